@@ -1,0 +1,5 @@
+#include "app/app_state.h"
+
+namespace kestrune {
+
+} // namespace kestrune

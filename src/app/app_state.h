@@ -1,0 +1,127 @@
+#pragma once
+// The one program-wide state. Lower layers (platform, astro, catalogues) never include this: they
+// take the parts they need as arguments. The settings file, the sky view, the object information,
+// the star map and the windows work on AppState directly.
+
+#include <array>
+#include <string>
+
+#include "astro/elements.h"
+#include "astro/frames.h"
+#include "astro/projection.h"
+#include "astro/sky_time.h"
+#include "catalogues/constellations.h"
+#include "catalogues/deepsky.h"
+#include "catalogues/planet_paths.h"
+#include "catalogues/stars.h"
+#include "platform/canvas.h"
+
+namespace kestrune {
+
+constexpr int kObjectTypes = 22;
+constexpr int kDeepSkyCatalogues = 7;
+
+// Persistent display settings, named by their settings-file keys. A plain value: the star and
+// deep-sky dialogs copy it whole for undo and restore.
+struct AppSettings {
+    std::string ProgPath = "C:/Kestrune/";
+    int MaxStarMag = 500;
+    bool HorizonMask = true;
+    int Projection = Stereographic;
+    float R0 = 300.0f;
+    bool DaylightSaving = true;
+    float TimeZone = 8.0f;
+    int location = 0;
+    TIME CurrentTime;
+    bool lighttime = true;
+    bool refract = false;
+    std::array<bool, kObjectTypes> ShowObjects{};
+    std::array<int, kObjectTypes> Symbol{};
+    std::array<int, kObjectTypes> MaxMag{};
+    std::array<bool, kDeepSkyCatalogues> UseCat{};
+    std::array<bool, 9> DrawPPath{};
+    std::array<bool, kObjectTypes> DrawObjLab{};
+    float MajLngInc = 0.0f, MinLngInc = 0.0f, MajLatInc = 0.0f, MinLatInc = 0.0f;
+    int MouseCoordType = Equatorial;
+    int CenterCoordType = Equatorial;
+    bool ShowStars = false, ShowDeepSky = false, ShowPlanets = false, ShowGrid = false;
+    // View-menu line switches; not written to the settings file.
+    bool HorizonPlane = true, EclipticPlane = true, GalacticPlane = true;
+    bool ShowTools = false;
+    bool ShowLegend = false;
+    bool ShowPlanetPaths = true;
+    std::array<int, 12> StarSizes{};
+    std::array<int, 14> PlanetSymbol{};
+    int RedrawInterval = 0;
+    float ClockRate = 0.0f;
+    bool DrawConstBound = true, DrawConstFig = true, DrawConstLab = true;
+    std::array<int, 5> BodyCounts{9, 1, 0, 0, 0};
+    bool Topocentric = false;
+    float PlanetResolution = 4.0f;
+
+    bool operator==(const AppSettings&) const = default;
+};
+
+// Fourteen colours, 32-bit integers with red in the low byte.
+struct ColourTable {
+    int Hor = 13656208;
+    int Ecl = 14540253;
+    int Gal = 37040;
+    int Sky = 0;
+    int NightSky = 0;
+    int BackGnd = 8400976;
+    int HighLight = 41215;
+    int MainGrid = 28832;
+    int SubGrid = 16512;
+    int GridLab = 16777215;
+    int ConstFig = 13647968;
+    int ConstLab = 5283856;
+    int ConstBnd = 9498624;
+    int GalOutln = 0;
+
+    bool operator==(const ColourTable&) const = default;
+};
+
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
+struct AppState {
+    AppSettings Settings;
+    ColourTable Colours;
+    ViewState View;
+    ObserverSite Observer;
+
+    TIME ReferenceClock;
+    float LocalSiderealTime = 0.0f;
+
+    // Catalogues and element tables.
+    StarCatalogue Stars;
+    DeepSkyCatalogues DeepSky;
+    ConstellationData Constellations;
+    ElementTables Elements;
+    PlanetPaths Paths;
+
+    // Drawing resources.
+    Bitmap SkyBitmap;
+    Bitmap CompassBitmap;
+    Bitmap PlanetSymbols;
+    Bitmap NonStellarSymbols;
+    std::array<Bitmap, 12> StarStrips;
+    std::array<Bitmap, 12> StarCells;
+    Bitmap SpareCell;
+    std::array<ScreenPoint, 10000> PointBuffer{};
+    std::array<bool, 432> ZoneFlags{};
+
+    // Flags.
+    bool RedrawGuard = false;
+    bool Dragging = false;
+    bool MovedWhileDragging = false;
+    int DragSign = 1;
+    bool SettingsSavedOnClose = false;
+    int LastHorzScroll = 150;
+    int LastVertScroll = 100;
+};
+
+} // namespace kestrune

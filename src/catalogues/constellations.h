@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kestrune {
+
+struct ConstellationData {
+};
+
+} // namespace kestrune

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kestrune {
+
+struct PlanetPaths {
+};
+
+} // namespace kestrune
