@@ -28,22 +28,28 @@ void LoadAndPrecessConstellations(AppState& s)
 {
     ConstellationData& cd = s.Constellations;
     LoadConstellations(cd, s.Settings.ProgPath);
-    PrecessPositions(s, cd.boundaryRA.data(), cd.boundaryDec.data(), int(cd.boundaryRA.size()),
-                     kBoundaryEpoch);
-    PrecessPositions(s, cd.figureRA.data(), cd.figureDec.data(), cd.figurePointTotal, kFigureEpoch);
-    PrecessPositions(s, cd.labelRA.data(), cd.labelDec.data(), cd.nameCount, kFigureEpoch);
+    const double date = s.Settings.CurrentTime.julianDay;
+    PrecessionCache& cache = s.Frames.precession;
+    PrecessArrays(cd.boundaryRA.data(), cd.boundaryDec.data(), cd.boundaryRA.size(), date,
+                  kBoundaryEpoch, cache);
+    PrecessArrays(cd.figureRA.data(), cd.figureDec.data(), std::size_t(cd.figurePointTotal), date,
+                  kFigureEpoch, cache);
+    PrecessArrays(cd.labelRA.data(), cd.labelDec.data(), std::size_t(cd.nameCount), date,
+                  kFigureEpoch, cache);
+    RecordPrecession(s.Frames, kConstellationSet, date);
 }
 
 void DrawConstellationLabels(AppState& s)
 {
     const ConstellationData& cd = s.Constellations;
-    Canvas c(s.SkyBitmap);
-    c.SetFontColor(s.Colours.ConstLab);
+    Canvas& c = s.SkyBitmap.canvas();
+    const SkyProjector project(s);
+    c.SetFontColour(s.Colours.ConstLab);
     c.SetBrushStyle(BrushStyle::Solid);
-    c.SetBrushColor(s.Colours.Sky);
+    c.SetBrushColour(s.Colours.Sky);
     int x = 0, y = 0;
     for (int k = 0; k < cd.nameCount; ++k) {
-        if (ProjectSky(s, cd.labelDec[k], cd.labelRA[k], x, y))
+        if (project(cd.labelDec[k], cd.labelRA[k], x, y))
             c.TextOut(x - CharacterCount(cd.names[k]) / 2, y, cd.names[k]);
     }
 }
@@ -52,10 +58,11 @@ void DrawConstellationBoundaries(AppState& s)
 {
     const ConstellationData& cd = s.Constellations;
     const int H = s.View.H;
-    Canvas c(s.SkyBitmap);
+    Canvas& c = s.SkyBitmap.canvas();
+    const SkyProjector project(s);
     c.SetPenWidth(1);
     c.SetPenStyle(PenStyle::Solid);
-    c.SetPenColor(s.Colours.ConstBnd);
+    c.SetPenColour(s.Colours.ConstBnd);
     auto& buf = s.PointBuffer;
     const int cap = int(buf.size());
     const int vertices = int(cd.boundaryRA.size());
@@ -68,8 +75,8 @@ void DrawConstellationBoundaries(AppState& s)
         for (int i = first; i < end; ++i) {
             int x = px, y = py;
             // The pixel is wanted even for hidden vertices, so the jump test compares real pixels.
-            ProjectSky(s, cd.boundaryDec[i], NormalizeAngle(cd.boundaryRA[i]), x, y, true);
-            const bool visible = ProjectSky(s, cd.boundaryDec[i], NormalizeAngle(cd.boundaryRA[i]), x, y);
+            project(cd.boundaryDec[i], NormalizeAngle(cd.boundaryRA[i]), x, y, true);
+            const bool visible = project(cd.boundaryDec[i], NormalizeAngle(cd.boundaryRA[i]), x, y);
             if (i == first) {
                 px = x;
                 py = y;
@@ -97,10 +104,11 @@ void DrawConstellationFigures(AppState& s)
 {
     const ConstellationData& cd = s.Constellations;
     const int W = s.View.W, H = s.View.H;
-    Canvas c(s.SkyBitmap);
+    Canvas& c = s.SkyBitmap.canvas();
+    const SkyProjector project(s);
     c.SetPenWidth(1);
     c.SetPenStyle(PenStyle::Solid);
-    c.SetPenColor(s.Colours.ConstFig);
+    c.SetPenColour(s.Colours.ConstFig);
     const int total = cd.figurePointTotal;
     const int lines = int(cd.figurePointCounts.size());
     int point = 0;
@@ -112,10 +120,10 @@ void DrawConstellationFigures(AppState& s)
             for (int k = 0; k < cd.figurePointCounts[line] && point < total; ++k, ++point) {
                 const float dec = cd.figureDec[point], ra = cd.figureRA[point];
                 int x = 0, y = 0;
-                ProjectSky(s, dec, ra, x, y, true);
+                project(dec, ra, x, y, true);
                 // Below the horizon the figures still show; behind the view they would come
                 // out mirrored onto the front, so the pen lifts there.
-                const bool front = InFrontOfView(s, dec, ra);
+                const bool front = project.InFront(dec, ra);
                 if (k > 0 && penDown && front && x - prevX < W && y - prevY < H)
                     c.LineTo(x, y);
                 else

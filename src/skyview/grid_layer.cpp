@@ -6,7 +6,7 @@
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "platform/canvas.h"
-#include "platform/format.h"
+#include "platform/convert.h"
 #include "skyview/layers.h"
 
 namespace kestrune {
@@ -90,23 +90,63 @@ void WalkGridLine(AppState& s, float t0, float t1, int n, const std::string& lab
         DrawPolyline(s, j - 1, false);
 }
 
+// The longitude in `frame` of an equatorial direction of date.
+float FrameLongitudeOf(AppState& s, int frame, float dec, float ra)
+{
+    switch (frame) {
+    case Horizon: {
+        float az = 0.0f, alt = 0.0f;
+        EquatorialToHorizon(ra, dec, s.LocalSiderealTime, s.Observer, az, alt);
+        return az;
+    }
+    case Ecliptic:
+        EquatorialToEcliptic(ra, dec, s.Frames, s.Elements, s.Settings.CurrentTime.julianDay);
+        return ra;
+    default:
+        EquatorialToGalactic(ra, dec, s.Frames);
+        return ra;
+    }
+}
+
+// The equatorial direction of date of (lon, lat) in `frame`.
+void FrameToEquatorial(AppState& s, int frame, float lon, float lat, float& dec, float& ra)
+{
+    switch (frame) {
+    case Horizon:
+        HorizonToEquatorial(lat, lon, s.LocalSiderealTime, s.Observer, dec, ra);
+        return;
+    case Ecliptic:
+        ra = lon;
+        dec = lat;
+        EclipticToEquatorial(ra, dec, s.Frames, s.Elements, s.Settings.CurrentTime.julianDay);
+        return;
+    default:
+        ra = lon;
+        dec = lat;
+        GalacticToEquatorial(ra, dec, s.Frames);
+        return;
+    }
+}
+
 } // namespace
 
-bool ProjectSky(const AppState& s, float dec, float ra, int& x, int& y, bool force)
+SkyProjector::SkyProjector(const AppState& s)
+    : ctx(MakeProjectionContext(s.View, s.Observer, s.Settings.Projection, s.LocalSiderealTime,
+                                s.Settings.HorizonMask)),
+      scale(s.Settings.R0), cx(s.View.cx), cy(s.View.cy)
 {
-    const ProjectionView pv = MakeProjectionView(s);
-    return SkyToScreen(pv, dec, ra, s.Settings.R0, s.View.cx, s.View.cy, force, x, y);
 }
 
 void ComputeGridWindow(AppState& s)
 {
     GridWindowRect& g = s.GridWindow;
+    const SkyProjector project(s);
     float maxDec = -kHalfPi, minDec = kHalfPi, maxRA = 0.0f, minRA = kTwoPi;
     int x = 0, y = 0;
     for (int z = 0; z < 432; ++z) {
         const float ra = float(z / 18) * kPi / 12.0f;
         const float dec = float(9 - z % 18) * kPi / 18.0f;
-        if (ProjectSky(s, dec, ra, x, y)) {
+        if (project(dec, ra, x, y)) {
             minRA = std::min(minRA, ra);
             maxRA = std::max(maxRA, ra);
             minDec = std::min(minDec, dec);
@@ -121,8 +161,8 @@ void ComputeGridWindow(AppState& s)
     };
     widen();
     s.ZoneFlags.fill(true);
-    const bool north = ProjectSky(s, kHalfPi, 0.0f, x, y);
-    const bool south = !north && ProjectSky(s, -kHalfPi, 0.0f, x, y);
+    const bool north = project(kHalfPi, 0.0f, x, y);
+    const bool south = !north && project(-kHalfPi, 0.0f, x, y);
     widen();
     if (maxRA == 0.0f)
         maxRA = kTwoPi;
@@ -156,12 +196,13 @@ void DrawGrid(AppState& s)
     const ViewState& v = s.View;
     if (v.cx <= 0)
         return;
-    Canvas c(s.SkyBitmap);
+    Canvas& c = s.SkyBitmap.canvas();
     c.SetPenWidth(1);
     c.SetPenStyle(PenStyle::Solid);
-    c.SetPenColor(s.Colours.MainGrid);
+    c.SetPenColour(s.Colours.MainGrid);
     c.SetFontSize(8);
-    c.SetFontColor(s.Colours.GridLab);
+    c.SetFontColour(s.Colours.GridLab);
+    const SkyProjector project(s);
 
     const bool mercator = set.Projection == Mercator;
     const int zoom = int(set.R0 / float(v.cx) + 1.0f);
@@ -190,14 +231,14 @@ void DrawGrid(AppState& s)
         d1 = std::min(d1, g.maxDec);
         const std::string label = FormatFloat("#0", a * 3.819718634f) + "h";
         WalkGridLine(s, d0, d1, zoom * (mercator ? 60 : 30), label,
-                     [&](float d, int& x, int& y) { return ProjectSky(s, d, a, x, y); });
+                     [&](float d, int& x, int& y) { return project(d, a, x, y); });
     }
 
     const float decStep = set.MajLatInc > 0.0f ? set.MajLatInc : kDeg10;
     for (float d = g.minDec; d <= g.maxDec; d += decStep) {
         const std::string label = FormatFloat("##0", d * 57.29577951f) + "\u00b0";
         WalkGridLine(s, g.minRA, g.maxRA, zoom * (mercator ? 120 : 80), label,
-                     [&](float a, int& x, int& y) { return ProjectSky(s, d, a, x, y); });
+                     [&](float a, int& x, int& y) { return project(d, a, x, y); });
     }
 }
 
@@ -209,8 +250,7 @@ void DrawGridLabel(AppState& s, int x, int y, const std::string& text)
     y = std::max(y, 1);
     if (y > v.H - 20)
         y = v.H - 15;
-    Canvas c(s.SkyBitmap);
-    c.TextOut(x, y, text);
+    s.SkyBitmap.canvas().TextOut(x, y, text);
 }
 
 void DrawPolyline(AppState& s, int last, bool split)
@@ -218,7 +258,7 @@ void DrawPolyline(AppState& s, int last, bool split)
     if (last < 0)
         return;
     last = std::min(last, int(s.PointBuffer.size()) - 1);
-    Canvas c(s.SkyBitmap);
+    Canvas& c = s.SkyBitmap.canvas();
     const ScreenPoint* p = s.PointBuffer.data();
     if (s.Settings.Projection != Mercator && !split) {
         c.Polyline(p, last + 1);
@@ -243,13 +283,14 @@ void DrawReferenceLine(AppState& s, int which)
     const float r0 = s.Settings.R0;
     const int frame = which == 0 ? Horizon : which == 1 ? Ecliptic : Galactic;
 
+    const SkyProjector project(s);
     float cdec = 0.0f, cra = 0.0f;
-    ScreenToSky(MakeProjectionView(s), v.cx, v.cy, r0, v.cx, v.cy, cdec, cra);
+    ScreenToSky(project.ctx, v.cx, v.cy, r0, v.cx, v.cy, cdec, cra);
     const float l0 = FrameLongitudeOf(s, frame, cdec, cra);
 
-    Canvas c(s.SkyBitmap);
+    Canvas& c = s.SkyBitmap.canvas();
     c.SetPenWidth(1);
-    c.SetPenColor(which == 0 ? s.Colours.Hor : which == 1 ? s.Colours.Ecl : s.Colours.Gal);
+    c.SetPenColour(which == 0 ? s.Colours.Hor : which == 1 ? s.Colours.Ecl : s.Colours.Gal);
     c.SetPenStyle(which == 0 ? PenStyle::Solid : PenStyle::Dash);
 
     // The point of the line at longitude l, projected; false when it is not visible. x and y are
@@ -257,7 +298,7 @@ void DrawReferenceLine(AppState& s, int which)
     auto point = [&](float l, int& x, int& y) {
         float dec = 0.0f, ra = 0.0f;
         FrameToEquatorial(s, frame, l, 0.0f, dec, ra);
-        return ProjectSky(s, dec, ra, x, y);
+        return project(dec, ra, x, y);
     };
 
     auto& buf = s.PointBuffer;
@@ -300,12 +341,13 @@ void DrawReferenceLine(AppState& s, int which)
     }
 
     if (which == 0) {
-        c.SetCopyMode(CopyMode::Copy);
+        c.SetCopyMode(CopyMode::SrcCopy);
         for (int i = 0; i < 8; ++i) {
             float dec = 0.0f, ra = 0.0f;
             FrameToEquatorial(s, Horizon, float(i) * kPi / 4.0f, 0.0f, dec, ra);
-            if (ProjectSky(s, dec, ra, x, y) && x >= 0 && x <= v.W && y >= 0 && y <= v.H)
-                c.CopyRect(x - 10, y - 8, x + 11, y + 9, s.CompassBitmap, 21 * i, 0, 21 * i + 21, 17);
+            if (project(dec, ra, x, y) && x >= 0 && x <= v.W && y >= 0 && y <= v.H)
+                c.CopyRect(CanvasRect{x - 10, y - 8, x + 11, y + 9}, s.CompassBitmap.canvas(),
+                           CanvasRect{21 * i, 0, 21 * i + 21, 17});
         }
     }
     c.SetPenStyle(PenStyle::Solid);

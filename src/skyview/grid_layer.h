@@ -5,15 +5,30 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "astro/projection.h"
 
 namespace kestrune {
 
-// SkyToScreen with the view, scale and half sizes of s. When the horizon mask hides the point and
-// force is false, x and y are left as they were (lines then end on their last visible pixel).
-bool ProjectSky(const AppState& s, float dec, float ra, int& x, int& y, bool force = false);
+// SkyToScreen with the view, scale and half sizes of one redraw. When the horizon mask hides the
+// point and force is false, x and y are left as they were (lines then end on their last visible
+// pixel).
+struct SkyProjector {
+    ProjectionContext ctx;
+    float scale = 1.0f;
+    int cx = 0, cy = 0;
 
-// True when the direction lies in the hemisphere in front of the view (always so in Mercator).
-bool InFrontOfView(const AppState& s, float dec, float ra);
+    explicit SkyProjector(const AppState& s);
+    bool operator()(float dec, float ra, int& x, int& y, bool force = false) const
+    {
+        return SkyToScreen(ctx, dec, ra, scale, cx, cy, force, x, y);
+    }
+    // True when the direction lies in the hemisphere in front of the view (always in Mercator).
+    bool InFront(float dec, float ra) const
+    {
+        int x = 0, y = 0;
+        return SkyToScreen(ctx, dec, ra, 0.0f, 0, 0, true, x, y);
+    }
+};
 
 // Sets GridWindow from the zone corners that are visible, and every ZoneFlags entry.
 void ComputeGridWindow(AppState& s);

@@ -5,6 +5,7 @@
 #include "astro/frames.h"
 #include "catalogues/stars.h"
 #include "platform/canvas.h"
+#include "platform/colour.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "skyview/grid_layer.h"
@@ -40,10 +41,15 @@ void SizeStarSymbolStrips(AppState& s)
 {
     for (int d = 12; d >= 1; --d) {
         const int strip = 12 - d;
-        s.StarStrips[strip].SetSize(7 * d, d);
-        s.StarStrips[strip].Fill(0);
-        s.StarCells[strip].SetSize(d, d);
-        s.StarCells[strip].Fill(0);
+        // Black until a symbol is loaded: on the OR-ed sky a missing symbol leaves no mark.
+        for (Bitmap* b : {&s.StarStrips[strip], &s.StarCells[strip]}) {
+            b->SetSize(b == &s.StarCells[strip] ? d : 7 * d, d);
+            Canvas& c = b->canvas();
+            c.SetBrushColour(kBlack);
+            c.FillRect(0, 0, b->Width(), b->Height());
+            c.SetPenColour(kColourNone);
+            c.SetBrushColour(kColourNone);
+        }
     }
 }
 
@@ -58,9 +64,9 @@ void LoadStarSymbols(AppState& s)
                 ShowMessage("Could not open file " + path);
                 continue;
             }
-            Canvas strip(s.StarStrips[12 - d]);
-            strip.SetCopyMode(CopyMode::Copy);
-            strip.CopyRect(c * d, 0, c * d + d, d, symbol, 0, 0, d, d);
+            Canvas& strip = s.StarStrips[12 - d].canvas();
+            strip.SetCopyMode(CopyMode::SrcCopy);
+            strip.CopyRect(CanvasRect{c * d, 0, c * d + d, d}, symbol.canvas(), CanvasRect{0, 0, d, d});
         }
     }
 }
@@ -71,13 +77,17 @@ void LoadAndPrecessStars(AppState& s)
     if (!LoadStars(cat, s.Settings.ProgPath, s.Settings.MaxStarMag))
         return;
     StarRecord& st = cat.Loaded;
-    PrecessPositions(s, st.ra.data(), st.dec.data(), st.count, kStarCatalogueEpoch);
+    const double date = s.Settings.CurrentTime.julianDay;
+    PrecessArrays(st.ra.data(), st.dec.data(), std::size_t(st.count), date, kStarCatalogueEpoch,
+                  s.Frames.precession);
+    RecordPrecession(s.Frames, kStarSet, date);
 }
 
 void DrawStars(AppState& s)
 {
-    Canvas c(s.SkyBitmap);
-    c.SetCopyMode(CopyMode::Or);
+    Canvas& c = s.SkyBitmap.canvas();
+    c.SetCopyMode(CopyMode::SrcPaint);
+    const SkyProjector project(s);
     const StarZoneTable& zt = s.Stars.Zones;
     const StarRecord& st = s.Stars.Loaded;
     const int m = StarLimitStep(s.Settings.MaxStarMag);
@@ -88,7 +98,7 @@ void DrawStars(AppState& s)
             continue;
         const int end = std::min(zt.ZoneEnd(m, z), st.count);
         for (int i = zt.ZoneBegin(m, z); i < end; ++i) {
-            if (!ProjectSky(s, st.dec[i], st.ra[i], x, y))
+            if (!project(st.dec[i], st.ra[i], x, y))
                 continue;
             const int n = StarSymbolNumber(st.code[i], sizes);
             if (n < 0)
@@ -96,8 +106,8 @@ void DrawStars(AppState& s)
             const int d = StarSymbolSize(n);
             const int col = n % 7;
             const int off = kOffset[d];
-            c.CopyRect(x - off, y - off, x - off + d, y - off + d, s.StarStrips[12 - d], col * d, 0,
-                       col * d + d, d);
+            c.CopyRect(CanvasRect{x - off, y - off, x - off + d, y - off + d},
+                       s.StarStrips[12 - d].canvas(), CanvasRect{col * d, 0, col * d + d, d});
         }
     }
 }
