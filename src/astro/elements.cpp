@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
+#include <sstream>
 
 #include "astro/frames.h"
 #include "astro/satellites.h"
+#include "platform/convert.h"
+#include "platform/files.h"
 
 namespace kestrune {
 
@@ -22,10 +22,6 @@ bool IsAngle(int k)
 {
     return k < 6 || k > 9;
 }
-
-struct ConversionFailure {
-    std::string message;
-};
 
 std::string Trim(const std::string& s)
 {
@@ -53,7 +49,7 @@ int ToInt(const std::string& text)
     int v = 0;
     const auto r = std::from_chars(b, e, v);
     if (text.empty() || r.ec != std::errc() || r.ptr != e)
-        throw ConversionFailure{"'" + text + "' is not a valid integer value"};
+        throw ConversionError("'" + text + "' is not a valid integer value");
     return v;
 }
 
@@ -67,7 +63,7 @@ double ToDouble(const std::string& text)
     double v = 0.0;
     const auto r = std::from_chars(b, e, v);
     if (text.empty() || r.ec != std::errc() || r.ptr != e)
-        throw ConversionFailure{"'" + text + "' is not a valid floating point value"};
+        throw ConversionError("'" + text + "' is not a valid floating point value");
     return v;
 }
 
@@ -130,6 +126,22 @@ std::string Number(double v)
     return std::string(buf, r.ptr);
 }
 
+// The shortest degree text that reads back as the same float in radians.
+std::string Degrees(float radians)
+{
+    const double deg = static_cast<double>(radians) * kRadToDeg;
+    char buf[64];
+    for (int precision = 6; precision < 17; ++precision) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, deg, std::chars_format::general,
+                                     precision);
+        double back = 0.0;
+        std::from_chars(buf, r.ptr, back);
+        if (static_cast<float>(back * kDegToRad) == radians)
+            return std::string(buf, r.ptr);
+    }
+    return Number(deg);
+}
+
 std::string Number(float v)
 {
     char buf[64];
@@ -178,8 +190,8 @@ ElementReadResult ReadOrbitalElements(ElementTables& tables, const std::string& 
                 }
             }
         }
-    } catch (const ConversionFailure& f) {
-        result.message = f.message;
+    } catch (const ConversionError& e) {
+        result.message = e.what();
         return result;
     }
     result.complete = true;
@@ -188,42 +200,27 @@ ElementReadResult ReadOrbitalElements(ElementTables& tables, const std::string& 
 
 bool WriteOrbitalElements(const ElementTables& tables, const std::string& path)
 {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (std::size_t g = 0; g < 5; ++g) {
-            const int count = std::min(std::max(tables.counts[g], 0), kGroupSlots[g]);
-            out << kCountLabel[g] << ' ' << count << "\r\n";
-            out << "------------------------------\r\n";
-            for (int k = 0; k < count; ++k) {
-                const ElementRecord& r =
-                    tables.records[static_cast<std::size_t>(kGroupFirst[g] + k)];
-                out << "Name: " << r.name << "\r\n";
-                out << "Symbol no. " << r.symbol << "\r\n";
-                out << "Epoch: " << Number(r.epoch) << "\r\n";
-                for (int n = 0; n < 18; ++n) {
-                    const float v = r.elements[static_cast<std::size_t>(n)];
-                    out << kNumberLabel[static_cast<std::size_t>(n)] << ' '
-                        << (IsAngle(n) ? Number(static_cast<double>(v) * kRadToDeg) : Number(v))
-                        << "\r\n";
-                }
-                out << kNumberLabel[18] << ' ' << Number(r.radius) << "\r\n";
-                out << "\r\n";
+    std::ostringstream out;
+    for (std::size_t g = 0; g < 5; ++g) {
+        const int count = std::min(std::max(tables.counts[g], 0), kGroupSlots[g]);
+        out << kCountLabel[g] << ' ' << count << "\r\n";
+        out << "------------------------------\r\n";
+        for (int k = 0; k < count; ++k) {
+            const ElementRecord& r = tables.records[static_cast<std::size_t>(kGroupFirst[g] + k)];
+            out << "Name: " << r.name << "\r\n";
+            out << "Symbol no. " << r.symbol << "\r\n";
+            out << "Epoch: " << Number(r.epoch) << "\r\n";
+            for (int n = 0; n < 18; ++n) {
+                const float v = r.elements[static_cast<std::size_t>(n)];
+                out << kNumberLabel[static_cast<std::size_t>(n)] << ' '
+                    << (IsAngle(n) ? Degrees(v) : Number(v))
+                    << "\r\n";
             }
+            out << kNumberLabel[18] << ' ' << Number(r.radius) << "\r\n";
+            out << "\r\n";
         }
-        out.flush();
-        if (!out)
-            return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return AtomicReplace(path, out.str());
 }
 
 void PropagateBody(ElementTables& tables, int index, double jd)

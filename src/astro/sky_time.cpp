@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 
 #include "astro/elements.h"
 #include "astro/frames.h"
+#include "platform/convert.h"
 
 namespace kestrune {
 
@@ -35,9 +35,7 @@ std::string TwoDigits(int v)
 // Seconds with a fixed number of decimals and at least two integer digits ("00.0", "00.0000").
 std::string Seconds(double s, int decimals)
 {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%0*.*f", decimals + 3, decimals, s);
-    return buf;
+    return FormatFloat(decimals == 4 ? "00.0000" : "00.0", s);
 }
 
 // Whole units of a span: the cascade of fractions must not lose a unit to rounding noise
@@ -284,9 +282,7 @@ std::string DateTimeText(const TIME& t)
 
 std::string TimeReadoutText(const TIME& t)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", t.julianDay);
-    return "LT: " + DateTimeText(t) + "  JD: " + buf;
+    return "LT: " + DateTimeText(t) + "  JD: " + FormatFloat("###########0.00", t.julianDay);
 }
 
 std::string JulianDayText(double jd)
