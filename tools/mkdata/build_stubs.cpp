@@ -1,6 +1,5 @@
 #include "builders.h"
 namespace kestrune::mkdata {
-void BuildConstellations(const SourcePaths&, const StarPositions&, const std::string&, Report&) {}
 void BuildPictures(const SourcePaths&, const std::string&, Report&) {}
 void BuildElements(const std::string&, Report&) {}
 void BuildLocations(const SourcePaths&, const std::string&, Report&, int&) {}
