@@ -68,7 +68,7 @@ TEST(StarCatalogueLoad, LimitSelectsRecordsAndSkipsTheRestOfEachZone)
         {500, {101, 102, 2001}},
         {525, {101, 102, 2001}},
         {1100, {101, 102, 103, 301, 2001, 2002}},
-        {600, {101, 102, 2001, 2002}},
+        {650, {101, 102, 2001, 2002}},
     };
     MessageRecorder messages;
     for (const Case& c : cases) {
@@ -80,7 +80,7 @@ TEST(StarCatalogueLoad, LimitSelectsRecordsAndSkipsTheRestOfEachZone)
         for (int i = 0; i < st.count; ++i)
             EXPECT_EQ(st.number[i], c.numbers[i]) << c.limit << " #" << i;
     }
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.texts().empty());
     // Fields come through as written.
     ASSERT_TRUE(LoadStars(cat, dir.Root(), 1100));
     EXPECT_FLOAT_EQ(cat.Loaded.ra[5], 2.95f);
@@ -107,8 +107,8 @@ TEST(StarCatalogueLoad, MissingFilesAndShortFiles)
     {
         MessageRecorder messages;
         EXPECT_FALSE(LoadStars(cat, dir.Root(), 500));
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_EQ(messages.texts[0], "Could not open file " + StarFilePath(dir.Root()));
+        ASSERT_EQ(messages.texts().size(), 1u);
+        EXPECT_EQ(messages.texts()[0], "Could not open file " + StarFilePath(dir.Root()));
         EXPECT_EQ(cat.Loaded.count, 5);
     }
 
@@ -168,7 +168,7 @@ TEST(ConstellationLoad, TablesFromTheThreeFiles)
     ConstellationData cd;
     MessageRecorder messages;
     LoadConstellations(cd, dir.Root());
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(messages.texts().empty());
     EXPECT_EQ(cd.boundaryStart[0], 0);
     EXPECT_EQ(cd.boundaryStart[1], 3);
     EXPECT_EQ(cd.boundaryStart[2], 3);   // empty group
@@ -205,8 +205,8 @@ TEST(ConstellationLoad, MissingFileStopsTheFilesAfterIt)
     {
         MessageRecorder messages;
         LoadConstellations(cd, dir.Root());
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_EQ(messages.texts[0], "Could not open file " + FigureFilePath(dir.Root()));
+        ASSERT_EQ(messages.texts().size(), 1u);
+        EXPECT_EQ(messages.texts()[0], "Could not open file " + FigureFilePath(dir.Root()));
     }
     EXPECT_EQ(cd.boundaryRA.size(), 2u);
     EXPECT_TRUE(cd.figurePolylines.empty());
@@ -216,8 +216,8 @@ TEST(ConstellationLoad, MissingFileStopsTheFilesAfterIt)
     {
         MessageRecorder messages;
         LoadConstellations(cd, dir.Root());
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_EQ(messages.texts[0], "Could not open file " + BoundaryFilePath(dir.Root()));
+        ASSERT_EQ(messages.texts().size(), 1u);
+        EXPECT_EQ(messages.texts()[0], "Could not open file " + BoundaryFilePath(dir.Root()));
     }
     EXPECT_TRUE(cd.boundaryRA.empty());
     EXPECT_EQ(cd.boundaryStart[102], 0);

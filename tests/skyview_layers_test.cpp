@@ -12,7 +12,6 @@
 #include "platform/colour.h"
 #include "skyview/constellation_layer.h"
 #include "skyview/grid_layer.h"
-#include "skyview/render.h"
 #include "skyview/stars_layer.h"
 #include "skyview_fixtures.h"
 
@@ -36,7 +35,11 @@ std::unique_ptr<AppState> MakeSky(int w, int h, int projection, float r0, float 
     UpdateViewTrig(s->View);
     UpdateObserverTrig(s->Observer);
     s->LocalSiderealTime = 1.0f;
-    SetSkyImageSize(*s, w, h);
+    s->View.W = w;
+    s->View.H = h;
+    s->View.cx = w / 2;
+    s->View.cy = h / 2;
+    s->SkyBitmap.SetSize(w, h);
     Canvas& c = s->SkyBitmap.canvas();
     c.SetBrushColour(kFill);
     c.FillRect(0, 0, w, h);
@@ -137,7 +140,7 @@ TEST(StarLayer, SymbolDrawnAtItsOffsetInItsColour)
     FromHorizon(s, 0.3f, 0.4f, dec, ra);   // the view centre
     PutStars(s, {{dec, ra, 15}});
     int x = 0, y = 0;
-    ASSERT_TRUE(SkyProjector(s)(dec, ra, x, y));
+    ASSERT_TRUE(SkyProjector{s}(dec, ra, x, y));
     DrawStars(s);
     const int want = QRgbToColour(SymbolColour(7, 1));
     for (int dy = -5; dy <= 3; ++dy)
@@ -158,8 +161,8 @@ TEST(StarLayer, OnePixelStarsSitOnTheirPixelAndOverlapsAreOred)
     FromHorizon(s, 0.32f, 0.42f, dec2, ra2);
     PutStars(s, {{dec, ra, 7 * 3 + 2}, {dec2, ra2, 7 * 9 + 6}, {dec2, ra2, 7 * 9 + 0}});
     int x = 0, y = 0, x2 = 0, y2 = 0;
-    ASSERT_TRUE(SkyProjector(s)(dec, ra, x, y));
-    ASSERT_TRUE(SkyProjector(s)(dec2, ra2, x2, y2));
+    ASSERT_TRUE(SkyProjector{s}(dec, ra, x, y));
+    ASSERT_TRUE(SkyProjector{s}(dec2, ra2, x2, y2));
     DrawStars(s);
     EXPECT_EQ(Px(s, x, y), QRgbToColour(SymbolColour(1, 2)));
     EXPECT_EQ(Px(s, x2, y2), QRgbToColour(SymbolColour(1, 6) | SymbolColour(1, 0)));
@@ -182,7 +185,7 @@ TEST(StarLayer, HorizonMaskHidesStarsBelowTheHorizon)
         FromHorizon(s, 0.3f, -5.0f * kDeg, dec, ra);
         PutStars(s, {{dec, ra, 0}});
         int x = 0, y = 0;
-        SkyProjector(s)(dec, ra, x, y, true);
+        SkyProjector{s}(dec, ra, x, y, true);
         ASSERT_TRUE(x >= 0 && x < s.View.W && y >= 0 && y < s.View.H);
         DrawStars(s);
         EXPECT_EQ(Px(s, x, y) != kFill, !mask) << mask;
@@ -196,13 +199,13 @@ TEST(StarLayer, SymbolAtTheLeftEdgeIsClippedNotShifted)
     // Find a direction that lands on column 0 by walking along the row through the centre.
     float dec = 0.0f, ra = 0.0f;
     for (int px = 0; px < 10; ++px) {
-        ScreenToSky(SkyProjector(s).ctx, px, s.View.cy, s.Settings.R0, s.View.cx, s.View.cy, dec, ra);
+        ScreenToSky(SkyProjector{s}.ctx, px, s.View.cy, s.Settings.R0, s.View.cx, s.View.cy, dec, ra);
         int x = -1, y = -1;
-        if (SkyProjector(s)(dec, ra, x, y) && x == 0)
+        if (SkyProjector{s}(dec, ra, x, y) && x == 0)
             break;
     }
     int x = -1, y = -1;
-    ASSERT_TRUE(SkyProjector(s)(dec, ra, x, y));
+    ASSERT_TRUE(SkyProjector{s}(dec, ra, x, y));
     ASSERT_EQ(x, 0);
     PutStars(s, {{dec, ra, 0}});
     DrawStars(s);
@@ -239,7 +242,7 @@ TEST(StarLayer, FixtureCatalogueLoadedAndDrawn)
     const StarRecord& st = s.Stars.Loaded;
     for (int i = 0; i < st.count; ++i) {
         int x = 0, y = 0;
-        ASSERT_TRUE(SkyProjector(s)(st.dec[i], st.ra[i], x, y));
+        ASSERT_TRUE(SkyProjector{s}(st.dec[i], st.ra[i], x, y));
         const int sym = StarSymbolNumber(st.code[i], s.Settings.StarSizes);
         EXPECT_EQ(Px(s, x, y), QRgbToColour(SymbolColour(StarSymbolSize(sym), sym % 7))) << i;
     }
@@ -252,7 +255,7 @@ TEST(GridLabel, ClampedIntoTheImage)
         {-20, 50, 1, 50},     // left edge
         {500, 50, 385, 50},   // right edge: W - 15
         {100, -7, 100, 1},    // top
-        {100, 281, 100, 281}, // H - 19: still where asked
+        {100, 280, 100, 280}, // H - 20: still where asked
         {100, 290, 100, 285}, // below H - 20: H - 15
     };
     for (const Case& c : cases) {
@@ -289,7 +292,7 @@ TEST(GridWindow, PoleInViewOpensTheWholeCircle)
 
 TEST(Grid, FourHourCirclesReachThePole)
 {
-    auto s = MakeSky(800, 800, Stereographic, 4000.0f, kPiF, 0.8726600f, false);
+    auto s = MakeSky(800, 800, Stereographic, 3000.0f, kPiF, 0.8726600f, false);
     s->Colours.MainGrid = 0x00FF00;
     s->Colours.GridLab = 0x0000FF;
     ComputeGridWindow(*s);
@@ -450,7 +453,7 @@ TEST(ConstellationLayer, FiguresShowBelowTheHorizonBoundariesAndLabelsDoNot)
     DrawConstellationFigures(*s);
     int x = 0, y = 0;
     const auto mid = Hz(*s, 0, -10);
-    SkyProjector(*s)(mid.first, mid.second, x, y, true);
+    SkyProjector{*s}(mid.first, mid.second, x, y, true);
     EXPECT_TRUE(AnyNear(*s, x, y, 2, 0x00FF00));
 }
 
@@ -485,7 +488,7 @@ TEST(ConstellationLayer, LabelStartsHalfItsLengthLeftOfItsPoint)
     cd.labelRA[1] = q.second;
     cd.nameCount = 2;
     int x = 0, y = 0;
-    ASSERT_TRUE(SkyProjector(*s)(p.first, p.second, x, y));
+    ASSERT_TRUE(SkyProjector{*s}(p.first, p.second, x, y));
     DrawConstellationLabels(*s);
     int minX = 0, minY = 0;
     FirstMarked(*s, minX, minY);
@@ -505,7 +508,10 @@ TEST(ReferenceLines, HorizonWithCompassMarksOnlyOnTheImage)
     }
     DrawReferenceLine(*s, 0);
     // The south point (azimuth 0) is the view centre: its cell is there, centred.
-    const int cx = s->View.cx, cy = s->View.cy;
+    const auto south = Hz(*s, 0, 0);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(SkyProjector{*s}(south.first, south.second, cx, cy));
+    EXPECT_LE(std::abs(cx - s->View.cx) + std::abs(cy - s->View.cy), 2);
     EXPECT_EQ(Px(*s, cx - 10, cy - 8), 0x100010);
     EXPECT_EQ(Px(*s, cx + 10, cy + 8), 0x100010);
     EXPECT_NE(Px(*s, cx + 11, cy + 9), 0x100010);

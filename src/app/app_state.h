@@ -82,6 +82,12 @@ struct ColourTable {
     bool operator==(const ColourTable&) const = default;
 };
 
+// The window of right ascension and declination the grid covers, set before the layers draw.
+struct GridWindowRect {
+    float minRA = 0.0f, maxRA = 0.0f;    // radians, within [0, 2pi]
+    float minDec = 0.0f, maxDec = 0.0f;  // radians, within [-pi/2, pi/2]
+};
+
 struct ScreenPoint {
     int x = 0;
     int y = 0;
@@ -115,6 +121,7 @@ struct AppState {
     Bitmap SpareCell;
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
+    GridWindowRect GridWindow;
 
     // Flags.
     bool RedrawGuard = false;

@@ -32,7 +32,7 @@ std::string ConstellationNameFilePath(const std::string& progPath);
 
 // Reads boundaries, figures and names in that order. A missing file gives "Could not open file " +
 // path and leaves it and the files after it unread (their tables empty). The positions are as in
-// the files: the caller precesses them (boundaries from kBoundaryEpoch, the rest from kFigureEpoch).
+// the files: the caller precesses them (boundaries from kBoundaryEpoch, the rest from kJ2000Epoch).
 void LoadConstellations(ConstellationData& data, const std::string& progPath);
 
 } // namespace kestrune

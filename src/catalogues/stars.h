@@ -52,7 +52,7 @@ bool ReadStarZoneCounts(StarZoneTable& table, const std::string& progPath);
 
 // Loads the stars within `limit` (hundredths of a magnitude), replacing the previous load. A missing
 // star file gives "Could not open file " + path and keeps what was loaded. The caller precesses the
-// positions from kStarCatalogueEpoch to the date shown.
+// positions from kJ2000Epoch to the date shown.
 bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit);
 
 } // namespace kestrune

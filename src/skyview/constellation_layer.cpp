@@ -33,9 +33,9 @@ void LoadAndPrecessConstellations(AppState& s)
     PrecessArrays(cd.boundaryRA.data(), cd.boundaryDec.data(), cd.boundaryRA.size(), date,
                   kBoundaryEpoch, cache);
     PrecessArrays(cd.figureRA.data(), cd.figureDec.data(), std::size_t(cd.figurePointTotal), date,
-                  kFigureEpoch, cache);
+                  kJ2000Epoch, cache);
     PrecessArrays(cd.labelRA.data(), cd.labelDec.data(), std::size_t(cd.nameCount), date,
-                  kFigureEpoch, cache);
+                  kJ2000Epoch, cache);
     RecordPrecession(s.Frames, kConstellationSet, date);
 }
 

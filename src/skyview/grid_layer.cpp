@@ -13,9 +13,6 @@ namespace kestrune {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318531f;
-constexpr float kHalfPi = 1.57079633f;
 constexpr float kDeg15 = 0.2617994f;
 constexpr float kDeg10 = 0.17453293f;
 constexpr float kDeg80 = 1.3962634f;
@@ -141,11 +138,11 @@ void ComputeGridWindow(AppState& s)
 {
     GridWindowRect& g = s.GridWindow;
     const SkyProjector project(s);
-    float maxDec = -kHalfPi, minDec = kHalfPi, maxRA = 0.0f, minRA = kTwoPi;
+    float maxDec = -kHalfPiF, minDec = kHalfPiF, maxRA = 0.0f, minRA = kTwoPiF;
     int x = 0, y = 0;
     for (int z = 0; z < 432; ++z) {
-        const float ra = float(z / 18) * kPi / 12.0f;
-        const float dec = float(9 - z % 18) * kPi / 18.0f;
+        const float ra = float(z / 18) * kPiF / 12.0f;
+        const float dec = float(9 - z % 18) * kPiF / 18.0f;
         if (project(dec, ra, x, y)) {
             minRA = std::min(minRA, ra);
             maxRA = std::max(maxRA, ra);
@@ -154,37 +151,37 @@ void ComputeGridWindow(AppState& s)
         }
     }
     auto widen = [&] {
-        maxRA = std::min(maxRA + kDeg15, kTwoPi);
+        maxRA = std::min(maxRA + kDeg15, kTwoPiF);
         minRA = std::max(minRA - kDeg15, 0.0f);
-        maxDec = std::min(maxDec + kDeg10, kHalfPi);
-        minDec = std::max(minDec - kDeg10, -kHalfPi);
+        maxDec = std::min(maxDec + kDeg10, kHalfPiF);
+        minDec = std::max(minDec - kDeg10, -kHalfPiF);
     };
     widen();
     s.ZoneFlags.fill(true);
-    const bool north = project(kHalfPi, 0.0f, x, y);
-    const bool south = !north && project(-kHalfPi, 0.0f, x, y);
+    const bool north = project(kHalfPiF, 0.0f, x, y);
+    const bool south = !north && project(-kHalfPiF, 0.0f, x, y);
     widen();
     if (maxRA == 0.0f)
-        maxRA = kTwoPi;
-    if (minRA == kTwoPi)
+        maxRA = kTwoPiF;
+    if (minRA == kTwoPiF)
         minRA = 0.0f;
-    if (maxRA != kTwoPi || minRA != 0.0f) {
-        if (maxDec == -kHalfPi)
-            maxDec = kHalfPi;
-        if (minDec == kHalfPi)
-            minDec = -kHalfPi;
+    if (maxRA != kTwoPiF || minRA != 0.0f) {
+        if (maxDec == -kHalfPiF)
+            maxDec = kHalfPiF;
+        if (minDec == kHalfPiF)
+            minDec = -kHalfPiF;
     } else {
-        maxDec = kHalfPi;
+        maxDec = kHalfPiF;
     }
     if (north) {
-        maxDec = kHalfPi;
+        maxDec = kHalfPiF;
         minRA = 0.0f;
-        maxRA = kTwoPi;
+        maxRA = kTwoPiF;
     }
     if (south) {
-        minDec = -kHalfPi;
+        minDec = -kHalfPiF;
         minRA = 0.0f;
-        maxRA = kTwoPi;
+        maxRA = kTwoPiF;
     }
     g = GridWindowRect{minRA, maxRA, minDec, maxDec};
 }
@@ -215,13 +212,13 @@ void DrawGrid(AppState& s)
     for (float a = g.minRA; a <= g.maxRA; a += raStep) {
         bool toPole = false;
         for (int q = 0; q < 4; ++q)
-            toPole = toPole || std::fabs(a - float(q) * kHalfPi) < 1e-5f;
-        const float lim = toPole ? kHalfPi : kDeg80;
+            toPole = toPole || std::fabs(a - float(q) * kHalfPiF) < 1e-5f;
+        const float lim = toPole ? kHalfPiF : kDeg80;
         float d0 = -lim, d1 = lim;
         if (set.HorizonMask && sinLat != 0.0f) {
             // Where this hour circle meets the horizon: below it for a northern observer, above it
             // for a southern one.
-            const float crossing = std::atan(-std::sin(a - lst + kHalfPi) * cosLat / sinLat);
+            const float crossing = std::atan(-std::sin(a - lst + kHalfPiF) * cosLat / sinLat);
             if (sinLat > 0.0f)
                 d0 = crossing;
             else
@@ -307,13 +304,13 @@ void DrawReferenceLine(AppState& s, int which)
     if (float(v.W) > r0) {
         int j = 0;
         const float step = 0.019634954084936207f;
-        for (float l = 0.0f; l <= kTwoPi; l += step)
+        for (float l = 0.0f; l <= kTwoPiF; l += step)
             if (point(l, x, y) && j < cap)
                 buf[j++] = ScreenPoint{x, y};
         DrawPolyline(s, j - 1, true);
     } else {
-        const float k = float(v.cx) * kPi / (r0 * 120.0f);
-        const float span = 4.0f * kPi * float(v.cx) / r0;
+        const float k = float(v.cx) * kPiF / (r0 * 120.0f);
+        const float span = 4.0f * kPiF * float(v.cx) / r0;
         const float end = l0 + span;
         for (float l = l0 - span; l <= end; l += k) {
             if (!point(l, x, y))
@@ -344,7 +341,7 @@ void DrawReferenceLine(AppState& s, int which)
         c.SetCopyMode(CopyMode::SrcCopy);
         for (int i = 0; i < 8; ++i) {
             float dec = 0.0f, ra = 0.0f;
-            FrameToEquatorial(s, Horizon, float(i) * kPi / 4.0f, 0.0f, dec, ra);
+            FrameToEquatorial(s, Horizon, float(i) * kPiF / 4.0f, 0.0f, dec, ra);
             if (project(dec, ra, x, y) && x >= 0 && x <= v.W && y >= 0 && y <= v.H)
                 c.CopyRect(CanvasRect{x - 10, y - 8, x + 11, y + 9}, s.CompassBitmap.canvas(),
                            CanvasRect{21 * i, 0, 21 * i + 21, 17});

@@ -78,7 +78,7 @@ void LoadAndPrecessStars(AppState& s)
         return;
     StarRecord& st = cat.Loaded;
     const double date = s.Settings.CurrentTime.julianDay;
-    PrecessArrays(st.ra.data(), st.dec.data(), std::size_t(st.count), date, kStarCatalogueEpoch,
+    PrecessArrays(st.ra.data(), st.dec.data(), std::size_t(st.count), date, kJ2000Epoch,
                   s.Frames.precession);
     RecordPrecession(s.Frames, kStarSet, date);
 }
