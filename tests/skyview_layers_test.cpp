@@ -523,3 +523,15 @@ TEST(ReferenceLines, HorizonWithCompassMarksOnlyOnTheImage)
         for (int x = 0; x < 600; ++x)
             ASSERT_NE(Px(*s, x, y), 0x500010);
 }
+
+TEST(ConstellationLayer, MercatorFigureDoesNotCrossTheImageWhereItWraps)
+{
+    auto s = MakeSky(800, 400, Mercator, 800.0f / kPiF, 0.0f, 0.0f, false);
+    s->Colours.ConstFig = 0x00FF00;
+    // Leftward across the wrap (the signed test alone would let it pass), then back.
+    SetFigure(*s, {Hz(*s, 170, 10), Hz(*s, 190, 10), Hz(*s, 170, 12)});
+    DrawConstellationFigures(*s);
+    for (int x = 200; x <= 600; ++x)
+        for (int y = 0; y < 400; ++y)
+            ASSERT_NE(Px(*s, x, y), 0x00FF00) << x << "," << y;
+}

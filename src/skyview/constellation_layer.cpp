@@ -109,6 +109,10 @@ void DrawConstellationFigures(AppState& s)
     c.SetPenWidth(1);
     c.SetPenStyle(PenStyle::Solid);
     c.SetPenColour(s.Colours.ConstFig);
+    // In Mercator a line that runs round behind the view jumps by most of the circle of
+    // azimuth; that jump may be narrower than the image, so it is caught by its own size.
+    const bool mercator = s.Settings.Projection == Mercator;
+    const float wrap = s.Settings.R0 * kPiF / 2.0f;
     const int total = cd.figurePointTotal;
     const int lines = int(cd.figurePointCounts.size());
     int point = 0;
@@ -124,7 +128,8 @@ void DrawConstellationFigures(AppState& s)
                 // Below the horizon the figures still show; behind the view they would come
                 // out mirrored onto the front, so the pen lifts there.
                 const bool front = project.InFront(dec, ra);
-                if (k > 0 && penDown && front && x - prevX < W && y - prevY < H)
+                const bool wraps = mercator && float(std::abs(x - prevX)) >= wrap;
+                if (k > 0 && penDown && front && !wraps && x - prevX < W && y - prevY < H)
                     c.LineTo(x, y);
                 else
                     c.MoveTo(x, y);
