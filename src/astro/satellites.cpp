@@ -1,8 +1,10 @@
 #include "astro/satellites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
+#include "astro/elements.h"
 #include "astro/galilean_terms.h"
 
 namespace kestrune {
@@ -266,6 +268,65 @@ GalileanPlace GalileanSatellitePlace(int satellite, double jd, double meanDistan
     p.y = p.distance * std::sin(p.longitude) * cb;
     p.z = p.distance * std::sin(p.latitude);
     return p;
+}
+
+namespace {
+
+SatelliteConstants ConstantsOf(const ElementRecord& r)
+{
+    SatelliteConstants c;
+    c.epoch = r.epoch;
+    for (int k = 0; k < 9; ++k) {
+        c.v[static_cast<std::size_t>(k)] = static_cast<double>(r.value(k));
+        c.r[static_cast<std::size_t>(k)] = static_cast<double>(r.rate(k));
+    }
+    return c;
+}
+
+} // namespace
+
+void PropagateSaturnSatellite(ElementTables& tables, int index, double jd)
+{
+    if (index < kFirstSaturnSatellite || index > kLastSaturnSatellite)
+        return;
+    // Records the file did not describe are read as empty, whatever the slots hold.
+    const int described = std::clamp(tables.counts[3], 0, 7);
+    SaturnGroup group;
+    for (int k = 0; k < described; ++k)
+        group[static_cast<std::size_t>(k)] =
+            ConstantsOf(tables.records[static_cast<std::size_t>(kFirstSaturnSatellite + k)]);
+    const SatelliteOrbit o = SaturnSatelliteOrbit(group, index, jd);
+    BodyState& s = tables.states[static_cast<std::size_t>(index)];
+    s.N = o.N;
+    s.i = o.i;
+    s.w = o.w;
+    s.a = o.a;
+    s.e = o.e;
+    s.M = o.M;
+    s.p6 = o.p6;
+    s.p7 = o.p7;
+    s.p8 = o.p8;
+}
+
+void PropagateJupiterSatellite(ElementTables& tables, int index, double jd)
+{
+    if (index < kFirstGalilean || index > kLastGalilean)
+        return;
+    const ElementRecord& r = tables.records[static_cast<std::size_t>(index)];
+    const GalileanPlace p = GalileanSatellitePlace(index - kFirstGalilean, jd, static_cast<double>(r.value(3)));
+    BodyState& s = tables.states[static_cast<std::size_t>(index)];
+    // The series give the place itself; of the elements only the mean distance is kept.
+    s.N = s.i = s.w = s.e = s.M = 0.0;
+    s.a = static_cast<double>(r.value(3));
+    s.longitude = p.longitude;
+    s.latitude = p.latitude;
+    s.distance = p.distance;
+    s.x = p.x;
+    s.y = p.y;
+    s.z = p.z;
+    s.p6 = p.p6;
+    s.p7 = p.p7;
+    s.p8 = 0.0;
 }
 
 } // namespace kestrune
