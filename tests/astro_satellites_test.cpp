@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
+#include "astro/elements.h"
 #include "astro/galilean_terms.h"
 #include "astro/satellites.h"
 
@@ -24,7 +28,7 @@ double AngleDiff(double a, double b)
 }
 
 // The Saturn group at its epoch of 1930 Jan 1.0 (degrees and degrees per day, converted).
-SaturnGroup Saturn()
+SaturnGroup SaturnFixture()
 {
     struct Row {
         double v0, r0, v1, v2, r2, a, e, v5, r5;
@@ -53,6 +57,25 @@ SaturnGroup Saturn()
     return g;
 }
 
+// Element records of the Saturn group as the file would give them (floats, radians).
+void PutSaturnGroup(ElementTables& t, const SaturnGroup& g, int count)
+{
+    const char* names[7] = {"Mimas", "Enceladus", "Tethys", "Dione", "Rhea", "Titan", "Iapetus"};
+    t.counts[3] = count;
+    for (int k = 0; k < count; ++k) {
+        ElementRecord& r = t.records[static_cast<std::size_t>(202 + k)];
+        const SatelliteConstants& c = g[static_cast<std::size_t>(k)];
+        r.name = names[k];
+        r.epoch = c.epoch;
+        for (std::size_t j = 0; j < 9; ++j) {
+            r.elements[2 * j] = static_cast<float>(c.v[j]);
+            r.elements[2 * j + 1] = static_cast<float>(c.r[j]);
+        }
+        r.radius = 0.1f;
+        r.symbol = 5;
+    }
+}
+
 double MeanLongitude(const SatelliteOrbit& o)
 {
     return Wrap(o.M + o.w + o.N);
@@ -62,7 +85,7 @@ double MeanLongitude(const SatelliteOrbit& o)
 
 TEST(SaturnSatellites, MimasAtEpochIsItsLongitudeLessTheLibration)
 {
-    const SaturnGroup g = Saturn();
+    const SaturnGroup g = SaturnFixture();
     const double jd = g[0].epoch;
     const double W = 0.08877791773 * ((jd - 2433282.423) * 0.002737909255830788 + 1950.0 - 1866.261);
     const double expected = g[0].v[5] - 0.761574 * std::sin(W) - 0.012566 * std::sin(3 * W) -
@@ -83,7 +106,7 @@ TEST(SaturnSatellites, MimasAtEpochIsItsLongitudeLessTheLibration)
 
 TEST(SaturnSatellites, HyperionNodeAndInclinationAreItsRecordsAtEpoch)
 {
-    const SaturnGroup g = Saturn();
+    const SaturnGroup g = SaturnFixture();
     const SatelliteOrbit o = SaturnSatelliteOrbit(g, 208, g[0].epoch);
     EXPECT_NEAR(o.N, g[6].v[0], 1e-12);
     EXPECT_NEAR(o.i, g[6].v[1], 1e-12);
@@ -97,7 +120,7 @@ TEST(SaturnSatellites, HyperionNodeAndInclinationAreItsRecordsAtEpoch)
 
 TEST(SaturnSatellites, EnceladusPericentreFollowsTheResonance)
 {
-    SaturnGroup g = Saturn();
+    SaturnGroup g = SaturnFixture();
     // Enceladus's own pericentre slots are not read: give them nonsense.
     g[1].v[2] = 1.0;
     g[1].r[2] = 0.5;
@@ -117,7 +140,7 @@ TEST(SaturnSatellites, EnceladusPericentreFollowsTheResonance)
 
 TEST(SaturnSatellites, EveryTheoryGivesAnOrbitOfItsBody)
 {
-    const SaturnGroup g = Saturn();
+    const SaturnGroup g = SaturnFixture();
     // At a modern date each satellite's mean motion and size come out of its own theory.
     const double jd = 2451545.0;
     const double mean[7] = {381.994497, 262.7319002, 190.69791226, 131.53493193, 79.6900472, 22.57697855, 4.53795125};
@@ -148,7 +171,7 @@ TEST(SaturnSatellites, EveryTheoryGivesAnOrbitOfItsBody)
 TEST(SaturnSatellites, EmptyRecordsAndIndicesOutsideTheGroup)
 {
     // Only Mimas..Tethys described: Enceladus reads Dione's empty slot, Rhea Titan's.
-    SaturnGroup g = Saturn();
+    SaturnGroup g = SaturnFixture();
     g[3] = SatelliteConstants{};
     g[5] = SatelliteConstants{};
     for (int index = 202; index <= 208; ++index) {
@@ -285,4 +308,106 @@ TEST(GalileanSatellites, SumsAgreeWithAnIndependentEvaluation)
             EXPECT_NEAR(s.radius, c.rad[k], 2e-13) << c.jd << " " << k;
         }
     }
+}
+
+class SatelliteFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kestrune_sat_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::filesystem::path dir_;
+};
+
+// A file that stops before Dione (205) or before Titan (207): the satellites that lean on those
+// records read empty slots, give finite elements, and nothing outside the tables is touched (the
+// sanitizer build watches the reads).
+TEST_F(SatelliteFile, MissingDioneOrTitanRecordsReadEmptySlots)
+{
+    const SaturnGroup g = SaturnFixture();
+    for (int count : {3, 5}) {
+        ElementTables written;
+        written.counts = {0, 0, 0, count, 0};
+        PutSaturnGroup(written, g, count);
+        ASSERT_TRUE(WriteOrbitalElements(written, Path("OElem.dat")));
+        ElementTables t;
+        const ElementReadResult r = ReadOrbitalElements(t, Path("OElem.dat"));
+        ASSERT_TRUE(r.complete) << r.message;
+        ASSERT_EQ(t.counts[3], count);
+        for (int index = 202 + count; index <= 208; ++index) {
+            EXPECT_TRUE(t.records[static_cast<std::size_t>(index)].name.empty()) << index;
+            EXPECT_EQ(t.records[static_cast<std::size_t>(index)].epoch, 0.0) << index;
+        }
+
+        const double jd = 2451545.0;
+        PropagateAll(t, jd);
+        for (int index = 202; index < 202 + count; ++index) {
+            const BodyState& s = t.states[static_cast<std::size_t>(index)];
+            for (double x : {s.N, s.i, s.w, s.a, s.e, s.M, s.p6, s.p7, s.p8})
+                EXPECT_TRUE(std::isfinite(x)) << count << " " << index;
+        }
+        // Enceladus with Dione's slot empty: its pericentre runs from a zero mean longitude.
+        const double D = jd - g[0].epoch;
+        const BodyState& enceladus = t.states[203];
+        const double LE = 4.585536714 * D + static_cast<float>(g[1].v[5]);
+        const double LD = 2.295717641 * D + (count > 3 ? static_cast<float>(g[3].v[5]) : 0.0f);
+        EXPECT_NEAR(AngleDiff(enceladus.w + enceladus.N, 2 * LD - LE), 0.0, 1e-6) << count;
+        // Bodies beyond the group stay as they were.
+        for (int index = 202 + count; index <= 208; ++index)
+            EXPECT_EQ(t.states[static_cast<std::size_t>(index)].a, 0.0) << index;
+    }
+}
+
+TEST(SatelliteHooks, PropagationFillsTheBodyStates)
+{
+    ElementTables t;
+    t.counts = {0, 0, 0, 7, 4};
+    PutSaturnGroup(t, SaturnFixture(), 7);
+    const double a[4] = {66.109313, 105.186826, 167.781841, 295.108950};
+    for (int k = 0; k < 4; ++k)
+        t.records[static_cast<std::size_t>(209 + k)].elements[6] = static_cast<float>(a[k]);
+    const double jd = 2448972.5;
+    PropagateAll(t, jd);
+
+    const SaturnGroup g = SaturnFixture();
+    SaturnGroup asRead;
+    for (int k = 0; k < 7; ++k) {
+        asRead[static_cast<std::size_t>(k)].epoch = g[static_cast<std::size_t>(k)].epoch;
+        for (std::size_t j = 0; j < 9; ++j) {
+            asRead[static_cast<std::size_t>(k)].v[j] = static_cast<float>(g[static_cast<std::size_t>(k)].v[j]);
+            asRead[static_cast<std::size_t>(k)].r[j] = static_cast<float>(g[static_cast<std::size_t>(k)].r[j]);
+        }
+    }
+    for (int index = 202; index <= 208; ++index) {
+        const SatelliteOrbit o = SaturnSatelliteOrbit(asRead, index, jd);
+        const BodyState& s = t.states[static_cast<std::size_t>(index)];
+        EXPECT_EQ(s.M, o.M) << index;
+        EXPECT_EQ(s.w, o.w) << index;
+        EXPECT_EQ(s.N, o.N) << index;
+        EXPECT_EQ(s.i, o.i) << index;
+        EXPECT_EQ(s.e, o.e) << index;
+        EXPECT_EQ(s.p7, o.p7) << index;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const GalileanPlace p = GalileanSatellitePlace(k, jd, static_cast<float>(a[k]));
+        const BodyState& s = t.states[static_cast<std::size_t>(209 + k)];
+        EXPECT_EQ(s.x, p.x) << k;
+        EXPECT_EQ(s.y, p.y) << k;
+        EXPECT_EQ(s.z, p.z) << k;
+        EXPECT_EQ(s.longitude, p.longitude) << k;
+        EXPECT_EQ(s.latitude, p.latitude) << k;
+        EXPECT_EQ(s.distance, p.distance) << k;
+        EXPECT_EQ(s.p6, p.p6) << k;
+        EXPECT_EQ(s.p7, p.p7) << k;
+        EXPECT_NEAR(s.distance, a[k], 0.01 * a[k]) << k;
+    }
+    // Indices outside the groups are left alone by the hooks.
+    PropagateSaturnSatellite(t, 209, jd);
+    PropagateJupiterSatellite(t, 208, jd);
+    EXPECT_EQ(t.states[209].x, GalileanSatellitePlace(0, jd, static_cast<float>(a[0])).x);
 }
