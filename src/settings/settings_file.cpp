@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -80,6 +81,17 @@ void VisitSettingsLines(S& state, V& v)
     v.integer("GalOutln", c.GalOutln);
 }
 
+// The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
+// what the user set; reading it back gives the same float.
+double ShortDecimal(float value)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    double d = value;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
 std::string PadTo(std::string text, std::size_t width)
 {
     if (text.size() < width) text.append(width - text.size(), ' ');
@@ -95,8 +107,8 @@ public:
     void truncated(const char* key, float value) { line(key, IntToStr(static_cast<int>(value))); }
     void frame(const char* key, int value) { line(key, IntToStr(value)); }
     void boolean(const char* key, bool value) { line(key, value ? "true" : "false"); }
-    void fixed(const char* key, float value) { line(key, FormatFloat("0.########", value)); }
-    void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", value)); }
+    void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(value))); }
+    void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(value))); }
     void imageGeometry() {}
 
     template <std::size_t N>
