@@ -118,7 +118,7 @@ TEST_F(LocationDialogTest, ListsBoxAndPanelAfterCreation)
     EXPECT_EQ(box->currentIndex(), 1);
     EXPECT_EQ(panel->text(), "Sydney");
     EXPECT_EQ(Child<QLabel>("CurrentName")->text(), "Sydney");
-    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(messages.calls.empty());
 }
 
 TEST_F(LocationDialogTest, FieldsInDegreesMinutesSeconds)
@@ -180,7 +180,7 @@ TEST_F(LocationDialogTest, ConversionErrorOnSaveLeavesListsAndFile)
 
     // Through the button, the error is shown in a box.
     Child<QPushButton>("SaveBtn")->click();
-    EXPECT_EQ(messages.messages, (std::vector<std::string>{"'abc' is not a valid floating point value"}));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"'abc' is not a valid floating point value"}));
     EXPECT_EQ(FileBytes(), before);
 }
 
@@ -190,7 +190,7 @@ TEST_F(LocationDialogTest, EmptyNameIsRefused)
     dialog->NewLocBtnClick();
     SetText("NameEdit", "   ");
     dialog->SaveBtnClick();
-    EXPECT_EQ(messages.messages, (std::vector<std::string>{"Location must have a name!"}));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Location must have a name!"}));
     EXPECT_EQ(FileBytes(), before);
 }
 
@@ -255,7 +255,7 @@ TEST_F(LocationDialogTest, DeleteAsksFirst)
     const auto before = FileBytes();
     messages.answer = false;
     dialog->DeleteBtnClick();  // Sydney, current
-    EXPECT_EQ(messages.messages, (std::vector<std::string>{"Proceed with delete operation?"}));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Proceed with delete operation?"}));
     EXPECT_EQ(FileBytes(), before);
 
     messages.answer = true;

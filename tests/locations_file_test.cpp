@@ -145,7 +145,7 @@ TEST_F(LocationsTest, ReadRecordInRadiansWithEastLongitude)
     EXPECT_EQ(state->Observer.longitude, 0.0f);
     EXPECT_EQ(state->Settings.TimeZone, 0.0f);
     EXPECT_FALSE(state->Settings.DaylightSaving);
-    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(messages.calls.empty());
 }
 
 TEST_F(LocationsTest, MissingFileShowsItsPathAndChangesNothing)
@@ -157,8 +157,8 @@ TEST_F(LocationsTest, MissingFileShowsItsPathAndChangesNothing)
     EXPECT_FALSE(BuildLocationLists(*state));
     EXPECT_FALSE(RewriteLocationFile(*state, {}, false, false, false, 0));
     EXPECT_FALSE(FileExists(LocationFilePath(*state)));
-    ASSERT_EQ(messages.messages.size(), 4u);
-    for (const auto& m : messages.messages) EXPECT_EQ(m, "Could not open file " + LocationFilePath(*state));
+    ASSERT_EQ(messages.calls.size(), 4u);
+    for (const auto& m : messages.texts()) EXPECT_EQ(m, "Could not open file " + LocationFilePath(*state));
 }
 
 TEST(LocationDegrees, SplitForDisplay)
@@ -331,8 +331,8 @@ TEST_F(LocationsTest, FailedReplaceLeavesOldFileAndLists)
     EXPECT_EQ(state->Locations.MasterNames, lists.MasterNames);
     EXPECT_EQ(state->Locations.FavouriteList, lists.FavouriteList);
     EXPECT_EQ(state->Settings.location, 3);
-    ASSERT_FALSE(messages.messages.empty());
-    EXPECT_EQ(messages.messages[0], "Could not write file " + LocationFilePath(*state));
+    ASSERT_FALSE(messages.calls.empty());
+    EXPECT_EQ(messages.texts()[0], "Could not write file " + LocationFilePath(*state));
 
     // The next rewrite goes through a stale temporary.
     EXPECT_EQ(AddToFavorites(*state, 0), 0);

@@ -204,7 +204,7 @@ TEST_F(SettingsFileTest, RoundTripLosesOnlyTheFractionsOfR0AndPlanetResolution)
     ASSERT_TRUE(WriteSettingsFile(*state, path));
     auto back = Fresh();
     ReadSettingsFile(*back, path);
-    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(messages.calls.empty());
 
     AppSettings expected = s;
     expected.R0 = 812.0f;
@@ -356,7 +356,7 @@ TEST_F(SettingsFileTest, MissingFileChangesNothingAndShowsOneMessage)
     ReadSettingsFile(*state, root + "missing.def");
     EXPECT_EQ(state->Settings, before);
     EXPECT_EQ(state->Observer.latitude, observer.latitude);
-    EXPECT_EQ(messages.messages, (std::vector<std::string>{"Could not open file " + root + "missing.def"}));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Could not open file " + root + "missing.def"}));
 }
 
 TEST_F(SettingsFileTest, LocationsHeadReadOncePerRunAndRetriedWhileMissing)
@@ -367,7 +367,7 @@ TEST_F(SettingsFileTest, LocationsHeadReadOncePerRunAndRetriedWhileMissing)
     auto fresh = Fresh();
     const float latitude = fresh->Observer.latitude;
     ReadSettingsFile(*fresh, root + "Kestrune.ini");
-    EXPECT_EQ(messages.messages, (std::vector<std::string>{"Could not open file " + root + "Cities.dat"}));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Could not open file " + root + "Cities.dat"}));
     EXPECT_EQ(fresh->Settings.location, 1);  // the settings read stay
     EXPECT_EQ(fresh->Observer.latitude, latitude);
     EXPECT_FALSE(fresh->Locations.HeadRead);
@@ -383,14 +383,14 @@ TEST_F(SettingsFileTest, LocationsHeadReadOncePerRunAndRetriedWhileMissing)
     EXPECT_EQ(fresh->Observer.elevation, 70.0f);
     EXPECT_EQ(fresh->Settings.TimeZone, -8.0f);
     EXPECT_TRUE(fresh->Settings.DaylightSaving);
-    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.calls.size(), 1u);
 }
 
 TEST_F(SettingsFileTest, UnwritablePathIsReported)
 {
     const std::string path = root + "no/such/folder/Kestrune.ini";
     EXPECT_FALSE(WriteSettingsFile(*state, path));
-    EXPECT_EQ(messages.messages, (std::vector<std::string>{"Could not write file " + path}));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Could not write file " + path}));
     EXPECT_FALSE(FileExists(path));
 }
 
