@@ -1,0 +1,171 @@
+#include "platform/binary_io.h"
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+
+namespace kestrune {
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0)
+        return false;
+    in.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(length));
+    if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+BinaryReader::BinaryReader(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+BinaryReader BinaryReader::FromFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    const bool read = ReadWholeFile(path, bytes);
+    BinaryReader reader(std::move(bytes));
+    reader.ok_ = read;
+    return reader;
+}
+
+bool BinaryReader::take(std::size_t count)
+{
+    if (count > bytes_.size() - pos_) {
+        pos_ = bytes_.size();
+        ok_ = false;
+        return false;
+    }
+    return true;
+}
+
+bool BinaryReader::seek(std::size_t offset)
+{
+    if (offset > bytes_.size()) {
+        pos_ = bytes_.size();
+        ok_ = false;
+        return false;
+    }
+    pos_ = offset;
+    return true;
+}
+
+bool BinaryReader::skip(std::size_t count)
+{
+    if (!take(count))
+        return false;
+    pos_ += count;
+    return true;
+}
+
+namespace {
+template <typename U>
+U LoadLE(const std::uint8_t* p)
+{
+    U v = 0;
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        v |= static_cast<U>(static_cast<U>(p[i]) << (8 * i));
+    return v;
+}
+} // namespace
+
+std::uint8_t BinaryReader::readUInt8()
+{
+    if (!take(1))
+        return 0;
+    return bytes_[pos_++];
+}
+
+std::uint16_t BinaryReader::readUInt16()
+{
+    if (!take(2))
+        return 0;
+    const auto v = LoadLE<std::uint16_t>(bytes_.data() + pos_);
+    pos_ += 2;
+    return v;
+}
+
+std::int16_t BinaryReader::readInt16() { return static_cast<std::int16_t>(readUInt16()); }
+
+std::uint32_t BinaryReader::readUInt32()
+{
+    if (!take(4))
+        return 0;
+    const auto v = LoadLE<std::uint32_t>(bytes_.data() + pos_);
+    pos_ += 4;
+    return v;
+}
+
+std::int32_t BinaryReader::readInt32() { return static_cast<std::int32_t>(readUInt32()); }
+
+float BinaryReader::readFloat() { return std::bit_cast<float>(readUInt32()); }
+
+double BinaryReader::readDouble()
+{
+    if (!take(8))
+        return 0.0;
+    const auto v = LoadLE<std::uint64_t>(bytes_.data() + pos_);
+    pos_ += 8;
+    return std::bit_cast<double>(v);
+}
+
+std::vector<std::uint8_t> BinaryReader::readBytes(std::size_t count)
+{
+    const std::size_t n = std::min(count, bytes_.size() - pos_);
+    std::vector<std::uint8_t> out(bytes_.begin() + pos_, bytes_.begin() + pos_ + n);
+    pos_ += n;
+    if (n < count)
+        ok_ = false;
+    return out;
+}
+
+std::string BinaryReader::readText(std::size_t width)
+{
+    const std::size_t n = std::min(width, bytes_.size() - pos_);
+    const char* p = reinterpret_cast<const char*>(bytes_.data() + pos_);
+    const std::size_t len = strnlen(p, n);
+    std::string out(p, len);
+    pos_ += n;
+    if (n < width)
+        ok_ = false;
+    return out;
+}
+
+namespace {
+template <typename U>
+void StoreLE(std::vector<std::uint8_t>& out, U v)
+{
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+} // namespace
+
+void BinaryWriter::writeUInt8(std::uint8_t v) { bytes_.push_back(v); }
+void BinaryWriter::writeInt16(std::int16_t v) { StoreLE(bytes_, static_cast<std::uint16_t>(v)); }
+void BinaryWriter::writeUInt16(std::uint16_t v) { StoreLE(bytes_, v); }
+void BinaryWriter::writeInt32(std::int32_t v) { StoreLE(bytes_, static_cast<std::uint32_t>(v)); }
+void BinaryWriter::writeUInt32(std::uint32_t v) { StoreLE(bytes_, v); }
+void BinaryWriter::writeFloat(float v) { StoreLE(bytes_, std::bit_cast<std::uint32_t>(v)); }
+void BinaryWriter::writeDouble(double v) { StoreLE(bytes_, std::bit_cast<std::uint64_t>(v)); }
+
+void BinaryWriter::writeBytes(const void* data, std::size_t count)
+{
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + count);
+}
+
+void BinaryWriter::writeText(const std::string& text, std::size_t width, char pad)
+{
+    const std::size_t n = std::min(width, text.size());
+    writeBytes(text.data(), n);
+    bytes_.insert(bytes_.end(), width - n, static_cast<std::uint8_t>(pad));
+}
+
+} // namespace kestrune
