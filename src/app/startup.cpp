@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "skyview/render.h"
 
 namespace kestrune {
 
@@ -36,6 +37,17 @@ void LoadConstellationsStep(AppState&) {}
 void ViewTrigonometryStep(AppState&) {}
 
 } // namespace
+
+void HeadlessSkyWindow::CreateSkyBitmap(AppState& s)
+{
+    SetSkyImageSize(s, width_, height_);
+}
+
+void HeadlessSkyWindow::LayoutSkyView(AppState& s)
+{
+    SetSkyImageSize(s, width_, height_);
+    GuardedRedrawSky(s, false);
+}
 
 std::string ProgPathOf(const std::string& executablePath)
 {
