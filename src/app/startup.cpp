@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "skyview/constellation_layer.h"
+#include "skyview/render.h"
 #include "skyview/stars_layer.h"
 
 namespace kestrune {
@@ -33,6 +34,17 @@ void LoadDeepSkyStep(AppState&) {}
 void ViewTrigonometryStep(AppState&) {}
 
 } // namespace
+
+void HeadlessSkyWindow::CreateSkyBitmap(AppState& s)
+{
+    SetSkyImageSize(s, width_, height_);
+}
+
+void HeadlessSkyWindow::LayoutSkyView(AppState& s)
+{
+    SetSkyImageSize(s, width_, height_);
+    GuardedRedrawSky(s, false);
+}
 
 std::string ProgPathOf(const std::string& executablePath)
 {
