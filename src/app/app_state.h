@@ -4,7 +4,9 @@
 // the star map and the windows work on AppState directly.
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "astro/elements.h"
 #include "astro/frames.h"
@@ -82,6 +84,20 @@ struct ColourTable {
     bool operator==(const ColourTable&) const = default;
 };
 
+// The window of right ascension and declination the grid covers, set before the layers draw.
+struct GridWindowRect {
+    float minRA = 0.0f, maxRA = 0.0f;    // radians, within [0, 2pi]
+    float minDec = 0.0f, maxDec = 0.0f;  // radians, within [-pi/2, pi/2]
+};
+
+// Observer locations: the lists of the location dialog and the tool bar's location box.
+struct LocationLists {
+    std::vector<int> FavouriteList;        // master indices, ascending; box item i is favourite i
+    std::vector<std::string> MasterNames;  // every location's name, master order
+    int SelectedLocation = 0;              // master index selected in the location dialog
+    bool HeadRead = false;                 // the first settings read has read the favourites head
+};
+
 struct ScreenPoint {
     int x = 0;
     int y = 0;
@@ -92,6 +108,7 @@ struct AppState {
     ColourTable Colours;
     ViewState View;
     ObserverSite Observer;
+    LocationLists Locations;
 
     TIME ReferenceClock;
     ClockState Clock;           // the animation clock's previous reading
@@ -115,6 +132,9 @@ struct AppState {
     Bitmap SpareCell;
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
+    GridWindowRect GridWindow;
+    // Hands SkyBitmap to the sky image and repaints it; set by the main window, empty headless.
+    std::function<void()> PresentSky;
 
     // Flags.
     bool RedrawGuard = false;
@@ -125,5 +145,8 @@ struct AppState {
     int LastHorzScroll = 150;
     int LastVertScroll = 100;
 };
+
+// The program's one state, constructed before any window exists.
+AppState& TheAppState();
 
 } // namespace kestrune
