@@ -210,7 +210,8 @@ void TMainF::LocationSetClick()
 
 void TMainF::AboutClick()
 {
-    if (auto* about = findChild<TAboutF*>())
+    // Found by name: the About box's class has no meta-object of its own.
+    if (auto* about = static_cast<TAboutF*>(findChild<QDialog*>("AboutF")))
         about->ShowCentred(this);
 }
 
