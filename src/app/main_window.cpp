@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "dialogs/location_dialog.h"
 #include "platform/colour.h"
 #include "skyview/render.h"
 
@@ -143,6 +144,7 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     setStatusBar(status);
 
     BuildMenus();
+    ConnectCommands();
 
     redrawTimer_ = new QTimer(this);
     redrawTimer_->setObjectName("RedrawTimer");
@@ -352,6 +354,11 @@ void TMainF::showEvent(QShowEvent* e)
 void TMainF::FormShow()
 {
     started_ = RunStartup(state_, QCoreApplication::applicationFilePath().toStdString(), *this);
+    // The location lists, the tool bar's location box and its panel, once the settings are read.
+    if (started_) {
+        if (auto* location = findChild<TLocation*>("Location"))
+            location->FormCreate();
+    }
 }
 
 void TMainF::closeEvent(QCloseEvent* e)
@@ -392,6 +399,11 @@ void TMainF::SetStatusText(int panel, const QString& text)
 QString TMainF::StatusText(int panel) const
 {
     return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
+}
+
+std::optional<SkyImageSize> TMainF::CurrentImageSize()
+{
+    return SkyImageSize{image_->width(), image_->height()};
 }
 
 void TMainF::CreateSkyBitmap(AppState& s)
