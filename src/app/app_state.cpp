@@ -2,4 +2,13 @@
 
 namespace kestrune {
 
+namespace {
+AppState programState;
+} // namespace
+
+AppState& TheAppState()
+{
+    return programState;
+}
+
 } // namespace kestrune

@@ -4,6 +4,7 @@
 // the star map and the windows work on AppState directly.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "astro/elements.h"
@@ -113,6 +114,8 @@ struct AppState {
     Bitmap SpareCell;
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
+    // Hands SkyBitmap to the sky image and repaints it; set by the main window, empty headless.
+    std::function<void()> PresentSky;
 
     // Flags.
     bool RedrawGuard = false;
@@ -123,5 +126,8 @@ struct AppState {
     int LastHorzScroll = 150;
     int LastVertScroll = 100;
 };
+
+// The program's one state, constructed before any window exists.
+AppState& TheAppState();
 
 } // namespace kestrune

@@ -1,0 +1,447 @@
+#include "app/main_window.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/colour.h"
+#include "skyview/render.h"
+
+namespace kestrune {
+
+TMainF* MainF = nullptr;
+
+namespace {
+
+constexpr int kToolBarColour = 8462126;
+constexpr int kButtonFontColour = 8405072;
+constexpr int kListFontColour = 16762566;
+
+QString ColourName(int c)
+{
+    return QColor(ToQRgb(c)).name();
+}
+
+} // namespace
+
+SkyImage::SkyImage(TMainF* owner, QWidget* parent) : QWidget(parent), owner_(owner)
+{
+    setObjectName("Image");
+    setCursor(Qt::CrossCursor);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(64, 64);
+}
+
+void SkyImage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (bitmap_ && !bitmap_->image.isNull())
+        p.drawImage(0, 0, bitmap_->image);
+    else
+        p.fillRect(rect(), Qt::black);
+}
+
+void SkyImage::mousePressEvent(QMouseEvent* e)
+{
+    owner_->ImageMouseDown(e->button(), int(e->position().x()), int(e->position().y()));
+}
+
+void SkyImage::mouseMoveEvent(QMouseEvent* e)
+{
+    owner_->ImageMouseMove(int(e->position().x()), int(e->position().y()));
+}
+
+void SkyImage::mouseReleaseEvent(QMouseEvent* e)
+{
+    owner_->ImageMouseUp(e->button(), int(e->position().x()), int(e->position().y()));
+}
+
+void SkyImage::resizeEvent(QResizeEvent*)
+{
+    if (owner_->isVisible())
+        owner_->LayoutSkyView();
+}
+
+TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state)
+{
+    MainF = this;
+    setObjectName("MainF");
+    setWindowTitle("Kestrune");
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* central = new QWidget(this);
+    central->setObjectName("Central");
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    BuildToolBar(central);
+    column->addWidget(toolBar_);
+
+    auto* skyArea = new QWidget(central);
+    auto* grid = new QGridLayout(skyArea);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    image_ = new SkyImage(this, skyArea);
+    vScroll_ = new QScrollBar(Qt::Vertical, skyArea);
+    vScroll_->setObjectName("VScrollBar");
+    vScroll_->setRange(0, 200);
+    vScroll_->setValue(100);
+    vScroll_->setPageStep(0);
+    hScroll_ = new QScrollBar(Qt::Horizontal, skyArea);
+    hScroll_->setObjectName("HScrollBar");
+    hScroll_->setRange(0, 300);
+    hScroll_->setValue(150);
+    hScroll_->setPageStep(0);
+    grid->addWidget(image_, 0, 0);
+    grid->addWidget(vScroll_, 0, 1);
+    grid->addWidget(hScroll_, 1, 0);
+    column->addWidget(skyArea, 1);
+
+    legend_ = new QWidget(central);
+    legend_->setObjectName("Legend");
+    legend_->setFixedHeight(145);
+    legend_->setAutoFillBackground(true);
+    QPalette lp = legend_->palette();
+    lp.setColor(QPalette::Window, QColor(ToQRgb(kToolBarColour)));
+    legend_->setPalette(lp);
+    column->addWidget(legend_);
+    setCentralWidget(central);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar");
+    status->setSizeGripEnabled(false);
+    const char* designTexts[4] = {"Cursor:", "Center:", "Location:", "Time and Date:"};
+    const int widths[4] = {150, 150, 200, 100};
+    for (int i = 0; i < 4; ++i) {
+        panels_[i] = new QLabel(designTexts[i], status);
+        panels_[i]->setObjectName(QString("StatusPanel%1").arg(i + 1));
+        panels_[i]->setMinimumWidth(widths[i]);
+        panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The last panel takes the rest of the bar, as the time text is longer than its width.
+        status->addWidget(panels_[i], i == 3 ? 1 : 0);
+    }
+    setStatusBar(status);
+
+    BuildMenus();
+
+    redrawTimer_ = new QTimer(this);
+    redrawTimer_->setObjectName("RedrawTimer");
+
+    state_.PresentSky = [this] {
+        image_->SetBitmap(&state_.SkyBitmap);
+        image_->repaint();
+    };
+}
+
+TMainF::~TMainF()
+{
+    state_.PresentSky = nullptr;
+    if (MainF == this)
+        MainF = nullptr;
+}
+
+void TMainF::BuildToolBar(QWidget* central)
+{
+    toolBar_ = new QWidget(central);
+    toolBar_->setObjectName("ToolBar");
+    toolBar_->setFixedHeight(26);
+    toolBar_->setAutoFillBackground(true);
+    QPalette tp = toolBar_->palette();
+    tp.setColor(QPalette::Window, QColor(ToQRgb(kToolBarColour)));
+    toolBar_->setPalette(tp);
+    auto* row = new QHBoxLayout(toolBar_);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(2);
+
+    const QString buttonStyle =
+        QString("font-weight: bold; color: %1;").arg(ColourName(kButtonFontColour));
+    auto zoomButton = [&](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QToolButton(toolBar_);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setFixedSize(28, 24);
+        b->setStyleSheet(buttonStyle);
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b);
+        return b;
+    };
+    zoomButton("ZoomOut", QString::fromUtf8("\u2212"), "Zoom out");
+    zoomButton("ZoomIn", "+", "Zoom in");
+    zoomButton("Zoom1", "1:1", "Show the hemisphere");
+
+    auto textButton = [&](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, toolBar_);
+        b->setObjectName(name);
+        b->setStyleSheet(buttonStyle);
+        b->setFixedHeight(24);
+        row->addWidget(b);
+        return b;
+    };
+    textButton("Update", "Update Display");
+    textButton("LegendBut", "Hide Legend");
+
+    const QString listStyle = QString("QComboBox { background: %1; color: %2; font-weight: bold; }")
+                                  .arg(ColourName(kToolBarColour), ColourName(kListFontColour));
+    auto list = [&](const char* name, int width) {
+        auto* c = new QComboBox(toolBar_);
+        c->setObjectName(name);
+        c->setMaxVisibleItems(10);
+        c->setStyleSheet(listStyle);
+        c->setFocusPolicy(Qt::ClickFocus);
+        c->setMinimumWidth(width);
+        row->addWidget(c);
+        return c;
+    };
+    list("LocationBox", 200);
+    list("TimeSkip", 170);
+    row->addStretch(1);
+}
+
+QAction* TMainF::AddAction(QMenu* menu, const char* name, const QString& text, bool checkable)
+{
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    a->setCheckable(checkable);
+    return a;
+}
+
+QAction* TMainF::Action(const char* name) const
+{
+    return findChild<QAction*>(name);
+}
+
+void TMainF::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+
+    QMenu* file = bar->addMenu("&File");
+    file->setObjectName("FileMenu");
+    AddAction(file, "SaveDefault", "&Save settings as default");
+    AddAction(file, "SaveAs", "Save settings as...");
+    AddAction(file, "LoadSettings", "&Load Settings...");
+    file->addSeparator();
+    QAction* exit = AddAction(file, "Exit", "E&xit");
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* settings = bar->addMenu("&Settings");
+    settings->setObjectName("SettingsMenu");
+    AddAction(settings, "StarsSet", "&Stars...");
+    AddAction(settings, "DeepSkySet", "&Deep Sky Objects...");
+    AddAction(settings, "PlanetPathsSet", "&Planet paths...");
+    QMenu* proj = settings->addMenu("&Projection");
+    proj->setObjectName("ProjectionMenu");
+    auto* projGroup = new QActionGroup(this);
+    const char* projNames[4] = {"Stereographic", "Lambert", "Plane", "Mercator"};
+    const char* projTexts[4] = {"&Stereographic", "&Lambert", "&Plane", "Mercator"};
+    for (int i = 0; i < 4; ++i)
+        projGroup->addAction(AddAction(proj, projNames[i], projTexts[i], true));
+    const char* frameTexts[4] = {"Equatorial Coordinates", "Horizon Coordinates",
+                                 "Galactic Coordinates", "Ecliptic Coordinates"};
+    const char* frameKeys[4] = {"Equatorial", "Horizon", "Galactic", "Ecliptic"};
+    QMenu* centre = settings->addMenu("&Center Coordinates");
+    centre->setObjectName("CenterMenu");
+    QMenu* cursor = settings->addMenu("C&ursor Coordinates");
+    cursor->setObjectName("CursorMenu");
+    auto* centreGroup = new QActionGroup(this);
+    auto* cursorGroup = new QActionGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray c = QByteArray("Center") + frameKeys[i];
+        const QByteArray m = QByteArray("Cursor") + frameKeys[i];
+        centreGroup->addAction(AddAction(centre, c.constData(), frameTexts[i], true));
+        cursorGroup->addAction(AddAction(cursor, m.constData(), frameTexts[i], true));
+    }
+    settings->addSeparator();
+    AddAction(settings, "LocationSet", "&Location...");
+    AddAction(settings, "DateTimeSet", "Date and &Time...");
+    AddAction(settings, "ColoursSet", "C&olours...");
+
+    QMenu* view = bar->addMenu("&View");
+    view->setObjectName("ViewMenu");
+    AddAction(view, "ViewStars", "&Stars", true);
+    AddAction(view, "ViewDeepSky", "&Deep Sky Objects", true);
+    AddAction(view, "ViewPlanets", "&Planets", true);
+    AddAction(view, "ViewPlanetPaths", "P&lanet paths", true);
+    AddAction(view, "ViewGrid", "Coordinate &Grid", true);
+    AddAction(view, "ViewHorizonMask", "Horizon &Mask", true);
+    view->addSeparator();
+    AddAction(view, "ViewHorizonPlane", "&Horizon Plane", true)->setChecked(true);
+    AddAction(view, "ViewEclipticPlane", "&Ecliptic Plane", true)->setChecked(true);
+    AddAction(view, "ViewGalacticPlane", "&Galactic Plane", true)->setChecked(true);
+    view->addSeparator();
+    AddAction(view, "ViewConstBound", "Constellation &Boundaries", true);
+    AddAction(view, "ViewConstFig", "Constellation &Figures", true);
+    AddAction(view, "ViewConstLab", "Constellation &Labels", true);
+    view->addSeparator();
+    AddAction(view, "ViewToolBar", "&Tool Bar", true);
+    AddAction(view, "ViewLegend", "Legen&d", true);
+
+    QMenu* anim = bar->addMenu("&Animations");
+    anim->setObjectName("AnimationsMenu");
+    QMenu* interval = anim->addMenu("&Update interval");
+    interval->setObjectName("IntervalMenu");
+    auto* intervalGroup = new QActionGroup(this);
+    const struct { const char* name; const char* text; int ms; } intervals[] = {
+        {"Interval100", "0.1 Second", 100},       {"Interval1000", "1 Second", 1000},
+        {"Interval5000", "5 seconds", 5000},      {"Interval15000", "15 seconds", 15000},
+        {"Interval30000", "30 seconds", 30000},   {"Interval60000", "1 minute", 60000},
+        {"Interval120000", "2 minutes", 120000},  {"Interval300000", "5 minutes", 300000},
+        {"Interval600000", "10 minutes", 600000}, {"Interval0", "On request only", 0},
+    };
+    for (const auto& it : intervals) {
+        QAction* a = AddAction(interval, it.name, it.text, true);
+        a->setData(it.ms);
+        intervalGroup->addAction(a);
+    }
+    QMenu* step = anim->addMenu("&Clock step");
+    step->setObjectName("ClockStepMenu");
+    auto* stepGroup = new QActionGroup(this);
+    const struct { const char* name; const char* text; double rate; } steps[] = {
+        {"Step1", "Real time", 1},          {"Step60", "1 Minute", 60},
+        {"Step900", "15 Minutes", 900},     {"Step1800", "30 Minutes", 1800},
+        {"Step3600", "1 Hour", 3600},       {"Step86400", "1 Day", 86400},
+        {"Step2629800", "1/12 Julian Year", 2629800}, {"Step31557600", "1 Julian Year", 31557600},
+    };
+    for (const auto& it : steps) {
+        QAction* a = AddAction(step, it.name, it.text, true);
+        a->setData(it.rate);
+        stepGroup->addAction(a);
+    }
+
+    QMenu* tools = bar->addMenu("&Tools");
+    tools->setObjectName("ToolsMenu");
+    AddAction(tools, "CreateMap", "Create &map");
+    AddAction(tools, "FindObject", "&Find an object");
+
+    QMenu* help = bar->addMenu("&Help");
+    help->setObjectName("HelpMenu");
+    AddAction(help, "About", "&About...");
+}
+
+void TMainF::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        // After the first layout pass, so the sky image has its real size.
+        QTimer::singleShot(0, this, [this] { FormShow(); });
+    }
+}
+
+void TMainF::FormShow()
+{
+    RunStartup(state_, QCoreApplication::applicationFilePath().toStdString(), *this);
+}
+
+void TMainF::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    QMainWindow::closeEvent(e);
+}
+
+void TMainF::FormClose()
+{
+    redrawTimer_->stop();                                                   // 1
+    setEnabled(false);                                                      // 2
+    SaveSettingsOnClose(state_);                                            // 3
+}
+
+void TMainF::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+}
+
+void TMainF::LayoutSkyView(AppState& s)
+{
+    // The sky image fills what the tool bar, the scroll bars, the legend and the status bar leave.
+    SetSkyImageSize(s, image_->width(), image_->height());
+    GuardedRedrawSky(s, false);
+}
+
+void TMainF::ImageMouseDown(Qt::MouseButton, int, int) {}
+void TMainF::ImageMouseMove(int, int) {}
+void TMainF::ImageMouseUp(Qt::MouseButton, int, int) {}
+
+void TMainF::SetStatusText(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 4)
+        panels_[panel - 1]->setText(text);
+}
+
+QString TMainF::StatusText(int panel) const
+{
+    return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
+}
+
+void TMainF::CreateSkyBitmap(AppState& s)
+{
+    SetSkyImageSize(s, image_->width(), image_->height());
+}
+
+void TMainF::SetControlsFromSettings(AppState& s)
+{
+    const AppSettings& set = s.Settings;
+    const char* projNames[4] = {"Stereographic", "Lambert", "Plane", "Mercator"};
+    if (set.Projection >= 0 && set.Projection < 4)
+        Action(projNames[set.Projection])->setChecked(true);
+    const char* frameKeys[4] = {"Equatorial", "Horizon", "Galactic", "Ecliptic"};
+    if (set.CenterCoordType >= 0 && set.CenterCoordType < 4)
+        Action((QByteArray("Center") + frameKeys[set.CenterCoordType]).constData())->setChecked(true);
+    if (set.MouseCoordType >= 0 && set.MouseCoordType < 4)
+        Action((QByteArray("Cursor") + frameKeys[set.MouseCoordType]).constData())->setChecked(true);
+    Action("ViewStars")->setChecked(set.ShowStars);
+    Action("ViewDeepSky")->setChecked(set.ShowDeepSky);
+    Action("ViewPlanets")->setChecked(set.ShowPlanets);
+    Action("ViewPlanetPaths")->setChecked(set.ShowPlanetPaths);
+    Action("ViewGrid")->setChecked(set.ShowGrid);
+    Action("ViewHorizonMask")->setChecked(set.HorizonMask);
+    Action("ViewConstBound")->setChecked(set.DrawConstBound);
+    Action("ViewConstFig")->setChecked(set.DrawConstFig);
+    Action("ViewConstLab")->setChecked(set.DrawConstLab);
+    toolBar_->setVisible(set.ShowTools);
+    Action("ViewToolBar")->setChecked(set.ShowTools);
+    legend_->setVisible(set.ShowLegend);
+    Action("ViewLegend")->setChecked(set.ShowLegend);
+    findChild<QPushButton*>("LegendBut")->setText(set.ShowLegend ? "Hide Legend" : "Show Legend");
+    image_->setFocus();
+}
+
+void TMainF::ShowTimeReadout(const std::string& text)
+{
+    if (!text.empty())
+        SetStatusText(4, QString::fromStdString(text));
+}
+
+void TMainF::DrawLegend(AppState&) {}
+
+void TMainF::EnableRedrawTimer(AppState& s)
+{
+    if (s.Settings.RedrawInterval > 0) {
+        redrawTimer_->setInterval(s.Settings.RedrawInterval);
+        redrawTimer_->start();
+    }
+}
+
+void TMainF::ResetCurrentObjectNumbers(AppState&) {}
+
+} // namespace kestrune

@@ -1,0 +1,97 @@
+#include "app/startup.h"
+
+#include "platform/files.h"
+#include "platform/messages.h"
+
+namespace kestrune {
+
+namespace {
+
+void ReportMissing(const std::string& path)
+{
+    ShowMessage("Could not open file " + path);
+}
+
+bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path)
+{
+    if (FileExists(path) && bmp.LoadFromFile(path))
+        return true;
+    bmp = Bitmap();
+    ReportMissing(path);
+    return false;
+}
+
+// Steps whose loaders are built by their own modules call into them here.
+void ReadStarZoneCountsStep(AppState&) {}
+void ReadSettingsStep(AppState&) {}
+void SizeStarSymbolsStep(AppState&) {}
+void LoadStarSymbolsStep(AppState&) {}
+void ReadOrbitalElementsStep(AppState&) {}
+void ReadPlanetPathsStep(AppState&) {}
+std::string SetTimeFromClockStep(AppState&) { return std::string(); }
+void SiderealTimeStep(AppState&) {}
+void LoadStarsStep(AppState&) {}
+void LoadDeepSkyStep(AppState&) {}
+void LoadConstellationsStep(AppState&) {}
+void ViewTrigonometryStep(AppState&) {}
+
+} // namespace
+
+std::string ProgPathOf(const std::string& executablePath)
+{
+    const auto cut = executablePath.find_last_of("/\\");
+    if (cut == std::string::npos)
+        return std::string();
+    return executablePath.substr(0, cut + 1);
+}
+
+void LoadSymbolSheets(AppState& s)
+{
+    const std::string& root = s.Settings.ProgPath;
+    LoadBitmapOrReport(s.PlanetSymbols, root + "Symbols/Planets.bmp");
+    LoadBitmapOrReport(s.NonStellarSymbols, root + "Symbols/NonStellar.bmp");
+    LoadBitmapOrReport(s.CompassBitmap, root + "Symbols/Compas.bmp");
+}
+
+bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& window)
+{
+    s.Settings.ProgPath = ProgPathOf(executablePath);                      // 1
+    const std::string zoneFile = s.Settings.ProgPath + "Catalogs/SAO/SAO_str.DAT";
+    if (!FileExists(zoneFile)) {                                           // 2
+        ReportMissing(zoneFile);
+        return false;
+    }
+    ReadStarZoneCountsStep(s);                                             // 3
+    ReadSettingsStep(s);                                                   // 4
+    LoadSymbolSheets(s);                                                   // 5
+    SizeStarSymbolsStep(s);                                                // 6
+    window.CreateSkyBitmap(s);                                             // 7
+    LoadStarSymbolsStep(s);                                                // 8
+    window.SetControlsFromSettings(s);                                     // 9
+    for (int i = 0; i < 80; ++i)                                           // 10
+        s.PointBuffer[i] = ScreenPoint{};
+    ReadOrbitalElementsStep(s);                                            // 11
+    ReadPlanetPathsStep(s);                                                // 12
+    window.ShowTimeReadout(SetTimeFromClockStep(s));                       // 13
+    SiderealTimeStep(s);                                                   // 14
+    LoadStarsStep(s);                                                      // 15
+    LoadDeepSkyStep(s);                                                    // 16
+    LoadConstellationsStep(s);                                             // 17
+    ViewTrigonometryStep(s);                                               // 18
+    window.DrawLegend(s);                                                  // 19
+    window.LayoutSkyView(s);                                               // 20
+    window.EnableRedrawTimer(s);                                           // 21
+    window.ResetCurrentObjectNumbers(s);                                   // 22
+    return true;
+}
+
+bool SaveSettingsOnClose(AppState& s)
+{
+    if (s.SettingsSavedOnClose)
+        return false;
+    s.SettingsSavedOnClose = true;
+    // The settings file writer goes here: WriteSettingsFile(s, ProgPath + "Kestrune.ini").
+    return true;
+}
+
+} // namespace kestrune

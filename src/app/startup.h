@@ -1,0 +1,38 @@
+#pragma once
+// The start-up and shut-down sequences. The data steps run here, in core, so that the headless
+// render tool loads exactly as the program does; the window steps go through StartupWindow.
+
+#include <string>
+
+#include "app/app_state.h"
+
+namespace kestrune {
+
+// The window's share of start-up; the headless implementation does nothing.
+class StartupWindow {
+public:
+    virtual ~StartupWindow() = default;
+    virtual void CreateSkyBitmap(AppState&) {}            // step 7
+    virtual void SetControlsFromSettings(AppState&) {}    // step 9
+    virtual void ShowTimeReadout(const std::string&) {}   // step 13, status panel 4
+    virtual void DrawLegend(AppState&) {}                 // step 19
+    virtual void LayoutSkyView(AppState&) {}              // step 20
+    virtual void EnableRedrawTimer(AppState&) {}          // step 21
+    virtual void ResetCurrentObjectNumbers(AppState&) {}  // step 22
+};
+
+// The folder of an executable path, up to and including its last separator.
+std::string ProgPathOf(const std::string& executablePath);
+
+// Runs the start-up steps in order. Returns false when the star zone count file is missing: one
+// message is shown and nothing else is opened.
+bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& window);
+
+// Shut-down step 3: writes the settings file unless it was already written on close.
+// Returns whether it wrote.
+bool SaveSettingsOnClose(AppState& s);
+
+// Loads one of the symbol sheets; a missing file gives the usual message and an empty bitmap.
+void LoadSymbolSheets(AppState& s);
+
+} // namespace kestrune

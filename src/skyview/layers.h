@@ -1,0 +1,22 @@
+#pragma once
+// The layers of the sky view, in the order RedrawSky draws them. Each draws on SkyBitmap.
+
+#include "app/app_state.h"
+
+namespace kestrune {
+
+void ComputeGridWindow(AppState& s);
+void DrawConstellationLabels(AppState& s);
+void DrawGrid(AppState& s);
+void DrawHorizonLine(AppState& s);
+void DrawEclipticLine(AppState& s);
+void DrawGalacticLine(AppState& s);
+void DrawConstellationBoundaries(AppState& s);
+void DrawConstellationFigures(AppState& s);
+void DrawStars(AppState& s);
+void DrawPlanetPaths(AppState& s, double julianDay);
+void DrawPlanets(AppState& s, double julianDay);
+void DrawDeepSky(AppState& s);
+void DrawHighlights(AppState& s);
+
+} // namespace kestrune

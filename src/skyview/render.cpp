@@ -1,0 +1,101 @@
+#include "skyview/render.h"
+
+#include <cmath>
+
+#include "skyview/layers.h"
+
+namespace kestrune {
+
+void DrawSkyBackground(AppState& s)
+{
+    Canvas c(s.SkyBitmap);
+    const ViewState& v = s.View;
+    const float r0 = s.Settings.R0;
+    const int W = v.W, H = v.H, cx = v.cx, cy = v.cy;
+    c.SetPenStyle(PenStyle::Solid);
+    c.SetBrushStyle(BrushStyle::Solid);
+    if (4.0f * W > r0) {
+        c.SetPenColor(s.Colours.BackGnd);
+        c.SetBrushColor(s.Colours.BackGnd);
+        c.FillRect(0, 0, W, H);
+        c.SetPenColor(s.Colours.Sky);
+        c.SetBrushColor(s.Colours.Sky);
+        switch (s.Settings.Projection) {
+        case Stereographic:
+            c.Ellipse(int(cx - r0 / 2), int(cy - r0 / 2), int(cx + r0 / 2), int(cy + r0 / 2));
+            break;
+        case Lambert:
+            c.Ellipse(int(cx - r0), int(cy - r0), int(cx + r0), int(cy + r0));
+            break;
+        case Plane:
+            c.FillRect(0, 0, W, H);
+            break;
+        default: {
+            const float half = r0 * float(M_PI) / 2.0f;
+            c.FillRect(int(cx - half), 0, int(cx + half), H);
+            break;
+        }
+        }
+    } else {
+        c.SetPenColor(s.Colours.Sky);
+        c.SetBrushColor(s.Colours.Sky);
+        c.FillRect(0, 0, W, H);
+    }
+}
+
+void RedrawSky(AppState& s, bool quick)
+{
+    const AppSettings& set = s.Settings;
+    const double jd = set.CurrentTime.julianDay;
+
+    DrawSkyBackground(s);
+    ComputeGridWindow(s);
+    s.ZoneFlags.fill(true);
+    if (set.DrawConstLab)
+        DrawConstellationLabels(s);
+    if (set.ShowGrid)
+        DrawGrid(s);
+    if (set.HorizonPlane)
+        DrawHorizonLine(s);
+    if (set.EclipticPlane)
+        DrawEclipticLine(s);
+    if (set.GalacticPlane)
+        DrawGalacticLine(s);
+    if (set.DrawConstBound && !quick)
+        DrawConstellationBoundaries(s);
+    if (set.DrawConstFig)
+        DrawConstellationFigures(s);
+    if (set.ShowStars)
+        DrawStars(s);
+    if (set.ShowPlanetPaths && !quick)
+        DrawPlanetPaths(s, jd);
+    if (set.ShowPlanets && !quick)
+        DrawPlanets(s, jd);
+    if (set.ShowDeepSky && !quick)
+        DrawDeepSky(s);
+    DrawHighlights(s);
+    if (s.PresentSky)
+        s.PresentSky();
+}
+
+bool GuardedRedrawSky(AppState& s, bool quick)
+{
+    if (s.RedrawGuard)
+        return false;
+    s.RedrawGuard = true;
+    RedrawSky(s, quick);
+    s.RedrawGuard = false;
+    return true;
+}
+
+void SetSkyImageSize(AppState& s, int width, int height)
+{
+    ViewState& v = s.View;
+    v.W = width > 0 ? width : 1;
+    v.H = height > 0 ? height : 1;
+    v.cx = v.W / 2;
+    v.cy = v.H / 2;
+    s.SkyBitmap.SetSize(v.W, v.H);
+}
+
+} // namespace kestrune

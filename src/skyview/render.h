@@ -1,0 +1,22 @@
+#pragma once
+// The one redraw entry of the sky view and its guard.
+
+#include "app/app_state.h"
+
+namespace kestrune {
+
+// Draws every enabled layer onto SkyBitmap in the fixed order and hands it to the sky image.
+// quick leaves out the slow layers during a drag, scroll or zoom.
+void RedrawSky(AppState& s, bool quick);
+
+// The guarded call every handler makes: a request during a redraw is dropped, not queued.
+// Returns whether it drew.
+bool GuardedRedrawSky(AppState& s, bool quick);
+
+// Sets the image geometry (W, cx, H, cy) and resizes SkyBitmap to it.
+void SetSkyImageSize(AppState& s, int width, int height);
+
+// Step 1: the background and the sky shape of the projection.
+void DrawSkyBackground(AppState& s);
+
+} // namespace kestrune

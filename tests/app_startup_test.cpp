@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/startup.h"
+#include "platform/messages.h"
+
+using namespace kestrune;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(ProgPath, FolderOfTheExecutableWithItsSeparator)
+{
+    EXPECT_EQ(ProgPathOf("D:\\A\\B\\prog.exe"), "D:\\A\\B\\");
+    EXPECT_EQ(ProgPathOf("/opt/kestrune/bin/kestrune"), "/opt/kestrune/bin/");
+    EXPECT_EQ(ProgPathOf("kestrune"), "");
+}
+
+TEST(Startup, MissingZoneCountFileGivesOneMessageAndOpensNothingElse)
+{
+    QTemporaryDir dir;
+    // A settings file that would change MaxStarMag if it were read.
+    WriteFile(dir.filePath("Kestrune.ini"), "MaxStarMag        = 900\n");
+    MessageRecorder recorder;
+    AppState s;
+    StartupWindow headless;
+    const std::string exe = dir.filePath("kestrune").toStdString();
+    EXPECT_FALSE(RunStartup(s, exe, headless));
+    ASSERT_EQ(recorder.Messages().size(), 1u);
+    EXPECT_EQ(recorder.Messages()[0],
+              "Could not open file " + dir.path().toStdString() + "/Catalogs/SAO/SAO_str.DAT");
+    EXPECT_EQ(s.Settings.MaxStarMag, 500);
+    EXPECT_TRUE(s.PlanetSymbols.image.isNull());
+}
+
+TEST(Startup, MissingSymbolSheetsAreReportedAndLeftEmpty)
+{
+    QTemporaryDir dir;
+    MessageRecorder recorder;
+    AppState s;
+    s.Settings.ProgPath = dir.path().toStdString() + "/";
+    LoadSymbolSheets(s);
+    ASSERT_EQ(recorder.Messages().size(), 3u);
+    EXPECT_EQ(recorder.Messages()[2], "Could not open file " + s.Settings.ProgPath + "Symbols/Compas.bmp");
+    EXPECT_TRUE(s.CompassBitmap.image.isNull());
+}
+
+TEST(Shutdown, SettingsAreWrittenOncePerRun)
+{
+    AppState s;
+    EXPECT_TRUE(SaveSettingsOnClose(s));
+    EXPECT_FALSE(SaveSettingsOnClose(s));
+    EXPECT_TRUE(s.SettingsSavedOnClose);
+}

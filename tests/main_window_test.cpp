@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "app/app_windows.h"
+#include "app/main_window.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/location_dialog.h"
+#include "dialogs/placeholder_dialogs.h"
+#include "objectinfo/forms/object_info_form.h"
+#include "starmap/forms/map_form.h"
+#include "platform/messages.h"
+
+using namespace kestrune;
+
+TEST(MainWindow, HasItsNamedControlsAndDesignTexts)
+{
+    MessageRecorder recorder;
+    AppState s;
+    TMainF w(s);
+    EXPECT_EQ(w.windowTitle(), "Kestrune");
+    for (const char* name : {"ZoomOut", "ZoomIn", "Zoom1"})
+        EXPECT_NE(w.findChild<QToolButton*>(name), nullptr) << name;
+    for (const char* name : {"Update", "LegendBut"})
+        EXPECT_NE(w.findChild<QPushButton*>(name), nullptr) << name;
+    for (const char* name : {"LocationBox", "TimeSkip"})
+        EXPECT_NE(w.findChild<QComboBox*>(name), nullptr) << name;
+    EXPECT_NE(w.findChild<QWidget*>("Image"), nullptr);
+    EXPECT_EQ(w.findChild<QWidget*>("ToolBar")->height(), 26);
+    EXPECT_EQ(w.findChild<QWidget*>("Legend")->maximumHeight(), 145);
+    QScrollBar* h = w.findChild<QScrollBar*>("HScrollBar");
+    QScrollBar* v = w.findChild<QScrollBar*>("VScrollBar");
+    ASSERT_TRUE(h && v);
+    EXPECT_EQ(h->maximum(), 300);
+    EXPECT_EQ(h->value(), 150);
+    EXPECT_EQ(v->maximum(), 200);
+    EXPECT_EQ(v->value(), 100);
+    EXPECT_EQ(w.StatusText(1), "Cursor:");
+    EXPECT_EQ(w.StatusText(2), "Center:");
+    EXPECT_EQ(w.StatusText(3), "Location:");
+    EXPECT_EQ(w.StatusText(4), "Time and Date:");
+    for (const char* name : {"SaveDefault", "SaveAs", "LoadSettings", "Exit", "Stereographic",
+                             "Mercator", "CenterHorizon", "CursorEcliptic", "ViewStars",
+                             "ViewLegend", "Interval0", "Step86400", "CreateMap", "About"})
+        EXPECT_NE(w.Action(name), nullptr) << name;
+}
+
+TEST(MainWindow, ControlsFollowTheSettingsAtStartup)
+{
+    MessageRecorder recorder;
+    AppState s;
+    s.Settings.Projection = Plane;
+    s.Settings.ShowStars = true;
+    s.Settings.ShowLegend = false;
+    s.Settings.CenterCoordType = Horizon;
+    TMainF w(s);
+    w.SetControlsFromSettings(s);
+    EXPECT_TRUE(w.Action("Plane")->isChecked());
+    EXPECT_FALSE(w.Action("Stereographic")->isChecked());
+    EXPECT_TRUE(w.Action("CenterHorizon")->isChecked());
+    EXPECT_TRUE(w.Action("ViewStars")->isChecked());
+    EXPECT_FALSE(w.Action("ViewLegend")->isChecked());
+    EXPECT_TRUE(w.Action("ViewHorizonPlane")->isChecked());
+    EXPECT_EQ(w.findChild<QPushButton*>("LegendBut")->text(), "Show Legend");
+}
+
+TEST(AppWindows, AllWindowsExistWithTheirNames)
+{
+    MessageRecorder recorder;
+    AppState s;
+    AppWindows w = CreateAppWindows(s);
+    EXPECT_EQ(w.AboutF->windowTitle(), "About Kestrune");
+    EXPECT_TRUE(QString(AboutText()).startsWith("Kestrune Version 1.00"));
+    EXPECT_TRUE(QString(AboutText()).endsWith("Thanks for using Kestrune!"));
+    const QWidget* main = w.MainF;
+    for (const QWidget* child : {static_cast<QWidget*>(w.ColorSet), static_cast<QWidget*>(w.ImgForm),
+                                 static_cast<QWidget*>(w.Location), static_cast<QWidget*>(w.MapF),
+                                 static_cast<QWidget*>(w.NonStellarSet),
+                                 static_cast<QWidget*>(w.ObjectInfo), static_cast<QWidget*>(w.PPathForm),
+                                 static_cast<QWidget*>(w.StarSettings), static_cast<QWidget*>(w.TimeDate)})
+        EXPECT_EQ(child->parentWidget(), main);
+    delete w.MainF;
+}

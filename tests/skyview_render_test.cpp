@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "platform/colour.h"
+#include "skyview/render.h"
+
+using namespace kestrune;
+
+namespace {
+
+int PixelAt(AppState& s, int x, int y)
+{
+    return FromQRgb(s.SkyBitmap.image.pixel(x, y));
+}
+
+AppState SkyOf(int projection, float r0, int w, int h)
+{
+    AppState s;
+    s.Settings.Projection = projection;
+    s.Settings.R0 = r0;
+    s.Colours.Sky = 0x102030;
+    SetSkyImageSize(s, w, h);
+    return s;
+}
+
+} // namespace
+
+TEST(RedrawSkyBackground, StereographicDiscIsTheEllipseOfDiameterR0)
+{
+    AppState s = SkyOf(Stereographic, 300.0f, 1000, 600);
+    RedrawSky(s, false);
+    const int sky = s.Colours.Sky, back = s.Colours.BackGnd;
+    // The ellipse box (350,150)-(650,450) leaves out its right and bottom edge.
+    EXPECT_EQ(PixelAt(s, 500, 300), sky);
+    EXPECT_EQ(PixelAt(s, 351, 300), sky);
+    EXPECT_EQ(PixelAt(s, 349, 300), back);
+    EXPECT_EQ(PixelAt(s, 500, 150), sky);
+    EXPECT_EQ(PixelAt(s, 500, 449), sky);
+    EXPECT_EQ(PixelAt(s, 500, 450), back);
+    EXPECT_EQ(PixelAt(s, 650, 300), back);
+    EXPECT_EQ(PixelAt(s, 0, 0), back);
+    EXPECT_EQ(PixelAt(s, 360, 160), back); // outside the disc, inside its box
+}
+
+TEST(RedrawSkyBackground, ShapesOfTheOtherProjections)
+{
+    {
+        AppState s = SkyOf(Lambert, 200.0f, 1000, 600);
+        RedrawSky(s, false);
+        EXPECT_EQ(PixelAt(s, 301, 300), s.Colours.Sky);
+        EXPECT_EQ(PixelAt(s, 298, 300), s.Colours.BackGnd);
+    }
+    {
+        AppState s = SkyOf(Plane, 300.0f, 1000, 600);
+        RedrawSky(s, false);
+        EXPECT_EQ(PixelAt(s, 0, 0), s.Colours.Sky);
+        EXPECT_EQ(PixelAt(s, 999, 599), s.Colours.Sky);
+    }
+    {
+        // Mercator: a band pi*R0 wide, the full height.
+        AppState s = SkyOf(Mercator, 200.0f, 1000, 600);
+        RedrawSky(s, false);
+        const int half = int(200.0f * 3.14159265f / 2.0f);
+        EXPECT_EQ(PixelAt(s, 500 - half, 0), s.Colours.Sky);
+        EXPECT_EQ(PixelAt(s, 500 - half - 1, 300), s.Colours.BackGnd);
+        EXPECT_EQ(PixelAt(s, 500 + half - 1, 599), s.Colours.Sky);
+        EXPECT_EQ(PixelAt(s, 500 + half, 300), s.Colours.BackGnd);
+    }
+}
+
+TEST(RedrawSkyBackground, ZoomedFarInIsAllSky)
+{
+    AppState s = SkyOf(Stereographic, 4000.0f, 1000, 600);
+    RedrawSky(s, false);
+    for (auto [x, y] : {std::pair{0, 0}, {999, 0}, {0, 599}, {999, 599}, {500, 300}})
+        EXPECT_EQ(PixelAt(s, x, y), s.Colours.Sky) << x << "," << y;
+}
+
+TEST(RedrawGuard, ARequestDuringARedrawDoesNothing)
+{
+    AppState s = SkyOf(Stereographic, 300.0f, 100, 100);
+    int presented = 0;
+    bool nestedDrew = true;
+    s.PresentSky = [&] {
+        ++presented;
+        nestedDrew = GuardedRedrawSky(s, false);
+    };
+    EXPECT_TRUE(GuardedRedrawSky(s, false));
+    EXPECT_EQ(presented, 1);
+    EXPECT_FALSE(nestedDrew);
+    EXPECT_FALSE(s.RedrawGuard);
+}
+
+TEST(RedrawSky, SetsEveryZoneFlag)
+{
+    AppState s = SkyOf(Stereographic, 300.0f, 100, 100);
+    s.ZoneFlags.fill(false);
+    RedrawSky(s, true);
+    for (bool f : s.ZoneFlags)
+        ASSERT_TRUE(f);
+}
