@@ -58,6 +58,9 @@ TEST(BinaryIo, ReadsPastTheEndFailAndReturnZero)
     EXPECT_EQ(s.readBytes(1).size(), 0u);
 
     EXPECT_FALSE(BinaryReader::FromFile("/nonexistent/kestrune.dat").ok());
+    std::vector<std::uint8_t> bytes{1};
+    EXPECT_FALSE(ReadWholeFile(std::filesystem::temp_directory_path().string(), bytes)); // a folder
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST(TextCodec, Cp1252RoundTrip)

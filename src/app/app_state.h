@@ -112,7 +112,9 @@ struct AppState {
     ObserverSite Observer;
 
     TIME ReferenceClock;
+    ClockState Clock;           // the animation clock's previous reading
     float LocalSiderealTime = 0.0f;
+    FrameState Frames;          // obliquity, conversion caches, precession bookkeeping
 
     // Catalogues and element tables.
     StarCatalogue Stars;

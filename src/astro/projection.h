@@ -1,6 +1,8 @@
 #pragma once
 // The four projections between sky directions and image pixels. No Qt here.
 
+#include "astro/frames.h"
+
 namespace kestrune {
 
 enum ProjectionKind : int { Stereographic = 0, Lambert = 1, Plane = 2, Mercator = 3 };
@@ -15,5 +17,31 @@ struct ViewState {
     float baseElevation = 1e-6f;
     int W = 0, cx = 0, H = 0, cy = 0;
 };
+
+// Refreshes the stored cosines and sines after Azimuth or Elevation changed.
+void UpdateViewTrig(ViewState& view);
+
+// Everything SkyToScreen and ScreenToSky read besides their arguments. Built once per redraw
+// (or per mouse event) from the view, the observer, the settings and the sidereal time.
+struct ProjectionContext {
+    int kind = Stereographic;
+    float cosAz = 1.0f, sinAz = 0.0f;
+    float cosEl = 1.0f, sinEl = 0.0f;
+    float cosLat = 1.0f, sinLat = 0.0f;
+    float lst = 0.0f;
+    bool horizonMask = false;
+};
+
+ProjectionContext MakeProjectionContext(const ViewState& view, const ObserverSite& site,
+                                        int projection, float lst, bool horizonMask);
+
+// Equatorial position of date to a pixel. Returns whether it is visible; below the horizon
+// with the mask on and force false it returns false at once and leaves px, py unwritten.
+bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale, int cx, int cy,
+                 bool force, int& px, int& py);
+
+// A pixel back to the equatorial position of date under it; ra in [0, 2pi).
+void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int cx, int cy,
+                 float& dec, float& ra);
 
 } // namespace kestrune

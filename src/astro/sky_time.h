@@ -1,6 +1,8 @@
 #pragma once
 // Date-time records and the clock. No Qt here.
 
+#include <string>
+
 namespace kestrune {
 
 // A moment in local civil time (or Universal Time after LocalToUniversal). Field order as stored:
@@ -17,5 +19,44 @@ struct TIME {
 
     bool operator==(const TIME&) const = default;
 };
+
+// The animation clock's memory between ticks: the previous reading of the computer's clock.
+struct ClockState {
+    bool seeded = false;
+    TIME previous;
+};
+
+struct ElementTables;
+
+TIME ReadSystemClock();
+bool IsLeapYear(int year);
+int MonthLength(int month, bool leapYear);
+
+// Local civil time to Universal Time, in place.
+void LocalToUniversal(TIME& t, float timeZone, bool daylightSaving);
+// Julian day (Universal Time) of a local moment.
+double JulianDayOf(const TIME& local, float timeZone, bool daylightSaving);
+// The calendar record advanced by a span of days (>= 0); julianDay is copied unchanged.
+TIME AddDays(const TIME& t, double days);
+
+// One animation tick: advances current by the real time elapsed since the previous tick (now
+// minus the previous clock reading) times clockRate. The first tick measures from reference.
+// A clock that went backwards (daylight-saving change, manual reset) advances nothing.
+void AdvanceClock(TIME& current, ClockState& clock, const TIME& reference, float clockRate,
+                  const TIME& now);
+void AdvanceClock(TIME& current, ClockState& clock, const TIME& reference, float clockRate);
+
+// Local sidereal time from the Sun's propagated argument of perihelion and mean anomaly.
+float SiderealTimeFrom(double sunOmega, double sunMeanAnomaly, const TIME& local, float timeZone,
+                       bool daylightSaving, float longitude);
+// Propagates every element set to local.julianDay and returns the local sidereal time.
+float UpdateSiderealTime(ElementTables& elements, const TIME& local, float timeZone,
+                         bool daylightSaving, float longitude);
+
+std::string DateTimeText(const TIME& t);
+std::string TimeReadoutText(const TIME& t);
+std::string JulianDayText(double jd);
+std::string RightAscensionText(float ra);
+std::string DeclinationText(float dec, bool fine);
 
 } // namespace kestrune

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "astro/frames.h"
+
 namespace kestrune {
 
 class BinaryReader;
@@ -15,8 +17,8 @@ constexpr int kBoundaryGroups = 102;
 constexpr int kFigureRecords = 79;
 constexpr int kConstellationNames = 88;
 constexpr int kConstellationNameField = 24;
-constexpr double kBoundaryEpoch = 2405888.5;
-constexpr double kFigureEpoch = 2451544.5;
+// Boundaries are held at kBoundaryEpoch, figures and names at kJ2000Epoch (astro/frames.h).
+constexpr double kFigureEpoch = kJ2000Epoch;
 
 struct SkyPoint {
     float ra = 0.0f;    // radians

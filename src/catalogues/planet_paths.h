@@ -39,6 +39,9 @@ bool ReadPlanetPaths(const std::string& path, PlanetPaths& paths, int n1, int n2
 // Returns false (after "Could not write file " + path) when it could not be written.
 bool WritePlanetPaths(const std::string& path, const PlanetPaths& paths, int n1, int n2);
 
+// The file's text for the counts n1 and n2.
+std::string PlanetPathsText(const PlanetPaths& paths, int n1, int n2);
+
 // The body indices the file holds, in file order, for the counts n1 and n2.
 std::vector<int> PlanetPathOrder(int n1, int n2);
 

@@ -23,7 +23,6 @@ constexpr int kFullStarRecordSize = 31;
 constexpr int kSaoNumbers = 258997;          // records in SAO_FULL.DAT, record n-1 for SAO n
 constexpr int kNameRecordSize = 38;
 constexpr int kNameRecords = 3126;           // records in NAME_CROSSREF.DAT
-constexpr double kStarCatalogueEpoch = 2451544.5;
 
 // Zone of a J2000 direction (radians): 18 * hour + band. Values on or past the edges are taken
 // into the nearest zone, so every direction has one.

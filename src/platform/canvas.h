@@ -1,13 +1,209 @@
 #pragma once
-// Off-screen bitmaps and their canvas.
+// Off-screen bitmaps and their canvas, with the pixel semantics the drawing code relies on:
+// rectangles and ellipse boxes leave out their right and bottom edge, LineTo leaves out its end
+// pixel, nothing is antialiased, and rectangle copies use the canvas's raster operation (plain
+// copy or bitwise OR of source and destination). Colours are 32-bit integers, red in the low byte.
 
+#include <QFont>
 #include <QImage>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class QPainter;
 
 namespace kestrune {
 
+struct CanvasPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// Left and top inside, right and bottom outside.
+struct CanvasRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+enum class PenStyle { Solid, Dash, Dot, Clear };
+enum class BrushStyle { Solid, Clear };
+enum class CopyMode { SrcCopy, SrcPaint }; // SrcPaint: destination OR source
+
+class Bitmap;
+
+class Canvas {
+public:
+    // Pen: used for outlines and lines. Widths below 1 count as 1.
+    void SetPenColour(int colour) { penColour_ = colour; }
+    void SetPenWidth(int width) { penWidth_ = width < 1 ? 1 : width; }
+    void SetPenStyle(PenStyle style) { penStyle_ = style; }
+    int PenColour() const { return penColour_; }
+    int PenWidth() const { return penWidth_; }
+    PenStyle GetPenStyle() const { return penStyle_; }
+
+    // Brush: fills shapes and the background of text. Setting a colour makes a clear brush
+    // solid again, as the framework's brush does.
+    void SetBrushColour(int colour)
+    {
+        brushColour_ = colour;
+        brushStyle_ = BrushStyle::Solid;
+    }
+    void SetBrushStyle(BrushStyle style) { brushStyle_ = style; }
+    int BrushColour() const { return brushColour_; }
+    BrushStyle GetBrushStyle() const { return brushStyle_; }
+
+    // Font: a size in points (at 96 pixels per inch) or a height in pixels of the character
+    // cell (ascent plus descent); whichever was set last applies. "Arial", "Times New Roman" and
+    // "Courier New" resolve to their metric-compatible Liberation fonts.
+    void SetFontName(const std::string& name);
+    void SetFontSize(int points);
+    void SetFontHeight(int pixels);
+    void SetFontColour(int colour) { fontColour_ = colour; }
+    void SetFontBold(bool bold);
+    void SetFontItalic(bool italic);
+    const std::string& FontName() const { return fontName_; }
+    int FontSize() const { return fontSize_; }
+    int FontColour() const { return fontColour_; }
+    bool FontBold() const { return fontBold_; }
+
+    // Raster operation of CopyRect, Draw and StretchDraw.
+    void SetCopyMode(CopyMode mode) { copyMode_ = mode; }
+    CopyMode GetCopyMode() const { return copyMode_; }
+
+    // Fills the rectangle with the brush (nothing with a clear brush); no outline.
+    void FillRect(const CanvasRect& r);
+    void FillRect(int left, int top, int right, int bottom) { FillRect(CanvasRect{left, top, right, bottom}); }
+    // Outline with the pen, inside with the brush, covering left..right-1, top..bottom-1.
+    void Rectangle(int left, int top, int right, int bottom);
+    void Rectangle(const CanvasRect& r) { Rectangle(r.left, r.top, r.right, r.bottom); }
+    // The ellipse inscribed in the box left..right-1, top..bottom-1.
+    void Ellipse(int left, int top, int right, int bottom);
+    void Ellipse(const CanvasRect& r) { Ellipse(r.left, r.top, r.right, r.bottom); }
+    // Closed, filled with the brush (alternate rule), outlined with the pen.
+    void Polygon(const CanvasPoint* points, std::size_t count);
+    void Polygon(const std::vector<CanvasPoint>& points) { Polygon(points.data(), points.size()); }
+    // Segments through the points; the last point itself is left out. The pen position is
+    // neither used nor changed.
+    void Polyline(const CanvasPoint* points, std::size_t count);
+    void Polyline(const std::vector<CanvasPoint>& points) { Polyline(points.data(), points.size()); }
+    // Cubic Bézier segments: points 0..3, 3..6, ...; count is 3·n + 1 (extra points are ignored).
+    void PolyBezier(const CanvasPoint* points, std::size_t count);
+    void PolyBezier(const std::vector<CanvasPoint>& points) { PolyBezier(points.data(), points.size()); }
+    // Any type with int members x and y (ScreenPoint, CanvasPoint) can be drawn directly.
+    template <typename P>
+    void Polyline(const P* points, std::size_t count) { Polyline(Convert(points, count)); }
+    template <typename P>
+    void Polygon(const P* points, std::size_t count) { Polygon(Convert(points, count)); }
+    template <typename P>
+    void PolyBezier(const P* points, std::size_t count) { PolyBezier(Convert(points, count)); }
+
+    void MoveTo(int x, int y) { penPos_ = {x, y}; }
+    // Draws from the pen position to (x, y) without the end pixel and moves the pen there.
+    void LineTo(int x, int y);
+    CanvasPoint PenPos() const { return penPos_; }
+
+    // Text (UTF-8) with its top-left corner at (x, y) in the font colour; the text's cell is
+    // first filled with the brush colour while the brush is solid. Moves the pen position to the
+    // end of the text.
+    void TextOut(int x, int y, const std::string& text);
+    int TextWidth(const std::string& text) const;
+    int TextHeight(const std::string& text) const;
+
+    // Colour of a pixel; -1 outside the bitmap. Writes outside are ignored.
+    int Pixel(int x, int y) const;
+    void SetPixel(int x, int y, int colour);
+
+    // Copies source rectangle `from` of `source` into `to`, stretched (nearest pixel) when the
+    // sizes differ, with the raster operation. Pixels outside either bitmap are left alone.
+    void CopyRect(const CanvasRect& to, const Canvas& source, const CanvasRect& from);
+    void Draw(int x, int y, const Bitmap& bitmap);
+    void StretchDraw(const CanvasRect& to, const Bitmap& bitmap);
+
+private:
+    friend class Bitmap;
+    template <typename P>
+    static std::vector<CanvasPoint> Convert(const P* points, std::size_t count)
+    {
+        std::vector<CanvasPoint> out(count);
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = CanvasPoint{static_cast<int>(points[i].x), static_cast<int>(points[i].y)};
+        return out;
+    }
+    bool Ready() const;
+    void Begin(QPainter& painter) const; // pen and brush, no antialiasing
+    const QFont& Font() const;
+    void ThinLine(int fx, int fy, int tx, int ty, long long& step);
+    void BlitSame(const CanvasRect& to, const QImage& src, int sx, int sy);
+    void BlitStretched(const CanvasRect& to, const QImage& src, const CanvasRect& from);
+
+    // The bitmap this canvas draws on. Copying a canvas copies its settings only: a canvas
+    // always stays with its own bitmap.
+    struct Target {
+        Bitmap* bitmap = nullptr;
+        Target() = default;
+        Target(const Target&) {}
+        Target& operator=(const Target&) { return *this; }
+    };
+    Target target_;
+    int penColour_ = kPenDefault;
+    int penWidth_ = 1;
+    PenStyle penStyle_ = PenStyle::Solid;
+    int brushColour_ = kBrushDefault;
+    BrushStyle brushStyle_ = BrushStyle::Solid;
+    std::string fontName_ = "Arial";
+    int fontSize_ = 8;
+    int fontHeight_ = 0; // pixels when set, else from fontSize_
+    int fontColour_ = 0;
+    bool fontBold_ = false;
+    bool fontItalic_ = false;
+    CopyMode copyMode_ = CopyMode::SrcCopy;
+    CanvasPoint penPos_;
+    mutable QFont font_;
+    mutable bool fontValid_ = false;
+
+    static constexpr int kPenDefault = 0x000000;
+    static constexpr int kBrushDefault = 0xFFFFFF;
+};
+
+// A 32-bit RGB off-screen image with its canvas. A value: copies share pixels until one of them
+// is drawn on; the canvas settings are copied too and always act on their own bitmap.
 class Bitmap {
 public:
-    QImage image;
+    Bitmap();
+    Bitmap(int width, int height); // filled white
+    Bitmap(const Bitmap& other);
+    Bitmap(Bitmap&& other) noexcept;
+    Bitmap& operator=(const Bitmap& other);
+    Bitmap& operator=(Bitmap&& other) noexcept;
+    ~Bitmap() = default;
+
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    bool Empty() const { return image_.isNull(); }
+    // Keeps the pixels that remain inside; new pixels are white.
+    void SetSize(int width, int height);
+
+    // A ".bmp" file of any depth, held as 32-bit RGB. False (bitmap unchanged) when the file is
+    // missing or not a readable bitmap.
+    bool LoadFromFile(const std::string& path);
+    bool SaveToFile(const std::string& path) const;
+
+    Canvas& canvas() { return canvas_; }
+    const Canvas& canvas() const { return canvas_; }
+    // The pixels, for showing on screen or printing; keep the format RGB32 when changing them.
+    const QImage& image() const { return image_; }
+    QImage& image() { return image_; }
+    // Takes a picture (converted to RGB32).
+    void SetImage(const QImage& image);
+
+private:
+    friend class Canvas;
+    QImage image_;
+    Canvas canvas_;
 };
 
 } // namespace kestrune

@@ -1,0 +1,339 @@
+#include "astro/sky_time.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "astro/elements.h"
+#include "astro/frames.h"
+#include "platform/convert.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",
+                                         "May",     "June",     "July",      "August",
+                                         "September", "October", "November", "December"};
+
+int DaysBefore(int month, bool leap)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    return kDaysBefore[month - 1] + ((leap && month > 2) ? 1 : 0);
+}
+
+std::string TwoDigits(int v)
+{
+    std::string s = std::to_string(v);
+    return s.size() < 2 ? "0" + s : s;
+}
+
+// Seconds with a fixed number of decimals and at least two integer digits ("00.0", "00.0000").
+std::string Seconds(double s, int decimals)
+{
+    return FormatFloat(decimals == 4 ? "00.0000" : "00.0", s);
+}
+
+// Whole units of a span: the cascade of fractions must not lose a unit to rounding noise
+// (3 s would otherwise advance as 2.99 s).
+int Whole(double x, double& rest)
+{
+    const double w = std::trunc(x + 1e-7);
+    rest = std::max(0.0, x - w);
+    return static_cast<int>(w);
+}
+
+void CarryDay(TIME& t)
+{
+    t.day += 1;
+    if (t.day > MonthLength(t.month, IsLeapYear(t.year))) {
+        t.day -= MonthLength(t.month, IsLeapYear(t.year));
+        t.month += 1;
+        if (t.month > 12) {
+            t.month = 1;
+            t.year += 1;
+        }
+    }
+}
+
+void CarryHour(TIME& t)
+{
+    t.hour += 1;
+    if (t.hour > 23) {
+        t.hour -= 24;
+        CarryDay(t);
+    }
+}
+
+void CarryMinute(TIME& t)
+{
+    t.minute += 1;
+    if (t.minute > 59) {
+        t.minute -= 60;
+        CarryHour(t);
+    }
+}
+
+void CarrySecond(TIME& t)
+{
+    t.second += 1;
+    if (t.second > 59) {
+        t.second -= 60;
+        CarryMinute(t);
+    }
+}
+
+} // namespace
+
+TIME ReadSystemClock()
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t tt = system_clock::to_time_t(now);
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    TIME t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec > 59 ? 59 : tm.tm_sec; // a leap second shows as :59
+    t.hundredths = static_cast<float>(ms / 10);
+    t.julianDay = 0.0;
+    return t;
+}
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int MonthLength(int month, bool leapYear)
+{
+    if (month < 1 || month > 12)
+        return 31;
+    return (month == 2 && leapYear) ? 29 : kMonthDays[month - 1];
+}
+
+void LocalToUniversal(TIME& t, float timeZone, bool daylightSaving)
+{
+    const bool leap = IsLeapYear(t.year);
+    t.hour = static_cast<int>(static_cast<float>(t.hour) - timeZone);
+    if (daylightSaving)
+        t.hour -= 1;
+    int moved = 0;
+    if (t.hour < 0) {
+        t.hour += 24;
+        moved = -1;
+    } else if (t.hour > 23) {
+        t.hour -= 24;
+        moved = 1;
+    }
+    if (moved > 0) {
+        t.day += 1;
+        if (t.day > MonthLength(t.month, leap)) {
+            t.day = 1;
+            t.month += 1;
+            if (t.month > 12) {
+                t.month = 1;
+                t.year += 1;
+            }
+        }
+    } else if (moved < 0) {
+        t.day -= 1;
+        if (t.day < 1) {
+            if (t.month > 1) {
+                t.month -= 1;
+            } else {
+                t.month = 12;
+                t.year -= 1;
+            }
+            t.day = MonthLength(t.month, leap);
+        }
+    }
+}
+
+double JulianDayOf(const TIME& local, float timeZone, bool daylightSaving)
+{
+    TIME u = local;
+    LocalToUniversal(u, timeZone, daylightSaving);
+    const int Y = u.year, M = u.month, D = u.day;
+    const int whole = 367 * Y - (7 * (Y + (M + 9) / 12)) / 4 + (275 * M) / 9 + D;
+    double jd = whole + 1721013.5 + u.hour / 24.0 + u.minute / 1440.0 + u.second / 86400.0;
+    if (jd < 2415079.5)
+        jd += 1.0;
+    return jd;
+}
+
+TIME AddDays(const TIME& t, double days)
+{
+    TIME r = t;
+    double p = r.day + r.hour / 24.0 + r.minute / 1440.0 + r.second / 86400.0 + days;
+    // Rounding noise of the sum must not turn 00:30:00 into 00:29:59 (1e-9 days is 86 us).
+    p += 1e-9;
+    while (p >= MonthLength(r.month, IsLeapYear(r.year)) + 1) {
+        p -= MonthLength(r.month, IsLeapYear(r.year));
+        r.month += 1;
+        if (r.month > 12) {
+            r.month -= 12;
+            r.year += 1;
+        }
+    }
+    r.day = static_cast<int>(std::floor(p));
+    double f = p - r.day;
+    r.hour = static_cast<int>(std::floor(24.0 * f));
+    f = 24.0 * f - r.hour;
+    r.minute = static_cast<int>(std::floor(60.0 * f));
+    r.second = static_cast<int>(std::floor(60.0 * (60.0 * f - r.minute)));
+    return r;
+}
+
+void AdvanceClock(TIME& current, ClockState& clock, const TIME& reference, float clockRate,
+                  const TIME& now)
+{
+    if (!clock.seeded) {
+        clock.previous = reference;
+        clock.seeded = true;
+    }
+    const TIME& P = clock.previous;
+    const bool leapP = IsLeapYear(P.year);
+    const double ysec = leapP ? 31622400.0 : 31536000.0;
+    auto s = [&](const TIME& T) {
+        return (T.year - P.year) * ysec + (DaysBefore(T.month, leapP) + T.day) * 86400.0 +
+               T.hour * 3600.0 + T.minute * 60.0 + T.second + 0.01 * T.hundredths;
+    };
+    const double elapsed = s(now) - s(P);
+    clock.previous = now;
+    if (!(elapsed > 0.0))
+        return;
+    double span = elapsed * clockRate / 86400.0;
+    if (!(span > 0.0))
+        return;
+
+    double f;
+    current.day += Whole(span, f);
+    while (current.day > MonthLength(current.month, IsLeapYear(current.year))) {
+        current.day -= MonthLength(current.month, IsLeapYear(current.year));
+        current.month += 1;
+        if (current.month > 12) {
+            current.month = 1;
+            current.year += 1;
+        }
+    }
+    current.hour += Whole(24.0 * f, f);
+    if (current.hour > 23) {
+        current.hour -= 24;
+        CarryDay(current);
+    }
+    current.minute += Whole(60.0 * f, f);
+    if (current.minute > 59) {
+        current.minute -= 60;
+        CarryHour(current);
+    }
+    current.second += Whole(60.0 * f, f);
+    if (current.second > 59) {
+        current.second -= 60;
+        CarryMinute(current);
+    }
+    const int c = static_cast<int>(std::trunc(100.0 * f));
+    current.hundredths += static_cast<float>(c);
+    if (current.hundredths >= 100.0f) {
+        current.hundredths -= 100.0f;
+        CarrySecond(current);
+    }
+}
+
+void AdvanceClock(TIME& current, ClockState& clock, const TIME& reference, float clockRate)
+{
+    AdvanceClock(current, clock, reference, clockRate, ReadSystemClock());
+}
+
+float SiderealTimeFrom(double sunOmega, double sunMeanAnomaly, const TIME& local, float timeZone,
+                       bool daylightSaving, float longitude)
+{
+    const double L = NormalizeAngle(sunOmega + sunMeanAnomaly);
+    const double G = NormalizeAngle(L + kPi);
+    TIME u = local;
+    LocalToUniversal(u, timeZone, daylightSaving);
+    const double ut = (u.hour / 12.0 + u.minute / 720.0 + u.second / 43200.0) * kPi;
+    return static_cast<float>(NormalizeAngle(G + ut + static_cast<double>(longitude)));
+}
+
+float UpdateSiderealTime(ElementTables& elements, const TIME& local, float timeZone,
+                         bool daylightSaving, float longitude)
+{
+    PropagateAll(elements, local.julianDay);
+    const BodyState& sun = elements.states[Sun];
+    return SiderealTimeFrom(sun.w, sun.M, local, timeZone, daylightSaving, longitude);
+}
+
+std::string DateTimeText(const TIME& t)
+{
+    const char* month = (t.month >= 1 && t.month <= 12) ? kMonthNames[t.month - 1] : "";
+    return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second) + ", " +
+           month + " " + std::to_string(t.day) + ", " + std::to_string(t.year);
+}
+
+std::string TimeReadoutText(const TIME& t)
+{
+    return "LT: " + DateTimeText(t) + "  JD: " + FormatFloat("###########0.00", t.julianDay);
+}
+
+std::string JulianDayText(double jd)
+{
+    const double Z = std::floor(jd + 0.5);
+    double A = Z;
+    if (Z >= 2299161.0) {
+        const double alpha = std::floor((Z - 1867216.25) / 36524.25);
+        A = Z + 1.0 + alpha - std::floor(alpha / 4.0);
+    }
+    const double B = A + 1524.0;
+    const double C = std::floor((B - 122.1) / 365.25);
+    const double D = std::floor(365.25 * C);
+    const double E = std::floor((B - D) / 30.6001);
+    const long day = static_cast<long>(B - D - std::floor(30.6001 * E));
+    const long month = static_cast<long>(E < 14.0 ? E - 1.0 : E - 13.0);
+    const long year = static_cast<long>(month > 2 ? C - 4716.0 : C - 4715.0);
+    return std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year);
+}
+
+std::string RightAscensionText(float ra)
+{
+    const double h = static_cast<double>(ra) * 24.0 / (2.0 * kPi);
+    int H = static_cast<int>(std::floor(h));
+    const double m = (h - H) * 60.0;
+    int Mi = static_cast<int>(std::floor(m));
+    double s = (m - Mi) * 60.0;
+    if (s >= 59.9) {
+        s = 0.0;
+        Mi += 1;
+        if (Mi == 60) {
+            Mi = 0;
+            H += 1;
+            if (H > 23)
+                H = 0;
+        }
+    }
+    return std::to_string(H) + "h " + std::to_string(Mi) + "' " + Seconds(s, 1) + "\"";
+}
+
+std::string DeclinationText(float dec, bool fine)
+{
+    // Degrees in single precision, as the angle is held: -0.5 deg comes out as 0.5 exactly.
+    const float d = std::fabs(dec) * 180.0f / kPiF;
+    const int D = static_cast<int>(std::floor(d));
+    const float f = d - static_cast<float>(D);
+    const int Mi = static_cast<int>(std::floor(60.0f * f));
+    const double s = (static_cast<double>(f) - Mi / 60.0) * 3600.0;
+    const std::string sign = dec < 0.0f ? "-" : "";
+    return sign + std::to_string(D) + "\u00B0 " + std::to_string(Mi) + "' " +
+           Seconds(s, fine ? 4 : 1) + "\"";
+}
+
+} // namespace kestrune

@@ -1,0 +1,566 @@
+#include "platform/canvas.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/colour.h"
+#include "platform/files.h"
+
+namespace kestrune {
+
+namespace {
+
+CanvasRect Normalised(CanvasRect r)
+{
+    if (r.right < r.left)
+        std::swap(r.left, r.right);
+    if (r.bottom < r.top)
+        std::swap(r.top, r.bottom);
+    return r;
+}
+
+QString ResolveFamily(const std::string& name)
+{
+    if (name == "Arial" || name == "Helvetica" || name == "MS Sans Serif")
+        return QStringLiteral("Liberation Sans");
+    if (name == "Times New Roman")
+        return QStringLiteral("Liberation Serif");
+    if (name == "Courier New")
+        return QStringLiteral("Liberation Mono");
+    return QString::fromStdString(name);
+}
+
+QPolygon ToPolygon(const CanvasPoint* points, std::size_t count)
+{
+    QPolygon polygon(static_cast<int>(count));
+    for (std::size_t i = 0; i < count; ++i)
+        polygon.setPoint(static_cast<int>(i), points[i].x, points[i].y);
+    return polygon;
+}
+
+inline QRgb* Row(QImage& image, uchar* bits, int y)
+{
+    return reinterpret_cast<QRgb*>(bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerLine());
+}
+
+inline const QRgb* Row(const QImage& image, const uchar* bits, int y)
+{
+    return reinterpret_cast<const QRgb*>(bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerLine());
+}
+
+} // namespace
+
+// ---- Canvas settings ----
+
+void Canvas::SetFontName(const std::string& name)
+{
+    fontName_ = name;
+    fontValid_ = false;
+}
+
+void Canvas::SetFontSize(int points)
+{
+    fontSize_ = points;
+    fontHeight_ = 0;
+    fontValid_ = false;
+}
+
+void Canvas::SetFontHeight(int pixels)
+{
+    fontHeight_ = pixels;
+    fontValid_ = false;
+}
+
+void Canvas::SetFontBold(bool bold)
+{
+    fontBold_ = bold;
+    fontValid_ = false;
+}
+
+void Canvas::SetFontItalic(bool italic)
+{
+    fontItalic_ = italic;
+    fontValid_ = false;
+}
+
+const QFont& Canvas::Font() const
+{
+    if (fontValid_)
+        return font_;
+    QFont font(ResolveFamily(fontName_));
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setBold(fontBold_);
+    font.setItalic(fontItalic_);
+    int pixelSize;
+    if (fontHeight_ > 0) {
+        // The framework's positive height is the cell (ascent + descent), Qt's size the em.
+        font.setPixelSize(100);
+        const QFontMetricsF metrics(font);
+        const double cell = metrics.ascent() + metrics.descent();
+        pixelSize = static_cast<int>(std::lround(fontHeight_ * (cell > 0 ? 100.0 / cell : 1.0)));
+    } else {
+        pixelSize = static_cast<int>(std::lround(fontSize_ * 96.0 / 72.0));
+    }
+    font.setPixelSize(std::max(1, pixelSize));
+    font_ = font;
+    fontValid_ = true;
+    return font_;
+}
+
+// ---- drawing ----
+
+bool Canvas::Ready() const { return target_.bitmap != nullptr && !target_.bitmap->image_.isNull(); }
+
+void Canvas::Begin(QPainter& painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    if (penStyle_ == PenStyle::Clear) {
+        painter.setPen(Qt::NoPen);
+    } else {
+        QPen pen(ColourToQColor(penColour_));
+        pen.setWidth(penWidth_);
+        if (penWidth_ <= 1) {
+            pen.setCapStyle(Qt::FlatCap); // leaves out the end pixel of a line
+            pen.setJoinStyle(Qt::MiterJoin);
+        } else {
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+        }
+        const double w = penWidth_;
+        if (penStyle_ == PenStyle::Dash)
+            pen.setDashPattern({18.0 / w, 6.0 / w});
+        else if (penStyle_ == PenStyle::Dot)
+            pen.setDashPattern({3.0 / w, 3.0 / w});
+        painter.setPen(pen);
+    }
+    if (brushStyle_ == BrushStyle::Solid)
+        painter.setBrush(ColourToQColor(brushColour_));
+    else
+        painter.setBrush(Qt::NoBrush);
+}
+
+// One-pixel lines are stepped here rather than through a painter: exact, and cheap enough for
+// the grid and constellation layers, which draw thousands of short segments. The end pixel is
+// left out; `step` counts pixels along a polyline so dashes run on across its vertices.
+void Canvas::ThinLine(int fx, int fy, int tx, int ty, long long& step)
+{
+    QImage& image = target_.bitmap->image_;
+    const long long dx = static_cast<long long>(tx) - fx, dy = static_cast<long long>(ty) - fy;
+    const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const long long n = std::max(adx, ady); // pixels drawn: the end pixel is left out
+    if (n == 0)
+        return;
+    const bool xMajor = adx >= ady;
+    const int sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const long long minorSpan = xMajor ? ady : adx;
+    const long long major0 = xMajor ? fx : fy, minor0 = xMajor ? fy : fx;
+    const long long majorSize = xMajor ? image.width() : image.height();
+    const long long minorSize = xMajor ? image.height() : image.width();
+    // Only the steps whose major coordinate lies inside the image.
+    long long first = 0, last = n - 1;
+    if (sMajor > 0) {
+        first = std::max(first, -major0);
+        last = std::min(last, majorSize - 1 - major0);
+    } else {
+        first = std::max(first, major0 - (majorSize - 1));
+        last = std::min(last, major0);
+    }
+    int on = 0, period = 0;
+    if (penStyle_ == PenStyle::Dash) {
+        on = 18;
+        period = 24;
+    } else if (penStyle_ == PenStyle::Dot) {
+        on = 3;
+        period = 6;
+    }
+    const QRgb colour = ColourToQRgb(penColour_);
+    uchar* bits = image.bits();
+    const std::ptrdiff_t bpl = image.bytesPerLine();
+    for (long long i = first; i <= last; ++i) {
+        if (period != 0 && (step + i) % period >= on)
+            continue;
+        // 128-bit: end points far outside the image make the product exceed 64 bits.
+        const long long minor = minor0
+            + sMinor * static_cast<long long>((static_cast<__int128>(2 * i) * minorSpan + n) / (2 * n));
+        if (minor < 0 || minor >= minorSize)
+            continue;
+        const long long major = major0 + sMajor * i;
+        const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
+        reinterpret_cast<QRgb*>(bits + y * bpl)[x] = colour;
+    }
+    step += n;
+}
+
+void Canvas::FillRect(const CanvasRect& rect)
+{
+    if (!Ready() || brushStyle_ != BrushStyle::Solid)
+        return;
+    QImage& image = target_.bitmap->image_;
+    const CanvasRect r = Normalised(rect);
+    const int x0 = std::max(r.left, 0), x1 = std::min(r.right, image.width());
+    const int y0 = std::max(r.top, 0), y1 = std::min(r.bottom, image.height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const QRgb colour = ColourToQRgb(brushColour_);
+    uchar* bits = image.bits();
+    for (int y = y0; y < y1; ++y)
+        std::fill_n(Row(image, bits, y) + x0, x1 - x0, colour);
+}
+
+void Canvas::Rectangle(int left, int top, int right, int bottom)
+{
+    if (!Ready())
+        return;
+    const CanvasRect r = Normalised(CanvasRect{left, top, right, bottom});
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    if (penStyle_ == PenStyle::Clear) {
+        FillRect(r);
+        return;
+    }
+    QPainter painter(&target_.bitmap->image_);
+    Begin(painter);
+    // An outlined QRect covers one pixel more than its size.
+    painter.drawRect(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
+}
+
+void Canvas::Ellipse(int left, int top, int right, int bottom)
+{
+    if (!Ready())
+        return;
+    const CanvasRect r = Normalised(CanvasRect{left, top, right, bottom});
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    if (penStyle_ != PenStyle::Clear) {
+        QPainter painter(&target_.bitmap->image_);
+        Begin(painter);
+        painter.drawEllipse(QRect(r.left, r.top, r.width() - 1, r.height() - 1));
+        return;
+    }
+    if (brushStyle_ != BrushStyle::Solid)
+        return;
+    // Without an outline, fill the pixels whose centres lie inside the ellipse (symmetric,
+    // unlike the painter's fill of an aliased ellipse).
+    QImage& image = target_.bitmap->image_;
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    const double rx = r.width() / 2.0, ry = r.height() / 2.0;
+    const QRgb colour = ColourToQRgb(brushColour_);
+    uchar* bits = image.bits();
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y) {
+        const double py = (y + 0.5 - cy) / ry;
+        const double t = 1.0 - py * py;
+        if (t < 0)
+            continue;
+        const double half = rx * std::sqrt(t);
+        int x0 = static_cast<int>(std::ceil(cx - half - 0.5));
+        int x1 = static_cast<int>(std::floor(cx + half - 0.5)) + 1;
+        x0 = std::max({x0, r.left, 0});
+        x1 = std::min({x1, r.right, image.width()});
+        if (x0 < x1)
+            std::fill_n(Row(image, bits, y) + x0, x1 - x0, colour);
+    }
+}
+
+void Canvas::Polygon(const CanvasPoint* points, std::size_t count)
+{
+    if (!Ready() || count < 2)
+        return;
+    QPainter painter(&target_.bitmap->image_);
+    Begin(painter);
+    painter.drawPolygon(ToPolygon(points, count), Qt::OddEvenFill);
+}
+
+void Canvas::Polyline(const CanvasPoint* points, std::size_t count)
+{
+    if (!Ready() || count < 2 || penStyle_ == PenStyle::Clear)
+        return;
+    if (penWidth_ == 1) {
+        long long step = 0;
+        for (std::size_t i = 1; i < count; ++i)
+            ThinLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, step);
+        return;
+    }
+    QPainter painter(&target_.bitmap->image_);
+    Begin(painter);
+    painter.drawPolyline(ToPolygon(points, count));
+}
+
+void Canvas::PolyBezier(const CanvasPoint* points, std::size_t count)
+{
+    if (!Ready() || count < 4 || penStyle_ == PenStyle::Clear)
+        return;
+    QPainterPath path(QPointF(points[0].x, points[0].y));
+    for (std::size_t i = 1; i + 2 < count; i += 3)
+        path.cubicTo(QPointF(points[i].x, points[i].y), QPointF(points[i + 1].x, points[i + 1].y),
+                     QPointF(points[i + 2].x, points[i + 2].y));
+    QPainter painter(&target_.bitmap->image_);
+    Begin(painter);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+void Canvas::LineTo(int x, int y)
+{
+    const CanvasPoint from = penPos_;
+    penPos_ = {x, y};
+    if (!Ready() || penStyle_ == PenStyle::Clear || (from.x == x && from.y == y))
+        return;
+    if (penWidth_ == 1) {
+        long long step = 0;
+        ThinLine(from.x, from.y, x, y, step);
+        return;
+    }
+    QPainter painter(&target_.bitmap->image_);
+    Begin(painter);
+    painter.drawLine(from.x, from.y, x, y);
+}
+
+// ---- text ----
+
+int Canvas::TextWidth(const std::string& text) const
+{
+    return QFontMetrics(Font()).horizontalAdvance(QString::fromStdString(text));
+}
+
+int Canvas::TextHeight(const std::string&) const { return QFontMetrics(Font()).height(); }
+
+void Canvas::TextOut(int x, int y, const std::string& text)
+{
+    const QString qtext = QString::fromStdString(text);
+    const QFontMetrics metrics(Font());
+    const int width = metrics.horizontalAdvance(qtext);
+    penPos_ = {x + width, y};
+    if (!Ready() || text.empty())
+        return;
+    if (brushStyle_ == BrushStyle::Solid)
+        FillRect(CanvasRect{x, y, x + width, y + metrics.height()});
+    QPainter painter(&target_.bitmap->image_);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(Font());
+    painter.setPen(ColourToQColor(fontColour_));
+    painter.drawText(x, y + metrics.ascent(), qtext);
+}
+
+// ---- pixels ----
+
+int Canvas::Pixel(int x, int y) const
+{
+    if (!Ready())
+        return -1;
+    const QImage& image = target_.bitmap->image_;
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return -1;
+    return QRgbToColour(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]);
+}
+
+void Canvas::SetPixel(int x, int y, int colour)
+{
+    if (!Ready())
+        return;
+    QImage& image = target_.bitmap->image_;
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        return;
+    reinterpret_cast<QRgb*>(image.scanLine(y))[x] = ColourToQRgb(colour);
+}
+
+// ---- copies ----
+
+// Same size: a direct loop over the rows; the star and symbol layers call this for every
+// object they draw.
+void Canvas::BlitSame(const CanvasRect& to, const QImage& src, int sx, int sy)
+{
+    QImage& dst = target_.bitmap->image_;
+    const int ox = sx - to.left, oy = sy - to.top; // source = destination + offset
+    const int x0 = std::max({to.left, 0, -ox});
+    const int x1 = std::min({to.right, dst.width(), src.width() - ox});
+    const int y0 = std::max({to.top, 0, -oy});
+    const int y1 = std::min({to.bottom, dst.height(), src.height() - oy});
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const std::ptrdiff_t dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
+    uchar* drow = dst.bits() + y0 * dbpl + x0 * static_cast<std::ptrdiff_t>(sizeof(QRgb));
+    const uchar* srow = src.constBits() + (y0 + oy) * sbpl + (x0 + ox) * static_cast<std::ptrdiff_t>(sizeof(QRgb));
+    const int n = x1 - x0;
+    if (copyMode_ == CopyMode::SrcCopy) {
+        for (int y = y0; y < y1; ++y, drow += dbpl, srow += sbpl)
+            std::memcpy(drow, srow, n * sizeof(QRgb));
+    } else {
+        for (int y = y0; y < y1; ++y, drow += dbpl, srow += sbpl) {
+            // Source and destination rows never overlap (see CopyRect).
+            QRgb* d = reinterpret_cast<QRgb*>(drow);
+            const QRgb* s = reinterpret_cast<const QRgb*>(srow);
+            int i = 0;
+#if defined(__SSE2__)
+            for (; i + 4 <= n; i += 4) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(a, b));
+            }
+#endif
+            for (; i < n; ++i)
+                d[i] |= s[i];
+        }
+    }
+}
+
+// Different sizes: each destination pixel takes the source pixel under its centre.
+void Canvas::BlitStretched(const CanvasRect& to, const QImage& src, const CanvasRect& from)
+{
+    QImage& dst = target_.bitmap->image_;
+    const long long dw = to.width(), dh = to.height(), sw = from.width(), sh = from.height();
+    const int x0 = std::max(to.left, 0), x1 = std::min(to.right, dst.width());
+    const int y0 = std::max(to.top, 0), y1 = std::min(to.bottom, dst.height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    std::vector<int> columns(x1 - x0);
+    for (int x = x0; x < x1; ++x)
+        columns[x - x0] = from.left + static_cast<int>(((2LL * (x - to.left) + 1) * sw) / (2 * dw));
+    uchar* dbits = dst.bits();
+    const uchar* sbits = src.constBits();
+    for (int y = y0; y < y1; ++y) {
+        const int syRow = from.top + static_cast<int>(((2LL * (y - to.top) + 1) * sh) / (2 * dh));
+        if (syRow < 0 || syRow >= src.height())
+            continue;
+        QRgb* d = Row(dst, dbits, y);
+        const QRgb* s = Row(src, sbits, syRow);
+        for (int x = x0; x < x1; ++x) {
+            const int sx = columns[x - x0];
+            if (sx < 0 || sx >= src.width())
+                continue;
+            if (copyMode_ == CopyMode::SrcCopy)
+                d[x] = s[sx];
+            else
+                d[x] |= s[sx];
+        }
+    }
+}
+
+void Canvas::CopyRect(const CanvasRect& toRect, const Canvas& source, const CanvasRect& fromRect)
+{
+    if (!Ready() || !source.Ready())
+        return;
+    const CanvasRect to = Normalised(toRect), from = Normalised(fromRect);
+    if (to.width() == 0 || to.height() == 0 || from.width() == 0 || from.height() == 0)
+        return;
+    const QImage& srcImage = source.target_.bitmap->image_;
+    if (source.target_.bitmap == target_.bitmap) {
+        // Within one bitmap: take the source pixels first so overlapping areas copy cleanly.
+        const QImage part = srcImage.copy(QRect(from.left, from.top, from.width(), from.height()));
+        const CanvasRect local{0, 0, from.width(), from.height()};
+        if (to.width() == from.width() && to.height() == from.height())
+            BlitSame(to, part, 0, 0);
+        else
+            BlitStretched(to, part, local);
+        return;
+    }
+    if (to.width() == from.width() && to.height() == from.height())
+        BlitSame(to, srcImage, from.left, from.top);
+    else
+        BlitStretched(to, srcImage, from);
+}
+
+void Canvas::Draw(int x, int y, const Bitmap& bitmap)
+{
+    const int w = bitmap.Width(), h = bitmap.Height();
+    CopyRect(CanvasRect{x, y, x + w, y + h}, bitmap.canvas_, CanvasRect{0, 0, w, h});
+}
+
+void Canvas::StretchDraw(const CanvasRect& to, const Bitmap& bitmap)
+{
+    CopyRect(to, bitmap.canvas_, CanvasRect{0, 0, bitmap.Width(), bitmap.Height()});
+}
+
+// ---- Bitmap ----
+
+Bitmap::Bitmap() { canvas_.target_.bitmap = this; }
+
+Bitmap::Bitmap(int width, int height) : Bitmap() { SetSize(width, height); }
+
+Bitmap::Bitmap(const Bitmap& other) : image_(other.image_), canvas_(other.canvas_) { canvas_.target_.bitmap = this; }
+
+Bitmap::Bitmap(Bitmap&& other) noexcept : image_(std::move(other.image_)), canvas_(std::move(other.canvas_))
+{
+    canvas_.target_.bitmap = this;
+    other.canvas_.target_.bitmap = &other;
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other)
+{
+    if (this != &other) {
+        image_ = other.image_;
+        canvas_ = other.canvas_;
+        canvas_.target_.bitmap = this;
+    }
+    return *this;
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept
+{
+    if (this != &other) {
+        image_ = std::move(other.image_);
+        canvas_ = std::move(other.canvas_);
+        canvas_.target_.bitmap = this;
+        other.canvas_.target_.bitmap = &other;
+    }
+    return *this;
+}
+
+void Bitmap::SetSize(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        image_ = QImage();
+        return;
+    }
+    if (width == image_.width() && height == image_.height())
+        return;
+    QImage resized(width, height, QImage::Format_RGB32);
+    resized.fill(ColourToQRgb(kWhite));
+    if (!image_.isNull()) {
+        const int w = std::min(width, image_.width()), h = std::min(height, image_.height());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(resized.scanLine(y), image_.constScanLine(y), w * sizeof(QRgb));
+    }
+    image_ = std::move(resized);
+}
+
+bool Bitmap::LoadFromFile(const std::string& path)
+{
+    QImage loaded;
+    if (!loaded.load(QString::fromStdString(path)))
+        return false;
+    SetImage(loaded);
+    return true;
+}
+
+bool Bitmap::SaveToFile(const std::string& path) const
+{
+    if (image_.isNull())
+        return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image_.save(&buffer, "BMP"))
+        return false;
+    return AtomicReplace(path, bytes.toStdString());
+}
+
+void Bitmap::SetImage(const QImage& image)
+{
+    image_ = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace kestrune

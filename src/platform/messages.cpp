@@ -1,0 +1,54 @@
+#include "platform/messages.h"
+
+#include <cstdio>
+
+namespace kestrune {
+
+namespace {
+
+StderrMessageHandler gStderrHandler;
+MessageHandler* gHandler = &gStderrHandler;
+
+} // namespace
+
+void StderrMessageHandler::Show(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kMessageCaption, text.c_str()); }
+
+bool StderrMessageHandler::AskOkCancel(const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s [Cancel]\n", kMessageCaption, text.c_str());
+    return false;
+}
+
+void SetMessageHandler(MessageHandler* handler) { gHandler = handler ? handler : &gStderrHandler; }
+
+MessageHandler& CurrentMessageHandler() { return *gHandler; }
+
+void ShowMessage(const std::string& text) { gHandler->Show(text); }
+
+bool AskOkCancel(const std::string& text) { return gHandler->AskOkCancel(text); }
+
+MessageRecorder::MessageRecorder(bool answer_) : answer(answer_), previous_(&CurrentMessageHandler())
+{
+    SetMessageHandler(this);
+}
+
+MessageRecorder::~MessageRecorder() { SetMessageHandler(previous_); }
+
+void MessageRecorder::Show(const std::string& text) { calls.push_back({false, text}); }
+
+bool MessageRecorder::AskOkCancel(const std::string& text)
+{
+    calls.push_back({true, text});
+    return answer;
+}
+
+std::vector<std::string> MessageRecorder::texts() const
+{
+    std::vector<std::string> out;
+    out.reserve(calls.size());
+    for (const Call& c : calls)
+        out.push_back(c.text);
+    return out;
+}
+
+} // namespace kestrune

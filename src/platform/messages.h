@@ -1,0 +1,63 @@
+#pragma once
+// Messages to the user go through one replaceable handler: the windows install a modal box,
+// tests a recorder, and tools keep the default, which prints to stderr.
+
+#include <string>
+#include <vector>
+
+namespace kestrune {
+
+// Caption of every message box.
+inline constexpr const char* kMessageCaption = "Kestrune";
+
+class MessageHandler {
+public:
+    virtual ~MessageHandler() = default;
+    // A message with one OK button.
+    virtual void Show(const std::string& text) = 0;
+    // A question with OK and Cancel; true for OK.
+    virtual bool AskOkCancel(const std::string& text) = 0;
+};
+
+// Prints "Kestrune: text" to stderr; questions are answered Cancel, as nobody can answer them.
+class StderrMessageHandler : public MessageHandler {
+public:
+    void Show(const std::string& text) override;
+    bool AskOkCancel(const std::string& text) override;
+};
+
+// The handler stays owned by the caller; nullptr restores the stderr handler.
+void SetMessageHandler(MessageHandler* handler);
+MessageHandler& CurrentMessageHandler();
+
+void ShowMessage(const std::string& text);
+bool AskOkCancel(const std::string& text);
+
+// Records every message and question while it lives (installing itself and restoring the
+// previous handler on destruction) and answers questions with `answer`.
+class MessageRecorder : public MessageHandler {
+public:
+    struct Call {
+        bool question = false;
+        std::string text;
+    };
+
+    explicit MessageRecorder(bool answer = true);
+    ~MessageRecorder() override;
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    void Show(const std::string& text) override;
+    bool AskOkCancel(const std::string& text) override;
+
+    bool answer;
+    std::vector<Call> calls;
+    // The texts of the calls in order.
+    std::vector<std::string> texts() const;
+    void clear() { calls.clear(); }
+
+private:
+    MessageHandler* previous_;
+};
+
+} // namespace kestrune

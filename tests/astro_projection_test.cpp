@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "astro/frames.h"
+#include "astro/projection.h"
+
+using namespace kestrune;
+
+namespace {
+
+constexpr float kDeg = kPiF / 180.0f;
+
+struct ViewSetup {
+    ViewState view;
+    ObserverSite site;
+    float lst = 1.3f;
+
+    ViewSetup(float latDeg, float az, float el)
+    {
+        site.latitude = latDeg * kDeg;
+        UpdateObserverTrig(site);
+        view.Azimuth = az;
+        view.Elevation = el;
+        UpdateViewTrig(view);
+    }
+    ProjectionContext Ctx(int kind, bool mask = false) const
+    {
+        return MakeProjectionContext(view, site, kind, lst, mask);
+    }
+};
+
+// Angle between two equatorial directions.
+float Separation(float d1, float a1, float d2, float a2)
+{
+    const double c = std::sin(d1) * std::sin(d2) + std::cos(d1) * std::cos(d2) * std::cos(a1 - a2);
+    return static_cast<float>(std::acos(std::min(1.0, std::max(-1.0, c))));
+}
+
+} // namespace
+
+TEST(Projection, SouthPointAndZenithMapToTheCentre)
+{
+    for (int kind : {Stereographic, Lambert, Plane}) {
+        const ViewSetup s(50.0f, 0.0f, 0.0f);
+        int px = -1, py = -1;
+        EXPECT_TRUE(SkyToScreen(s.Ctx(kind), s.site.latitude - kHalfPiF, s.lst, 300.0f, 400, 300,
+                                false, px, py));
+        EXPECT_EQ(px, 400) << kind;
+        EXPECT_EQ(py, 300) << kind;
+
+        const ViewSetup z(50.0f, 0.0f, kHalfPiF);
+        EXPECT_TRUE(SkyToScreen(z.Ctx(kind), z.site.latitude, z.lst, 300.0f, 400, 300, false, px,
+                                py));
+        EXPECT_EQ(px, 400) << kind;
+        EXPECT_EQ(py, 300) << kind;
+    }
+}
+
+TEST(Projection, ViewCentreComesBackFromTheImageCentre)
+{
+    for (int kind : {Stereographic, Lambert, Plane})
+        for (float az : {0.0f, 1.0f, 3.14f, 4.5f})
+            for (float el : {-0.7785398f, 0.0f, 0.6f, 1.4f}) {
+                const ViewSetup s(49.9997f, az, el);
+                float dec, ra;
+                ScreenToSky(s.Ctx(kind), 400, 300, 300.0f, 400, 300, dec, ra);
+                float cd, cr;
+                HorizonToEquatorial(el, az, s.lst, s.site, cd, cr);
+                EXPECT_LT(Separation(dec, ra, cd, cr), 2e-3f) << kind << " " << az << " " << el;
+                EXPECT_GE(ra, 0.0f);
+                EXPECT_LT(ra, kTwoPiF);
+                // and the centre direction goes to the centre pixel
+                int px, py;
+                SkyToScreen(s.Ctx(kind), cd, cr, 300.0f, 400, 300, true, px, py);
+                EXPECT_NEAR(px, 400, 1);
+                EXPECT_NEAR(py, 300, 1);
+            }
+}
+
+TEST(Projection, RoundTripOverManyViewDirections)
+{
+    const float scale = 300.0f;
+    const int cx = 400, cy = 300;
+    for (int kind : {Stereographic, Lambert, Plane})
+        for (float lat : {50.0f, -35.0f, 0.0f})
+            for (float az = 0.05f; az < 6.28f; az += 0.9f)
+                for (float el = -1.2f; el < 1.5f; el += 0.55f) {
+                    const ViewSetup s(lat, az, el);
+                    const ProjectionContext ctx = s.Ctx(kind);
+                    for (float dh = -40.0f; dh <= 40.0f; dh += 20.0f)
+                        for (float da = -40.0f; da <= 40.0f; da += 20.0f) {
+                            // a direction near the view centre, in horizon coordinates
+                            float dec, ra;
+                            HorizonToEquatorial(el + dh * kDeg * 0.5f, az + da * kDeg, s.lst,
+                                                s.site, dec, ra);
+                            int px, py;
+                            if (!SkyToScreen(ctx, dec, ra, scale, cx, cy, false, px, py))
+                                continue;
+                            float d2, r2;
+                            ScreenToSky(ctx, px, py, scale, cx, cy, d2, r2);
+                            // within a couple of pixels of the direction
+                            EXPECT_LT(Separation(dec, ra, d2, r2), 4.0f / scale)
+                                << kind << " lat " << lat << " az " << az << " el " << el;
+                            int qx, qy;
+                            SkyToScreen(ctx, d2, r2, scale, cx, cy, true, qx, qy);
+                            EXPECT_NEAR(qx, px, 1);
+                            EXPECT_NEAR(qy, py, 1);
+                        }
+                }
+}
+
+TEST(Projection, MercatorRoundTripAndBounds)
+{
+    const ViewSetup s(45.0f, 0.3f, 0.2f);
+    const ProjectionContext ctx = s.Ctx(Mercator);
+    for (float d = -1.0f; d <= 1.0f; d += 0.25f)
+        for (float a = 0.0f; a < 6.2f; a += 0.5f) {
+            int px, py;
+            if (!SkyToScreen(ctx, d, a, 200.0f, 400, 300, false, px, py))
+                continue;
+            float d2, r2;
+            ScreenToSky(ctx, px, py, 200.0f, 400, 300, d2, r2);
+            int qx, qy;
+            SkyToScreen(ctx, d2, r2, 200.0f, 400, 300, true, qx, qy);
+            EXPECT_NEAR(qx, px, 2);
+            EXPECT_NEAR(qy, py, 2);
+        }
+}
+
+TEST(Projection, VisibilityOnTheBorderAndBehindTheView)
+{
+    const ViewSetup s(50.0f, 0.0f, 0.0f);
+    const ProjectionContext ctx = s.Ctx(Stereographic);
+    // Stereographic at scale 2*cx: the horizon point 90 deg west lies at X = -0.5, so its pixel
+    // is cx - 0.5*scale; choose scale so it lands exactly on the left border, then on the right.
+    float dec, ra;
+    HorizonToEquatorial(0.0f, kHalfPiF * 0.5f, s.lst, s.site, dec, ra);
+    int px = -7, py = -7;
+    ASSERT_TRUE(SkyToScreen(ctx, dec, ra, 300.0f, 400, 300, false, px, py));
+    const int offset = px - 400;
+    ASSERT_NE(offset, 0);
+    const int cx = std::abs(offset);
+    // Now the image is 2*|offset| wide: the point is on the border pixel 0 or 2*cx.
+    ASSERT_TRUE(SkyToScreen(ctx, dec, ra, 300.0f, cx, 300, false, px, py));
+    EXPECT_TRUE(px == 0 || px == 2 * cx) << px;
+    EXPECT_FALSE(SkyToScreen(ctx, dec, ra, 300.0f, cx - 1, 300, false, px, py));
+
+    // The north point is behind a view looking south: its pixel (the centre in the parallel
+    // projection) is inside, yet it is not visible; Mercator decides by the pixel alone.
+    float nd, nr;
+    HorizonToEquatorial(0.0f, kPiF, s.lst, s.site, nd, nr);
+    px = py = -7;
+    EXPECT_FALSE(SkyToScreen(ctx, nd, nr, 300.0f, 400, 300, false, px, py));
+    EXPECT_GE(px, 0);
+    EXPECT_LE(px, 800);
+    EXPECT_FALSE(SkyToScreen(s.Ctx(Lambert), nd, nr, 300.0f, 400, 300, false, px, py));
+    EXPECT_FALSE(SkyToScreen(s.Ctx(Plane), nd, nr, 300.0f, 400, 300, false, px, py));
+    const bool merc = SkyToScreen(s.Ctx(Mercator), nd, nr, 50.0f, 400, 300, false, px, py);
+    EXPECT_EQ(merc, px >= 0 && px <= 800 && py >= 0 && py <= 600);
+    EXPECT_TRUE(merc);
+}
+
+TEST(Projection, HorizonMask)
+{
+    for (float lat : {50.0f, -30.0f}) {
+        const ViewSetup s(lat, 0.0f, 0.3f);
+        const ProjectionContext masked = s.Ctx(Stereographic, true);
+        float dec, ra;
+        // just below the horizon by half the tolerance: still drawn
+        HorizonToEquatorial(-0.5e-6f, 0.4f, s.lst, s.site, dec, ra);
+        int px = -7, py = -7;
+        EXPECT_TRUE(SkyToScreen(masked, dec, ra, 300.0f, 400, 300, false, px, py)) << lat;
+        // well below: hidden, pixel untouched
+        HorizonToEquatorial(-0.05f, 0.4f, s.lst, s.site, dec, ra);
+        px = py = -7;
+        EXPECT_FALSE(SkyToScreen(masked, dec, ra, 300.0f, 400, 300, false, px, py));
+        EXPECT_EQ(px, -7);
+        EXPECT_EQ(py, -7);
+        // forced: the pixel is computed and the flag is the view test alone
+        EXPECT_TRUE(SkyToScreen(masked, dec, ra, 300.0f, 400, 300, true, px, py));
+        EXPECT_NE(px, -7);
+        // The true altitude decides for southern observers too: above the horizon is shown.
+        HorizonToEquatorial(0.2f, 0.4f, s.lst, s.site, dec, ra);
+        EXPECT_TRUE(SkyToScreen(masked, dec, ra, 300.0f, 400, 300, false, px, py)) << lat;
+        // without the mask the point below is visible (it is in front of the view)
+        HorizonToEquatorial(-0.05f, 0.4f, s.lst, s.site, dec, ra);
+        EXPECT_TRUE(SkyToScreen(s.Ctx(Stereographic), dec, ra, 300.0f, 400, 300, false, px, py));
+    }
+}

@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/canvas.h"
+#include "platform/colour.h"
+
+namespace kestrune {
+namespace {
+
+constexpr int kRed = RGBColour(255, 0, 0);
+constexpr int kBlue = RGBColour(0, 0, 255);
+
+Bitmap BlackBitmap(int w, int h)
+{
+    Bitmap b(w, h);
+    b.canvas().SetBrushColour(kBlack);
+    b.canvas().FillRect(0, 0, w, h);
+    return b;
+}
+
+// Bounding box of the pixels that are not black: left, top, right, bottom (exclusive).
+CanvasRect Painted(const Bitmap& b)
+{
+    CanvasRect r{b.Width(), b.Height(), 0, 0};
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if (b.canvas().Pixel(x, y) != kBlack) {
+                r.left = std::min(r.left, x);
+                r.top = std::min(r.top, y);
+                r.right = std::max(r.right, x + 1);
+                r.bottom = std::max(r.bottom, y + 1);
+            }
+    return r;
+}
+
+int CountColour(const Bitmap& b, int colour)
+{
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            n += b.canvas().Pixel(x, y) == colour;
+    return n;
+}
+
+void ExpectBox(const CanvasRect& got, int l, int t, int r, int b)
+{
+    EXPECT_EQ(got.left, l);
+    EXPECT_EQ(got.top, t);
+    EXPECT_EQ(got.right, r);
+    EXPECT_EQ(got.bottom, b);
+}
+
+TEST(Canvas, ColoursHaveRedInTheLowByte)
+{
+    Bitmap b(2, 1);
+    b.canvas().SetPixel(0, 0, 0x0000FF);
+    EXPECT_EQ(b.image().pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(b.canvas().Pixel(0, 0), 0x0000FF);
+    EXPECT_EQ(b.canvas().Pixel(1, 0), kWhite); // new bitmaps are white
+    EXPECT_EQ(b.canvas().Pixel(2, 0), -1);
+    b.canvas().SetPixel(-1, 5, kRed); // ignored
+}
+
+TEST(Canvas, ShapesLeaveOutRightAndBottomEdge)
+{
+    struct Case {
+        const char* what;
+        bool pen, brush;
+    };
+    for (const Case c : {Case{"pen and brush", true, true}, Case{"pen only", true, false}, Case{"brush only", false, true}}) {
+        SCOPED_TRACE(c.what);
+        Bitmap b = BlackBitmap(30, 30);
+        Canvas& cv = b.canvas();
+        cv.SetPenColour(kWhite);
+        cv.SetPenStyle(c.pen ? PenStyle::Solid : PenStyle::Clear);
+        cv.SetBrushColour(kRed);
+        cv.SetBrushStyle(c.brush ? BrushStyle::Solid : BrushStyle::Clear);
+        cv.Rectangle(2, 3, 12, 9);
+        ExpectBox(Painted(b), 2, 3, 12, 9);
+        EXPECT_EQ(cv.Pixel(6, 6), c.brush ? kRed : kBlack);
+        EXPECT_EQ(cv.Pixel(2, 3), c.pen ? kWhite : kRed);
+        EXPECT_EQ(cv.Pixel(11, 8), c.pen ? kWhite : kRed);
+
+        Bitmap e = BlackBitmap(30, 30);
+        e.canvas() = cv; // same settings, own bitmap
+        e.canvas().Ellipse(3, 4, 17, 12);
+        ExpectBox(Painted(e), 3, 4, 17, 12);
+        EXPECT_EQ(e.canvas().Pixel(10, 8), c.brush ? kRed : kBlack);
+        // Symmetric: the top and bottom rows and left and right columns mirror each other.
+        for (int x = 3; x < 17; ++x)
+            EXPECT_EQ(e.canvas().Pixel(x, 4), e.canvas().Pixel(x, 11)) << x;
+        for (int y = 4; y < 12; ++y)
+            EXPECT_EQ(e.canvas().Pixel(3, y), e.canvas().Pixel(16, y)) << y;
+    }
+
+    Bitmap f = BlackBitmap(20, 20);
+    f.canvas().SetBrushColour(kBlue);
+    f.canvas().FillRect(-5, 4, 7, 25); // clipped
+    ExpectBox(Painted(f), 0, 4, 7, 20);
+    f.canvas().SetBrushStyle(BrushStyle::Clear);
+    f.canvas().FillRect(10, 0, 20, 20);
+    EXPECT_EQ(CountColour(f, kBlue), 7 * 16);
+}
+
+TEST(Canvas, SkyDiscOfAThousandBySixHundredImage)
+{
+    Bitmap b = BlackBitmap(1000, 600);
+    b.canvas().SetPenColour(kBlue);
+    b.canvas().SetBrushColour(kBlue);
+    b.canvas().Ellipse(350, 150, 650, 450);
+    ExpectBox(Painted(b), 350, 150, 650, 450);
+    EXPECT_EQ(b.canvas().Pixel(500, 150), kBlue);
+    EXPECT_EQ(b.canvas().Pixel(500, 449), kBlue);
+    EXPECT_EQ(b.canvas().Pixel(350, 300), kBlue);
+    EXPECT_EQ(b.canvas().Pixel(649, 300), kBlue);
+    EXPECT_EQ(b.canvas().Pixel(352, 152), kBlack);
+}
+
+TEST(Canvas, LinesLeaveOutTheEndPixel)
+{
+    Bitmap b = BlackBitmap(20, 20);
+    Canvas& cv = b.canvas();
+    cv.SetPenColour(kWhite);
+    cv.MoveTo(1, 1);
+    cv.LineTo(10, 1);
+    EXPECT_EQ(cv.PenPos().x, 10);
+    EXPECT_EQ(cv.Pixel(1, 1), kWhite);
+    EXPECT_EQ(cv.Pixel(9, 1), kWhite);
+    EXPECT_EQ(cv.Pixel(10, 1), kBlack);
+    cv.LineTo(10, 8); // continues from the pen position
+    EXPECT_EQ(cv.Pixel(10, 1), kWhite);
+    EXPECT_EQ(cv.Pixel(10, 7), kWhite);
+    EXPECT_EQ(cv.Pixel(10, 8), kBlack);
+    EXPECT_EQ(CountColour(b, kWhite), 9 + 7);
+
+    Bitmap d = BlackBitmap(20, 20);
+    d.canvas().SetPenColour(kWhite);
+    d.canvas().MoveTo(2, 2);
+    d.canvas().LineTo(12, 12);
+    EXPECT_EQ(CountColour(d, kWhite), 10);
+    EXPECT_EQ(d.canvas().Pixel(12, 12), kBlack);
+
+    Bitmap p = BlackBitmap(20, 20);
+    p.canvas().SetPenColour(kWhite);
+    const std::vector<CanvasPoint> points{{1, 1}, {8, 1}, {8, 8}};
+    p.canvas().Polyline(points);
+    EXPECT_EQ(CountColour(p, kWhite), 14);
+    EXPECT_EQ(p.canvas().Pixel(8, 8), kBlack);
+    EXPECT_EQ(p.canvas().PenPos().x, 0); // polylines leave the pen position alone
+
+    // Far-off end points (projections near their edge) are clipped, not walked.
+    Bitmap far = BlackBitmap(20, 20);
+    far.canvas().SetPenColour(kWhite);
+    far.canvas().MoveTo(-2000000000, 5);
+    far.canvas().LineTo(2000000000, 5);
+    far.canvas().MoveTo(3, 2000000000);
+    far.canvas().LineTo(3, -2000000000);
+    far.canvas().MoveTo(-2000000000, -2000000000);
+    far.canvas().LineTo(2000000000, 2000000000);
+    EXPECT_EQ(CountColour(far, kWhite), 20 + 19 + 18);
+    EXPECT_EQ(far.canvas().Pixel(0, 0), kWhite);
+    EXPECT_EQ(far.canvas().Pixel(19, 19), kWhite);
+
+    Bitmap c = BlackBitmap(20, 20);
+    c.canvas().SetPenStyle(PenStyle::Clear);
+    c.canvas().MoveTo(0, 0);
+    c.canvas().LineTo(19, 19);
+    EXPECT_EQ(CountColour(c, kWhite), 0);
+    EXPECT_EQ(c.canvas().PenPos().x, 19);
+}
+
+TEST(Canvas, PenStylesAndWidths)
+{
+    const auto drawn = [](PenStyle style, int width) {
+        Bitmap b = BlackBitmap(130, 20);
+        b.canvas().SetPenColour(kWhite);
+        b.canvas().SetPenStyle(style);
+        b.canvas().SetPenWidth(width);
+        b.canvas().MoveTo(0, 10);
+        b.canvas().LineTo(120, 10);
+        return CountColour(b, kWhite);
+    };
+    const int solid = drawn(PenStyle::Solid, 1), dash = drawn(PenStyle::Dash, 1), dot = drawn(PenStyle::Dot, 1);
+    EXPECT_EQ(solid, 120);
+    EXPECT_LT(dash, solid);
+    EXPECT_GT(dash, solid / 2);
+    EXPECT_LT(dot, dash);
+    EXPECT_GT(dot, 0);
+    EXPECT_GE(drawn(PenStyle::Solid, 3), 3 * 120);
+}
+
+TEST(Canvas, PolygonAndBezier)
+{
+    Bitmap b = BlackBitmap(30, 30);
+    b.canvas().SetPenColour(kWhite);
+    b.canvas().SetBrushColour(kRed);
+    const CanvasPoint triangle[] = {{2, 2}, {20, 2}, {2, 20}};
+    b.canvas().Polygon(triangle, 3);
+    EXPECT_EQ(b.canvas().Pixel(20, 2), kWhite); // closed outline reaches every vertex
+    EXPECT_EQ(b.canvas().Pixel(5, 5), kRed);
+    EXPECT_EQ(b.canvas().Pixel(18, 18), kBlack);
+
+    Bitmap c = BlackBitmap(40, 40);
+    c.canvas().SetPenColour(kWhite);
+    const std::vector<CanvasPoint> curve{{2, 20}, {2, 2}, {37, 2}, {37, 20}, {37, 37}, {2, 37}, {2, 21}};
+    c.canvas().PolyBezier(curve);
+    const CanvasRect box = Painted(c);
+    EXPECT_EQ(box.left, 2);
+    EXPECT_GE(box.top, 2);
+    EXPECT_LE(box.top, 8);
+    EXPECT_EQ(c.canvas().Pixel(20, 20), kBlack); // not filled
+}
+
+TEST(Canvas, CopyRectRasterOperations)
+{
+    Bitmap src(4, 4);
+    src.canvas().SetBrushColour(RGBColour(0, 200, 0));
+    src.canvas().FillRect(0, 0, 4, 4);
+    src.canvas().SetPixel(1, 1, kBlack);
+
+    Bitmap dst = BlackBitmap(10, 10);
+    dst.canvas().SetBrushColour(RGBColour(100, 0, 0));
+    dst.canvas().FillRect(0, 0, 10, 10);
+    dst.canvas().SetCopyMode(CopyMode::SrcPaint);
+    dst.canvas().Draw(2, 3, src);
+    EXPECT_EQ(dst.canvas().Pixel(2, 3), RGBColour(100, 200, 0)); // OR of both
+    EXPECT_EQ(dst.canvas().Pixel(3, 4), RGBColour(100, 0, 0));   // black leaves it unchanged
+    EXPECT_EQ(dst.canvas().Pixel(6, 3), RGBColour(100, 0, 0));   // right edge left out
+    EXPECT_EQ(dst.canvas().Pixel(2, 7), RGBColour(100, 0, 0));
+
+    dst.canvas().SetCopyMode(CopyMode::SrcCopy);
+    dst.canvas().Draw(2, 3, src);
+    EXPECT_EQ(dst.canvas().Pixel(3, 4), kBlack);
+    EXPECT_EQ(dst.canvas().Pixel(2, 3), RGBColour(0, 200, 0));
+
+    // Part of a strip into a cell, as the star layer does; partly outside both bitmaps.
+    Bitmap strip(12, 2);
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 2; ++y)
+            strip.canvas().SetPixel(x, y, RGBColour(x, y, 7));
+    Bitmap cell(3, 2);
+    cell.canvas().CopyRect(CanvasRect{0, 0, 3, 2}, strip.canvas(), CanvasRect{6, 0, 9, 2});
+    EXPECT_EQ(cell.canvas().Pixel(0, 0), RGBColour(6, 0, 7));
+    EXPECT_EQ(cell.canvas().Pixel(2, 1), RGBColour(8, 1, 7));
+    Bitmap edge = BlackBitmap(5, 5);
+    edge.canvas().CopyRect(CanvasRect{-1, 3, 2, 5}, strip.canvas(), CanvasRect{10, 0, 13, 2});
+    EXPECT_EQ(edge.canvas().Pixel(0, 3), RGBColour(11, 0, 7));
+    EXPECT_EQ(edge.canvas().Pixel(1, 3), kBlack); // source column 12 does not exist
+
+    // Within one bitmap, overlapping.
+    Bitmap self(6, 1);
+    for (int x = 0; x < 6; ++x)
+        self.canvas().SetPixel(x, 0, RGBColour(x, 0, 0));
+    self.canvas().CopyRect(CanvasRect{1, 0, 6, 1}, self.canvas(), CanvasRect{0, 0, 5, 1});
+    for (int x = 1; x < 6; ++x)
+        EXPECT_EQ(self.canvas().Pixel(x, 0), RGBColour(x - 1, 0, 0));
+}
+
+TEST(Canvas, StretchedCopy)
+{
+    Bitmap quad(2, 2);
+    quad.canvas().SetPixel(0, 0, kRed);
+    quad.canvas().SetPixel(1, 0, kBlue);
+    quad.canvas().SetPixel(0, 1, kWhite);
+    quad.canvas().SetPixel(1, 1, kBlack);
+
+    Bitmap big = BlackBitmap(6, 6);
+    big.canvas().StretchDraw(CanvasRect{1, 1, 5, 5}, quad);
+    EXPECT_EQ(big.canvas().Pixel(1, 1), kRed);
+    EXPECT_EQ(big.canvas().Pixel(2, 2), kRed);
+    EXPECT_EQ(big.canvas().Pixel(3, 1), kBlue);
+    EXPECT_EQ(big.canvas().Pixel(4, 2), kBlue);
+    EXPECT_EQ(big.canvas().Pixel(1, 4), kWhite);
+    EXPECT_EQ(big.canvas().Pixel(4, 4), kBlack);
+    EXPECT_EQ(CountColour(big, kRed), 4);
+    EXPECT_EQ(big.canvas().Pixel(5, 1), kBlack);
+
+    Bitmap small = BlackBitmap(2, 2);
+    small.canvas().CopyRect(CanvasRect{0, 0, 2, 2}, big.canvas(), CanvasRect{1, 1, 5, 5});
+    EXPECT_EQ(small.canvas().Pixel(0, 0), kRed);
+    EXPECT_EQ(small.canvas().Pixel(1, 0), kBlue);
+    EXPECT_EQ(small.canvas().Pixel(0, 1), kWhite);
+
+    Bitmap ored = BlackBitmap(4, 4);
+    ored.canvas().SetBrushColour(RGBColour(0, 50, 0));
+    ored.canvas().FillRect(0, 0, 4, 4);
+    ored.canvas().SetCopyMode(CopyMode::SrcPaint);
+    ored.canvas().StretchDraw(CanvasRect{0, 0, 4, 4}, quad);
+    EXPECT_EQ(ored.canvas().Pixel(0, 0), RGBColour(255, 50, 0));
+    EXPECT_EQ(ored.canvas().Pixel(3, 3), RGBColour(0, 50, 0));
+}
+
+TEST(Canvas, TextOutFillsItsCellWithASolidBrush)
+{
+    Bitmap b = BlackBitmap(120, 40);
+    Canvas& cv = b.canvas();
+    cv.SetFontName("Arial");
+    cv.SetFontSize(8);
+    cv.SetFontColour(kWhite);
+    cv.SetBrushColour(kBlue);
+    const int w = cv.TextWidth("Hello"), h = cv.TextHeight("Hello");
+    EXPECT_GT(w, 15);
+    EXPECT_GE(h, 11);
+    EXPECT_LE(h, 16);
+    EXPECT_GT(cv.TextWidth("WWW"), cv.TextWidth("iii"));
+    cv.TextOut(5, 6, "Hello");
+    EXPECT_EQ(cv.PenPos().x, 5 + w);
+    ExpectBox(Painted(b), 5, 6, 5 + w, 6 + h);
+    EXPECT_EQ(cv.Pixel(5, 6), kBlue);
+    const int blue = CountColour(b, kBlue), white = CountColour(b, kWhite);
+    EXPECT_GT(white, 10);
+    EXPECT_EQ(blue + white, w * h); // two colours only: no antialiasing
+
+    Bitmap t = BlackBitmap(120, 40);
+    t.canvas().SetFontColour(kWhite);
+    t.canvas().SetBrushStyle(BrushStyle::Clear);
+    t.canvas().TextOut(5, 6, "Hello");
+    EXPECT_EQ(CountColour(t, kWhite), white);
+    EXPECT_EQ(CountColour(t, kBlue), 0);
+
+    // A pixel height sets the cell height.
+    cv.SetFontHeight(20);
+    EXPECT_NEAR(cv.TextHeight("x"), 20, 1);
+    cv.SetFontSize(8);
+    EXPECT_EQ(cv.TextHeight("x"), h);
+}
+
+TEST(Canvas, ArialResolvesToLiberationSans)
+{
+    QFont font("Liberation Sans");
+    EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
+    Bitmap b(10, 10);
+    b.canvas().SetFontName("Arial");
+    const int arial = b.canvas().TextWidth("Kestrune Planetarium");
+    b.canvas().SetFontName("Liberation Sans");
+    EXPECT_EQ(b.canvas().TextWidth("Kestrune Planetarium"), arial);
+}
+
+TEST(Bitmap, CopiesAreIndependentAndCanvasesFollowTheirBitmap)
+{
+    std::vector<Bitmap> cells(3, BlackBitmap(4, 4));
+    cells[1].canvas().SetPixel(0, 0, kRed);
+    EXPECT_EQ(cells[0].canvas().Pixel(0, 0), kBlack);
+    EXPECT_EQ(cells[2].canvas().Pixel(0, 0), kBlack);
+
+    Bitmap moved = std::move(cells[1]);
+    moved.canvas().SetPixel(1, 1, kBlue);
+    EXPECT_EQ(moved.canvas().Pixel(0, 0), kRed);
+    EXPECT_EQ(moved.canvas().Pixel(1, 1), kBlue);
+
+    Bitmap assigned;
+    assigned = moved;
+    assigned.canvas().SetPixel(0, 0, kWhite);
+    EXPECT_EQ(moved.canvas().Pixel(0, 0), kRed);
+    EXPECT_EQ(assigned.Width(), 4);
+
+    Bitmap empty;
+    empty.canvas().LineTo(5, 5); // drawing on an empty bitmap does nothing
+    empty.canvas().Ellipse(0, 0, 4, 4);
+    empty.canvas().Draw(0, 0, moved);
+    EXPECT_EQ(empty.canvas().Pixel(0, 0), -1);
+    moved.canvas().Draw(0, 0, empty);
+
+    moved.SetSize(6, 2);
+    EXPECT_EQ(moved.canvas().Pixel(0, 0), kRed);
+    EXPECT_EQ(moved.canvas().Pixel(5, 1), kWhite);
+}
+
+TEST(Bitmap, SaveAndLoadBmp)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / ("kestrune_bmp_" + std::to_string(::getpid()) + ".bmp")).string();
+    Bitmap b = BlackBitmap(7, 5);
+    b.canvas().SetPixel(6, 4, RGBColour(1, 2, 3));
+    ASSERT_TRUE(b.SaveToFile(path));
+    Bitmap c;
+    ASSERT_TRUE(c.LoadFromFile(path));
+    EXPECT_EQ(c.Width(), 7);
+    EXPECT_EQ(c.Height(), 5);
+    EXPECT_EQ(c.canvas().Pixel(6, 4), RGBColour(1, 2, 3));
+    EXPECT_EQ(c.image().format(), QImage::Format_RGB32);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(c.LoadFromFile(path));
+    EXPECT_EQ(c.Width(), 7); // unchanged
+}
+
+} // namespace
+} // namespace kestrune

@@ -1,0 +1,165 @@
+// Catalogs/SAO: the zone counts, the zone-sorted stars, the full records by SAO number and the
+// designations and names.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "builders.h"
+#include "catalogues/star_file.h"
+#include "platform/binary_io.h"
+
+namespace kestrune::mkdata {
+
+namespace {
+
+int SpectralClassOf(const HipStar& s)
+{
+    int c = StarSpectralClass(s.spectral);
+    if (c >= 0 || !s.hasBV) return c < 0 ? 2 : c;
+    // No type in the catalogue: its colour index says which class the star looks like.
+    const double bv = s.bv;
+    if (bv < -0.30) return 0;
+    if (bv < -0.02) return 1;
+    if (bv < 0.30) return 2;
+    if (bv < 0.58) return 3;
+    if (bv < 0.81) return 4;
+    if (bv < 1.40) return 5;
+    return 6;
+}
+
+int Hundredths(double mag) { return int(std::lround(mag * 100.0)); }
+
+} // namespace
+
+bool StarPositions::find(int hip, double& ra, double& dec) const
+{
+    auto it = std::lower_bound(byHip.begin(), byHip.end(), hip,
+                               [](const auto& e, int h) { return e.first < h; });
+    if (it == byHip.end() || it->first != hip) return false;
+    ra = it->second.first;
+    dec = it->second.second;
+    return true;
+}
+
+StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report& report)
+{
+    std::vector<std::string> diag;
+    std::vector<HipStar> hip = ReadHipparcosStars(src, diag);
+    for (const auto& d : diag) report.add("  " + d);
+
+    StarPositions positions;
+    for (const auto& s : hip) positions.byHip.push_back({s.hip, {s.ra, s.dec}});
+
+    // One star per SAO number: the brightest of the Hipparcos entries that carry it.
+    std::map<int, const HipStar*> bySao;
+    for (const auto& s : hip) {
+        if (s.sao <= 0 || s.sao > kSaoNumbers) continue;
+        auto [it, fresh] = bySao.emplace(s.sao, &s);
+        if (!fresh && s.mag < it->second->mag) it->second = &s;
+    }
+
+    // Zones, brightest first within each, so every limit step is a prefix of its zone.
+    std::vector<std::vector<const HipStar*>> zones(kStarZones);
+    for (const auto& [sao, s] : bySao) zones[std::size_t(StarZoneOf(s->ra, s->dec))].push_back(s);
+    StarZoneCounts counts;
+    BinaryWriter sorted;
+    for (int z = 0; z < kStarZones; ++z) {
+        auto& zone = zones[std::size_t(z)];
+        std::stable_sort(zone.begin(), zone.end(), [](const HipStar* a, const HipStar* b) {
+            return Hundredths(a->mag) < Hundredths(b->mag) || (Hundredths(a->mag) == Hundredths(b->mag) && a->sao < b->sao);
+        });
+        if (zone.size() > 32767) throw SourceError("zone " + std::to_string(z) + " holds too many stars");
+        for (int m = 0; m < kStarMagSteps; ++m) {
+            int n = 0;
+            // The last step holds every star of the zone, fainter than 11 included.
+            for (const HipStar* s : zone)
+                if (m == kStarMagSteps - 1 || Hundredths(s->mag) <= StarStepLimit(m)) ++n;
+            counts.count[std::size_t(m)][std::size_t(z)] = int16_t(n);
+        }
+        for (const HipStar* s : zone) {
+            SortedStarRecord r;
+            r.number = s->sao;
+            r.ra = float(s->ra);
+            r.dec = float(s->dec);
+            r.symbol = int16_t(7 * StarMagnitudeClass(s->mag) + SpectralClassOf(*s));
+            WriteSortedStarRecord(sorted, r);
+        }
+    }
+    BinaryWriter countFile;
+    WriteZoneCounts(countFile, counts);
+    WriteDataFile(root, "Catalogs/SAO/SAO_str.DAT", countFile.str());
+    WriteDataFile(root, "Catalogs/SAO/SAO_SORTED.DAT", sorted.str());
+
+    BinaryWriter full;
+    full.bytes().reserve(std::size_t(kSaoNumbers) * kFullStarRecordSize);
+    for (int n = 1; n <= kSaoNumbers; ++n) {
+        FullStarRecord r;
+        auto it = bySao.find(n);
+        if (it != bySao.end()) {
+            const HipStar& s = *it->second;
+            r.number = n;
+            r.ra = float(s.ra);
+            r.dec = float(s.dec);
+            if (s.hasPM) {
+                r.pmRA = float(s.pmRA / 1000.0);
+                r.pmDec = float(s.pmDec / 1000.0);
+            }
+            r.magnitude = Hundredths(s.mag);
+            r.spectral = s.spectral.substr(0, 3);
+        }
+        WriteFullStarRecord(full, r);
+    }
+    WriteDataFile(root, "Catalogs/SAO/SAO_FULL.DAT", full.str());
+
+    // Names: every star of ours with a proper name, a Bayer letter or a Flamsteed number. The
+    // file has room for a fixed number of records; when there are more candidates, named stars
+    // come first, then Bayer stars, then Flamsteed stars, each by brightness.
+    StarNames names = ReadStarNames(src);
+    struct Candidate { int rank; double mag; NameRecord rec; };
+    std::vector<Candidate> cands;
+    for (const auto& [sao, s] : bySao) {
+        auto d = names.designations.find(s->hip);
+        auto p = names.proper.find(s->hip);
+        if (d == names.designations.end() && p == names.proper.end()) continue;
+        const StarDesignation* bayer = nullptr;
+        const StarDesignation* flam = nullptr;
+        if (d != names.designations.end()) {
+            for (const auto& x : d->second)
+                if (!x.greek.empty()) { bayer = &x; break; }
+            for (const auto& x : d->second)
+                if (x.flamsteed > 0 && (!bayer || x.constellation == bayer->constellation)) { flam = &x; break; }
+        }
+        std::string con = bayer ? bayer->constellation : (flam ? flam->constellation : "");
+        if (con == "Tau") con = "Trs";   // the program's constellation table spells Taurus so
+        Candidate c;
+        c.rank = p != names.proper.end() ? 0 : (bayer ? 1 : 2);
+        c.mag = s->mag;
+        c.rec.number = sao;
+        c.rec.designation = MakeStarDesignation(flam ? flam->flamsteed : 0, bayer ? bayer->greek : "",
+                                                bayer ? bayer->component : ' ', con);
+        if (p != names.proper.end()) c.rec.name = p->second;
+        cands.push_back(c);
+    }
+    std::size_t candidates = cands.size();
+    std::stable_sort(cands.begin(), cands.end(), [](const Candidate& a, const Candidate& b) {
+        return a.rank < b.rank || (a.rank == b.rank && a.mag < b.mag);
+    });
+    if (cands.size() > std::size_t(kNameRecords)) cands.resize(kNameRecords);
+    std::sort(cands.begin(), cands.end(), [](const Candidate& a, const Candidate& b) { return a.rec.number < b.rec.number; });
+    BinaryWriter nameFile;
+    for (const auto& c : cands) WriteNameRecord(nameFile, c.rec);
+    for (std::size_t k = cands.size(); k < std::size_t(kNameRecords); ++k) WriteNameRecord(nameFile, NameRecord{});
+    WriteDataFile(root, "Catalogs/SAO/NAME_CROSSREF.DAT", nameFile.str());
+
+    std::ostringstream os;
+    os << "Catalogs/SAO: " << hip.size() << " Hipparcos stars read, " << bySao.size()
+       << " SAO stars written; " << candidates << " with a name or designation, " << cands.size()
+       << " in NAME_CROSSREF.DAT";
+    report.add(os.str());
+    return positions;
+}
+
+} // namespace kestrune::mkdata

@@ -1,0 +1,33 @@
+#pragma once
+// The builders of the data folder, one per group of files. Each writes its files under `root`
+// (ending in "/") through AtomicReplace and adds lines to `report`; a failure throws.
+
+#include <string>
+#include <vector>
+
+#include "sources.h"
+
+namespace kestrune::mkdata {
+
+struct Report {
+    std::vector<std::string> lines;
+    void add(const std::string& line) { lines.push_back(line); }
+};
+
+// Writes `bytes` to root + name, making folders as needed; throws when it cannot.
+void WriteDataFile(const std::string& root, const std::string& name, const std::string& bytes);
+
+// Star files; returns the J2000 positions by HIP number for the figure builder.
+struct StarPositions {
+    std::vector<std::pair<int, std::pair<double, double>>> byHip;   // sorted by HIP
+    bool find(int hip, double& ra, double& dec) const;
+};
+StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report& report);
+
+void BuildConstellations(const SourcePaths& src, const StarPositions& stars, const std::string& root, Report& report);
+void BuildPictures(const SourcePaths& src, const std::string& root, Report& report);
+void BuildElements(const std::string& root, Report& report);
+void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation);
+void BuildSettings(const std::string& root, int location, Report& report);
+
+} // namespace kestrune::mkdata

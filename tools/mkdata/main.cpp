@@ -1,0 +1,64 @@
+// kestrune-mkdata DIR: writes the whole data folder into DIR from the source catalogues of
+// Debian's stellarium-data and kstars-data packages.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "builders.h"
+#include "platform/files.h"
+
+using namespace kestrune::mkdata;
+
+namespace kestrune::mkdata {
+
+void WriteDataFile(const std::string& root, const std::string& name, const std::string& bytes)
+{
+    const std::string path = root + name;
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    if (!kestrune::AtomicReplace(path, bytes)) throw SourceError("Could not write file " + path);
+}
+
+} // namespace kestrune::mkdata
+
+int main(int argc, char** argv)
+{
+    // Drawing text into the symbol pictures needs fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestrune-mkdata DIR\n");
+        return 2;
+    }
+    std::string root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toStdString();
+    if (root.empty() || root.back() != '/') root += '/';
+    if (!QDir().mkpath(QString::fromStdString(root))) {
+        std::fprintf(stderr, "kestrune-mkdata: cannot create %s\n", root.c_str());
+        return 1;
+    }
+    SourcePaths src;
+    Report report;
+    auto start = std::chrono::steady_clock::now();
+    try {
+        StarPositions stars = BuildStars(src, root, report);
+        BuildConstellations(src, stars, root, report);
+        BuildPictures(src, root, report);
+        BuildElements(root, report);
+        int location = 0;
+        BuildLocations(src, root, report, location);
+        BuildSettings(root, location, report);
+    } catch (const std::exception& e) {
+        for (const auto& l : report.lines) std::printf("%s\n", l.c_str());
+        std::fprintf(stderr, "kestrune-mkdata: %s\n", e.what());
+        return 1;
+    }
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const auto& l : report.lines) std::printf("%s\n", l.c_str());
+    std::printf("data folder %s written in %.1f s\n", root.c_str(), secs);
+    return 0;
+}

@@ -1,0 +1,525 @@
+#include "sources.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/binary_io.h"
+
+namespace kestrune::mkdata {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180.0;
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SourceError("cannot read " + path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) { out.push_back(cur); cur.clear(); }
+        else cur.push_back(c);
+    }
+    out.push_back(cur);
+    return out;
+}
+
+std::string Trim(const std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return s.substr(b, e - b);
+}
+
+int ToInt(const std::string& s)
+{
+    std::string t = Trim(s);
+    if (t.empty()) return 0;
+    return std::atoi(t.c_str());
+}
+
+BinaryReader OpenBinary(const std::string& path)
+{
+    BinaryReader r = BinaryReader::FromFile(path);
+    if (!r.ok() || r.size() == 0) throw SourceError("cannot read " + path);
+    return r;
+}
+
+// ---- vectors ---------------------------------------------------------------------------------
+
+using Vec = std::array<double, 3>;
+
+Vec Normalised(const Vec& v)
+{
+    double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    return {v[0] / n, v[1] / n, v[2] / n};
+}
+Vec Add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec Cross(const Vec& a, const Vec& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Dist2(const Vec& a, const Vec& b)
+{
+    double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+Vec FromRaDec(double ra, double dec)
+{
+    return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+}
+void ToRaDec(const Vec& v, double& ra, double& dec)
+{
+    ra = std::atan2(v[1], v[0]);
+    if (ra < 0) ra += 2.0 * kPi;
+    dec = std::asin(std::max(-1.0, std::min(1.0, v[2])));
+}
+
+// ---- the zone grid of stellarium's star catalogues -------------------------------------------
+//
+// The zone files cut the sky into the triangles of an icosahedron (level 0, 20 zones), each
+// split into four at every further level, corners pushed out to the sphere. A star is stored as
+// two 32-bit offsets along the axes of its zone's frame: centre c (the normalised centroid of the
+// triangle), axis 0 along north x c, axis 1 = c x axis 0, both of length (3 - sqrt 5) / 2^level.
+// Which triangle a zone number stands for is found from stars of known position (kstars's
+// catalogue through the HD numbers): every zone is matched to the triangle whose frame puts its
+// reference stars where they belong.
+
+std::vector<Vec> TriangleCentres(int level)
+{
+    const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+    std::vector<Vec> v;
+    for (double a : {-1.0, 1.0})
+        for (double b : {-phi, phi}) {
+            v.push_back(Normalised({0, b, a}));
+            v.push_back(Normalised({b, a, 0}));
+            v.push_back(Normalised({a, 0, b}));
+        }
+    double edge = 1e9;
+    for (std::size_t j = 1; j < v.size(); ++j) edge = std::min(edge, Dist2(v[0], v[j]));
+    auto adjacent = [&](int i, int j) { return std::fabs(Dist2(v[i], v[j]) - edge) < 1e-9; };
+    using Tri = std::array<Vec, 3>;
+    std::vector<Tri> tris;
+    for (int i = 0; i < 12; ++i)
+        for (int j = i + 1; j < 12; ++j)
+            for (int k = j + 1; k < 12; ++k)
+                if (adjacent(i, j) && adjacent(j, k) && adjacent(i, k)) tris.push_back({v[i], v[j], v[k]});
+    for (int l = 0; l < level; ++l) {
+        std::vector<Tri> next;
+        for (const Tri& t : tris) {
+            Vec ab = Normalised(Add(t[0], t[1])), bc = Normalised(Add(t[1], t[2])), ca = Normalised(Add(t[2], t[0]));
+            next.push_back({t[0], ab, ca});
+            next.push_back({ab, t[1], bc});
+            next.push_back({ca, bc, t[2]});
+            next.push_back({ab, bc, ca});
+        }
+        tris.swap(next);
+    }
+    std::vector<Vec> centres;
+    for (const Tri& t : tris) centres.push_back(Normalised(Add(Add(t[0], t[1]), t[2])));
+    return centres;
+}
+
+Vec ZonePosition(const Vec& c, double axisLength, int32_t x0, int32_t x1)
+{
+    Vec a0 = Normalised(Cross({0, 0, 1}, c));
+    Vec a1 = Cross(c, a0);
+    double u = axisLength * (double(x0) / 2147483648.0);
+    double w = axisLength * (double(x1) / 2147483648.0);
+    return Normalised({c[0] + u * a0[0] + w * a1[0], c[1] + u * a0[1] + w * a1[1], c[2] + u * a0[2] + w * a1[2]});
+}
+
+struct ZoneStar {
+    int hip = 0;
+    int component = 0;
+    int32_t x0 = 0, x1 = 0;
+    int bv = 0, mag = 0, sp = 0;
+};
+
+struct ZoneFile {
+    int level = 0;
+    double magMin = 0, magRange = 0, magSteps = 1;
+    std::vector<std::vector<ZoneStar>> zones;
+};
+
+ZoneFile ReadZoneFile(const std::string& path)
+{
+    BinaryReader in = OpenBinary(path);
+    ZoneFile f;
+    uint32_t magic = in.readUInt32();
+    uint32_t type = in.readUInt32();
+    in.readUInt32();   // major version
+    in.readUInt32();   // minor version
+    f.level = int(in.readUInt32());
+    f.magMin = in.readInt32();
+    f.magRange = in.readUInt32();
+    f.magSteps = in.readUInt32();
+    if (magic != 0x835f040a || type != 0 || f.level < 0 || f.level > 4 || f.magSteps == 0)
+        throw SourceError(path + ": not a zone file of Hipparcos stars");
+    int nz = 20 << (2 * f.level);
+    std::vector<uint32_t> counts(static_cast<std::size_t>(nz));
+    for (auto& c : counts) c = in.readUInt32();
+    f.zones.resize(std::size_t(nz));
+    for (int z = 0; z < nz; ++z) {
+        auto& zone = f.zones[std::size_t(z)];
+        if (counts[std::size_t(z)] > in.remaining() / 28) throw SourceError(path + ": truncated");
+        zone.resize(counts[std::size_t(z)]);
+        for (auto& s : zone) {
+            uint32_t w = in.readUInt32();
+            s.hip = int(w & 0xffffff);
+            s.component = int(w >> 24);
+            s.x0 = in.readInt32();
+            s.x1 = in.readInt32();
+            s.bv = in.readUInt8();
+            s.mag = in.readUInt8();
+            s.sp = in.readUInt16();
+            in.skip(12);   // velocity along the axes and parallax: proper motions come from hip_pm
+        }
+    }
+    if (!in.ok()) throw SourceError(path + ": truncated");
+    return f;
+}
+
+// kstars's binary star file: a text preamble of 124 bytes, "SK", a version byte, a field count
+// and 16-byte field descriptors (name, size, type, scale), then a table of (id, offset, count)
+// per sky region and the records. We take HD number and position of every star.
+std::unordered_map<int, Vec> ReadKstarsPositionsByHD(const std::string& path)
+{
+    BinaryReader in = OpenBinary(path);
+    in.seek(124);
+    std::string mark = in.readText(2);
+    in.readUInt8();
+    int nf = in.readUInt16();
+    if (mark != "SK" || nf <= 0 || nf > 64) throw SourceError(path + ": not a kstars star file");
+    struct Field { std::string name; int size, type, scale, offset; };
+    std::vector<Field> fields;
+    int recSize = 0;
+    for (int i = 0; i < nf; ++i) {
+        Field fd;
+        fd.name = in.readText(10);
+        fd.size = in.readUInt8();
+        fd.type = in.readUInt8();
+        fd.scale = in.readInt32();
+        fd.offset = recSize;
+        recSize += fd.size;
+        fields.push_back(fd);
+    }
+    auto find = [&](const char* n) -> const Field& {
+        for (const auto& fd : fields)
+            if (fd.name == n) return fd;
+        throw SourceError(path + ": no field " + n);
+    };
+    const Field& ra = find("RA");
+    const Field& de = find("Dec");
+    const Field& hd = find("HD");
+    uint32_t nidx = in.readUInt32();
+    std::vector<std::pair<uint32_t, uint32_t>> regions;
+    for (uint32_t i = 0; i < nidx && in.ok(); ++i) {
+        in.readUInt32();
+        uint32_t off = in.readUInt32();
+        uint32_t cnt = in.readUInt32();
+        regions.emplace_back(off, cnt);
+    }
+    std::unordered_map<int, Vec> out;
+    for (auto [off, cnt] : regions)
+        for (uint32_t k = 0; k < cnt; ++k) {
+            std::size_t base = std::size_t(off) + std::size_t(k) * std::size_t(recSize);
+            if (!in.seek(base + std::size_t(ra.offset))) return out;
+            double r = double(in.readInt32()) / ra.scale;       // hours
+            in.seek(base + std::size_t(de.offset));
+            double d = double(in.readInt32()) / de.scale;       // degrees
+            in.seek(base + std::size_t(hd.offset));
+            int h = in.readInt32();
+            if (!in.ok()) return out;
+            if (h > 0) out[h] = FromRaDec(r * 15.0 * kDeg, d * kDeg);
+        }
+    return out;
+}
+
+} // namespace
+
+std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std::string>& diagnostics)
+{
+    const std::string dir = src.stellarium + "/stars/default/";
+
+    // Cross identifications: HIP, (component), SAO, HD, HR.
+    std::unordered_map<int, std::pair<int, int>> ids;
+    for (const auto& line : ReadLines(dir + "cross-id.dat")) {
+        if (line.empty() || line[0] == '#') continue;
+        auto f = Split(line, '\t');
+        if (f.size() < 4) continue;
+        int hip = ToInt(f[0]);
+        if (hip <= 0) continue;
+        auto& e = ids[hip];
+        if (e.first == 0) e.first = ToInt(f[2]);
+        if (e.second == 0) e.second = ToInt(f[3]);
+    }
+
+    std::unordered_map<int, std::pair<double, double>> pm;
+    for (const auto& line : ReadLines(dir + "hip_pm.dat")) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream is(line);
+        int hip; double a, b;
+        if (is >> hip >> a >> b) pm[hip] = {a, b};
+    }
+
+    std::vector<std::string> spectra = ReadLines(dir + "stars_hip_sp_0v0_4.cat");
+    // The list begins with an empty line: index 0 is "no type".
+    auto hdPos = ReadKstarsPositionsByHD(src.kstars + "/unnamedstars.dat");
+
+    std::unordered_map<int, HipStar> byHip;
+    for (const char* name : {"stars_0_0v0_8.cat", "stars_1_0v0_8.cat", "stars_2_0v0_8.cat"}) {
+        ZoneFile zf = ReadZoneFile(dir + name);
+        std::vector<Vec> centres = TriangleCentres(zf.level);
+        const double axis = (3.0 - std::sqrt(5.0)) / double(1 << zf.level);
+        std::vector<int> taken(centres.size(), -1);
+        std::vector<double> residuals;
+        for (std::size_t z = 0; z < zf.zones.size(); ++z) {
+            const auto& zone = zf.zones[z];
+            std::vector<std::pair<const ZoneStar*, Vec>> refs;
+            for (const auto& s : zone) {
+                auto it = ids.find(s.hip);
+                if (it == ids.end()) continue;
+                auto p = hdPos.find(it->second.second);
+                if (p != hdPos.end()) refs.emplace_back(&s, p->second);
+                if (refs.size() >= 12) break;
+            }
+            if (refs.empty()) {
+                diagnostics.push_back(std::string(name) + ": zone " + std::to_string(z) + " has no reference star, skipped");
+                continue;
+            }
+            // The triangle whose frame fits the reference stars best; a capped error keeps one
+            // misidentified reference from deciding.
+            int best = -1;
+            double bestErr = 1e300;
+            for (std::size_t c = 0; c < centres.size(); ++c) {
+                if (Dist2(centres[c], refs[0].second) > 1.0) continue;
+                double err = 0;
+                for (const auto& [s, v] : refs)
+                    err += std::min(Dist2(ZonePosition(centres[c], axis, s->x0, s->x1), v), 1e-4);
+                if (err < bestErr) { bestErr = err; best = int(c); }
+            }
+            if (best < 0) continue;
+            if (taken[std::size_t(best)] >= 0)
+                diagnostics.push_back(std::string(name) + ": zones " + std::to_string(taken[std::size_t(best)]) + " and " + std::to_string(z) + " fit one triangle");
+            taken[std::size_t(best)] = int(z);
+            const Vec& c = centres[std::size_t(best)];
+            for (const auto& [s, v] : refs)
+                residuals.push_back(std::sqrt(Dist2(ZonePosition(c, axis, s->x0, s->x1), v)) * 206264.806);
+            for (const auto& s : zone) {
+                if (s.hip <= 0) continue;
+                double mag = (zf.magMin + s.mag * zf.magRange / zf.magSteps) / 1000.0;
+                auto it = byHip.find(s.hip);
+                if (it != byHip.end() && it->second.mag <= mag) continue;   // keep the brightest component
+                HipStar h;
+                h.hip = s.hip;
+                ToRaDec(ZonePosition(c, axis, s.x0, s.x1), h.ra, h.dec);
+                h.mag = mag;
+                h.bv = s.bv * 0.035614 - 0.5132;   // the byte's scale, fitted against kstars's B-V
+                h.hasBV = true;
+                if (s.sp > 0 && std::size_t(s.sp) < spectra.size()) h.spectral = Trim(spectra[std::size_t(s.sp)]);
+                auto id = ids.find(s.hip);
+                if (id != ids.end()) { h.sao = id->second.first; h.hd = id->second.second; }
+                auto m = pm.find(s.hip);
+                if (m != pm.end()) { h.pmRA = m->second.first; h.pmDec = m->second.second; h.hasPM = true; }
+                byHip[s.hip] = h;
+            }
+        }
+        std::sort(residuals.begin(), residuals.end());
+        if (!residuals.empty()) {
+            std::ostringstream os;
+            os << name << ": level " << zf.level << ", " << zf.zones.size() << " zones, median offset from kstars "
+               << residuals[residuals.size() / 2] << "\"";
+            diagnostics.push_back(os.str());
+            if (residuals[residuals.size() / 2] > 1.0) throw SourceError(std::string(name) + ": zone geometry does not fit");
+        }
+    }
+    std::vector<HipStar> out;
+    out.reserve(byHip.size());
+    for (auto& entry : byHip) out.push_back(entry.second);
+    std::sort(out.begin(), out.end(), [](const HipStar& a, const HipStar& b) { return a.hip < b.hip; });
+    return out;
+}
+
+StarNames ReadStarNames(const SourcePaths& src)
+{
+    static const std::map<std::string, std::string> kGreek = {
+        {"α", "Alp"}, {"β", "Bet"}, {"γ", "Gam"}, {"δ", "Del"}, {"ε", "Eps"}, {"ζ", "Zet"},
+        {"η", "Eta"}, {"θ", "The"}, {"ι", "Iot"}, {"κ", "Kap"}, {"λ", "Lam"}, {"μ", "Mu "},
+        {"ν", "Nu "}, {"ξ", "Xi "}, {"ο", "Omi"}, {"π", "Pi "}, {"ρ", "Rho"}, {"σ", "Sig"},
+        {"τ", "Tau"}, {"υ", "Ups"}, {"φ", "Phi"}, {"χ", "Chi"}, {"ψ", "Psi"}, {"ω", "Ome"}};
+    StarNames names;
+    for (const auto& line : ReadLines(src.stellarium + "/stars/default/name.fab")) {
+        auto bar = line.find('|');
+        if (bar == std::string::npos) continue;
+        int hip = ToInt(line.substr(0, bar));
+        auto parts = Split(Trim(line.substr(bar + 1)), '_');
+        // "α_And", "γ1_And", "21_And", "ψ1_Psc_A"; anything else is not a Bayer or Flamsteed name.
+        if (hip <= 0 || parts.size() < 2 || parts[1].size() != 3) continue;
+        StarDesignation d;
+        d.constellation = parts[1];
+        const std::string& lead = parts[0];
+        if (!lead.empty() && std::isdigit(static_cast<unsigned char>(lead[0]))) {
+            bool digits = std::all_of(lead.begin(), lead.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+            if (!digits) continue;
+            d.flamsteed = std::atoi(lead.c_str());
+        } else {
+            std::string letter = lead, comp;
+            while (!letter.empty() && std::isdigit(static_cast<unsigned char>(letter.back()))) {
+                comp.insert(comp.begin(), letter.back());
+                letter.pop_back();
+            }
+            auto g = kGreek.find(letter);
+            if (g == kGreek.end() || comp.size() > 1) continue;
+            d.greek = g->second;
+            d.component = comp.empty() ? ' ' : comp[0];
+        }
+        names.designations[hip].push_back(d);
+    }
+    for (const auto& line : ReadLines(src.stellarium + "/skycultures/western/star_names.fab")) {
+        if (line.empty() || line[0] == '#') continue;
+        auto bar = line.find('|');
+        if (bar == std::string::npos) continue;
+        int hip = ToInt(line.substr(0, bar));
+        auto q1 = line.find('"', bar);
+        auto q2 = q1 == std::string::npos ? q1 : line.find('"', q1 + 1);
+        if (hip <= 0 || q2 == std::string::npos) continue;
+        names.proper.emplace(hip, line.substr(q1 + 1, q2 - q1 - 1));   // the first name stays
+    }
+    return names;
+}
+
+std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> ReadFigureLines(const SourcePaths& src)
+{
+    std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> out;
+    for (const auto& line : ReadLines(src.stellarium + "/skycultures/western/constellationship.fab")) {
+        std::istringstream is(line);
+        std::string abbr;
+        int n;
+        if (!(is >> abbr >> n) || n <= 0) continue;
+        std::vector<std::pair<int, int>> pairs;
+        for (int k = 0; k < n; ++k) {
+            int a, b;
+            if (!(is >> a >> b)) break;
+            pairs.emplace_back(a, b);
+        }
+        out.emplace_back(abbr, pairs);
+    }
+    return out;
+}
+
+std::vector<ConstellationLabel> ReadConstellationLabels(const SourcePaths& src)
+{
+    // English names from stellarium, keyed by abbreviation.
+    std::map<std::string, std::string> english;
+    for (const auto& line : ReadLines(src.stellarium + "/skycultures/western/constellation_names.eng.fab")) {
+        auto f = Split(line, '\t');
+        if (f.size() < 2) continue;
+        std::string n = f[1];
+        if (n.size() >= 2 && n.front() == '"' && n.back() == '"') n = n.substr(1, n.size() - 2);
+        english[Trim(f[0])] = n;
+    }
+    // kstars's cnames.dat: "C <culture>" starts a culture; western lines are
+    // HHMMSS+DDMMSS, the abbreviation and the name in capitals.
+    std::vector<ConstellationLabel> out;
+    bool western = false;
+    for (const auto& line : ReadLines(src.kstars + "/cnames.dat")) {
+        if (line.rfind("C ", 0) == 0) { western = Trim(line.substr(2)) == "Western"; continue; }
+        if (!western || line.size() < 16 || line[0] == '#') continue;
+        int h = ToInt(line.substr(0, 2)), m = ToInt(line.substr(2, 2)), s = ToInt(line.substr(4, 2));
+        char sign = line[6];
+        int dd = ToInt(line.substr(7, 2)), dm = ToInt(line.substr(9, 2)), ds = ToInt(line.substr(11, 2));
+        std::string abbr = Trim(line.substr(13, 3));
+        ConstellationLabel l;
+        l.abbreviation = abbr;
+        l.ra = (h + m / 60.0 + s / 3600.0) * 15.0 * kDeg;
+        l.dec = (sign == '-' ? -1.0 : 1.0) * (dd + dm / 60.0 + ds / 3600.0) * kDeg;
+        auto e = english.find(abbr);
+        l.name = e != english.end() ? e->second : Trim(line.substr(16));
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::vector<Outline> ReadBoundaryOutlines(const SourcePaths& src)
+{
+    std::vector<Outline> out;
+    for (const auto& line : ReadLines(src.kstars + "/cbounds.dat")) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == ':') {
+            out.push_back({Trim(line.substr(1)), {}});
+            continue;
+        }
+        if (out.empty()) continue;
+        std::istringstream is(line);
+        double ra, dec;
+        if (is >> ra >> dec) out.back().vertices.emplace_back(ra * 15.0 * kDeg, dec * kDeg);
+    }
+    return out;
+}
+
+std::vector<City> ReadCities(const SourcePaths& src)
+{
+    const std::string path = src.kstars + "/citydb.sqlite";
+    std::vector<City> out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "kestrune-mkdata-cities");
+        db.setDatabaseName(QString::fromStdString(path));
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (!std::ifstream(path) || !db.open()) throw SourceError("cannot read " + path);
+        QSqlQuery q(db);
+        if (!q.exec("SELECT Name, Province, Country, Latitude, Longitude, TZ, TZRule, Elevation FROM city"))
+            throw SourceError(path + ": no city table");
+        // Angles are written as  51° 39' 00" with a sign in front.
+        auto angle = [](const QString& text) {
+            QString t = text.trimmed();
+            bool neg = t.startsWith('-');
+            QStringList parts = t.remove('-').split(QRegularExpression(QStringLiteral("[^0-9.]+")), Qt::SkipEmptyParts);
+            double v = 0, scale = 1;
+            for (const QString& p : parts) { v += p.toDouble() * scale; scale /= 60.0; }
+            return neg ? -v : v;
+        };
+        while (q.next()) {
+            City c;
+            c.name = q.value(0).toString().trimmed().toStdString();
+            c.province = q.value(1).toString().trimmed().toStdString();
+            c.country = q.value(2).toString().trimmed().toStdString();
+            c.latitude = angle(q.value(3).toString());
+            c.longitude = angle(q.value(4).toString());
+            c.timeZone = q.value(5).toDouble();
+            c.dstRule = q.value(6).toString().trimmed().toStdString();
+            c.elevation = q.value(7).toDouble();
+            if (c.elevation == -10.0) c.elevation = 0;   // the table's default: not known
+            if (!c.name.empty()) out.push_back(c);
+        }
+    }
+    QSqlDatabase::removeDatabase("kestrune-mkdata-cities");
+    return out;
+}
+
+} // namespace kestrune::mkdata

@@ -1,0 +1,87 @@
+#pragma once
+// Readers of the source catalogues in Debian's stellarium-data and kstars-data packages. Each
+// reader works from the file's own layout; a missing or damaged source is an error that the
+// builder reports and stops on.
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kestrune::mkdata {
+
+// Where the sources live; overridable for tests of the tool itself.
+struct SourcePaths {
+    std::string stellarium = "/usr/share/stellarium";
+    std::string kstars = "/usr/share/kstars";
+};
+
+// One Hipparcos star as the sources give it. Positions are J2000 (equinox and epoch), radians.
+struct HipStar {
+    int hip = 0;
+    int sao = 0;              // 0 when the cross identification has none
+    int hd = 0;
+    double ra = 0.0, dec = 0.0;
+    double mag = 0.0;         // visual magnitude
+    double bv = 0.0;          // B-V, only for stars without a spectral type
+    bool hasBV = false;
+    std::string spectral;     // as the source writes it, may be empty
+    double pmRA = 0.0, pmDec = 0.0;   // mas per year (pmRA along the great circle)
+    bool hasPM = false;
+};
+
+// A star designation from the Bayer and Flamsteed lists: Greek letter (UTF-8, e.g. "α"), its
+// component digit, or the Flamsteed number; constellation abbreviation as the source spells it.
+struct StarDesignation {
+    int flamsteed = 0;
+    std::string greek;     // empty when none
+    char component = ' ';
+    std::string constellation;
+};
+
+struct StarNames {
+    std::map<int, std::vector<StarDesignation>> designations;  // by HIP, in file order
+    std::map<int, std::string> proper;                         // first western name by HIP
+};
+
+// The Hipparcos stars of stellarium's zone catalogues, joined with the cross identifications, the
+// proper motions and the spectral types. One entry per HIP number (the brightest component).
+// `diagnostics` receives lines about the zone geometry fit.
+std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std::string>& diagnostics);
+
+StarNames ReadStarNames(const SourcePaths& src);
+
+// Constellation figures of the western sky culture: abbreviation -> list of HIP pairs.
+std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> ReadFigureLines(const SourcePaths& src);
+
+// Constellation names: abbreviation, English name, label position (J2000, radians).
+struct ConstellationLabel {
+    std::string abbreviation;
+    std::string name;
+    double ra = 0.0, dec = 0.0;
+};
+std::vector<ConstellationLabel> ReadConstellationLabels(const SourcePaths& src);
+
+// Constellation outlines at J2000 (radians), one closed outline per constellation part, as named.
+struct Outline {
+    std::string name;
+    std::vector<std::pair<double, double>> vertices;
+};
+std::vector<Outline> ReadBoundaryOutlines(const SourcePaths& src);
+
+// The city database.
+struct City {
+    std::string name, province, country;
+    double latitude = 0.0, longitude = 0.0;   // degrees, north and east positive
+    double timeZone = 0.0;                    // hours east
+    std::string dstRule;                      // the database's rule code, "--" or empty for none
+    double elevation = 0.0;                   // metres
+};
+std::vector<City> ReadCities(const SourcePaths& src);
+
+// Thrown by the readers when a source is missing or not what it should be.
+struct SourceError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace kestrune::mkdata
