@@ -38,11 +38,11 @@ TEST(Startup, MissingZoneCountFileGivesOneMessageAndOpensNothingElse)
     StartupWindow headless;
     const std::string exe = dir.filePath("kestrune").toStdString();
     EXPECT_FALSE(RunStartup(s, exe, headless));
-    ASSERT_EQ(recorder.Messages().size(), 1u);
-    EXPECT_EQ(recorder.Messages()[0],
+    ASSERT_EQ(recorder.texts().size(), 1u);
+    EXPECT_EQ(recorder.texts()[0],
               "Could not open file " + dir.path().toStdString() + "/Catalogs/SAO/SAO_str.DAT");
     EXPECT_EQ(s.Settings.MaxStarMag, 500);
-    EXPECT_TRUE(s.PlanetSymbols.image.isNull());
+    EXPECT_TRUE(s.PlanetSymbols.Empty());
 }
 
 TEST(Startup, MissingSymbolSheetsAreReportedAndLeftEmpty)
@@ -52,9 +52,9 @@ TEST(Startup, MissingSymbolSheetsAreReportedAndLeftEmpty)
     AppState s;
     s.Settings.ProgPath = dir.path().toStdString() + "/";
     LoadSymbolSheets(s);
-    ASSERT_EQ(recorder.Messages().size(), 3u);
-    EXPECT_EQ(recorder.Messages()[2], "Could not open file " + s.Settings.ProgPath + "Symbols/Compas.bmp");
-    EXPECT_TRUE(s.CompassBitmap.image.isNull());
+    ASSERT_EQ(recorder.texts().size(), 3u);
+    EXPECT_EQ(recorder.texts()[2], "Could not open file " + s.Settings.ProgPath + "Symbols/Compas.bmp");
+    EXPECT_TRUE(s.CompassBitmap.Empty());
 }
 
 TEST(Shutdown, SettingsAreWrittenOncePerRun)

@@ -9,7 +9,7 @@ namespace {
 
 int PixelAt(AppState& s, int x, int y)
 {
-    return FromQRgb(s.SkyBitmap.image.pixel(x, y));
+    return s.SkyBitmap.canvas().Pixel(x, y);
 }
 
 AppState SkyOf(int projection, float r0, int w, int h)

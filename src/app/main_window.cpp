@@ -32,7 +32,7 @@ constexpr int kListFontColour = 16762566;
 
 QString ColourName(int c)
 {
-    return QColor(ToQRgb(c)).name();
+    return QColor(ColourToQRgb(c)).name();
 }
 
 } // namespace
@@ -50,8 +50,8 @@ SkyImage::SkyImage(TMainF* owner, QWidget* parent) : QWidget(parent), owner_(own
 void SkyImage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (bitmap_ && !bitmap_->image.isNull())
-        p.drawImage(0, 0, bitmap_->image);
+    if (bitmap_ && !bitmap_->Empty())
+        p.drawImage(0, 0, bitmap_->image());
     else
         p.fillRect(rect(), Qt::black);
 }
@@ -121,7 +121,7 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     legend_->setFixedHeight(145);
     legend_->setAutoFillBackground(true);
     QPalette lp = legend_->palette();
-    lp.setColor(QPalette::Window, QColor(ToQRgb(kToolBarColour)));
+    lp.setColor(QPalette::Window, QColor(ColourToQRgb(kToolBarColour)));
     legend_->setPalette(lp);
     column->addWidget(legend_);
     setCentralWidget(central);
@@ -167,7 +167,7 @@ void TMainF::BuildToolBar(QWidget* central)
     toolBar_->setFixedHeight(26);
     toolBar_->setAutoFillBackground(true);
     QPalette tp = toolBar_->palette();
-    tp.setColor(QPalette::Window, QColor(ToQRgb(kToolBarColour)));
+    tp.setColor(QPalette::Window, QColor(ColourToQRgb(kToolBarColour)));
     toolBar_->setPalette(tp);
     auto* row = new QHBoxLayout(toolBar_);
     row->setContentsMargins(2, 1, 2, 1);

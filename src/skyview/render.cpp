@@ -8,18 +8,18 @@ namespace kestrune {
 
 void DrawSkyBackground(AppState& s)
 {
-    Canvas c(s.SkyBitmap);
+    Canvas& c = s.SkyBitmap.canvas();
     const ViewState& v = s.View;
     const float r0 = s.Settings.R0;
     const int W = v.W, H = v.H, cx = v.cx, cy = v.cy;
     c.SetPenStyle(PenStyle::Solid);
     c.SetBrushStyle(BrushStyle::Solid);
     if (4.0f * W > r0) {
-        c.SetPenColor(s.Colours.BackGnd);
-        c.SetBrushColor(s.Colours.BackGnd);
+        c.SetPenColour(s.Colours.BackGnd);
+        c.SetBrushColour(s.Colours.BackGnd);
         c.FillRect(0, 0, W, H);
-        c.SetPenColor(s.Colours.Sky);
-        c.SetBrushColor(s.Colours.Sky);
+        c.SetPenColour(s.Colours.Sky);
+        c.SetBrushColour(s.Colours.Sky);
         switch (s.Settings.Projection) {
         case Stereographic:
             c.Ellipse(int(cx - r0 / 2), int(cy - r0 / 2), int(cx + r0 / 2), int(cy + r0 / 2));
@@ -37,8 +37,8 @@ void DrawSkyBackground(AppState& s)
         }
         }
     } else {
-        c.SetPenColor(s.Colours.Sky);
-        c.SetBrushColor(s.Colours.Sky);
+        c.SetPenColour(s.Colours.Sky);
+        c.SetBrushColour(s.Colours.Sky);
         c.FillRect(0, 0, W, H);
     }
 }
