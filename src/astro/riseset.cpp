@@ -1,0 +1,202 @@
+#include "astro/riseset.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrune {
+
+namespace {
+
+std::string TwoDigits(int v)
+{
+    std::string s = std::to_string(v);
+    return s.size() < 2 ? "0" + s : s;
+}
+
+std::string ClockText(double t)
+{
+    if (t < 0.0)
+        t += 24.0;
+    if (t > 24.0)
+        t -= 24.0;
+    const int H = static_cast<int>(std::floor(t));
+    const double f = 60.0 * (t - H);
+    const int Mi = static_cast<int>(std::floor(f));
+    const int S = static_cast<int>(std::floor(60.0 * (f - Mi)));
+    return TwoDigits(H) + ":" + TwoDigits(Mi) + ":" + TwoDigits(S);
+}
+
+// The circumpolar texts, or empty when the object crosses the horizon.
+std::string Circumpolar(double dec, double phi)
+{
+    const double half = kPi / 2.0;
+    if (phi > 0.0) {
+        if (dec < phi - half)
+            return "Never rises.";
+        if (dec > half - phi)
+            return "Never sets.";
+    } else {
+        if (dec > phi + half)
+            return "Never rises.";
+        if (dec < -half - phi)
+            return "Never sets.";
+    }
+    return {};
+}
+
+std::string RiseOrSet(bool rise, float ra, float dec, float theta, const TIME& local,
+                      const ObserverSite& site)
+{
+    const double phi = site.latitude;
+    const std::string polar = Circumpolar(dec, phi);
+    if (!polar.empty())
+        return polar;
+    float A, h;
+    EquatorialToHorizon(ra, dec, theta, site, A, h);
+    const bool east = A > kPiF;
+    const double c = std::min(1.0, std::fabs(std::tan(std::fabs(static_cast<double>(dec))) *
+                                             std::tan(std::fabs(phi))));
+    const double l = std::acos(c);
+    // The longer arc belongs to objects on the observer's side of the equator, for northern
+    // and southern observers alike.
+    const bool longArc = static_cast<double>(dec) * phi > 0.0;
+    double r = std::fabs(static_cast<double>(theta) - static_cast<double>(ra));
+    if (r > kPi)
+        r = 2.0 * kPi - r;
+    const double t0 = local.hour + local.minute / 60.0 + local.second / 3600.0;
+    const double k = 12.0 / kPi;
+    double t;
+    if (rise) {
+        if (east)
+            t = longArc ? t0 - (kPi - r - l) * k : t0 - (l - r) * k;
+        else
+            t = longArc ? t0 - (r + kPi - l) * k : t0 - (r + l) * k;
+    } else {
+        if (east)
+            t = longArc ? t0 + (r + kPi - l) * k : t0 + (l + r) * k;
+        else
+            t = longArc ? t0 + (kPi - r - l) * k : t0 + (l - r) * k;
+    }
+    return ClockText(t);
+}
+
+} // namespace
+
+std::string RiseTimeText(float ra, float dec, float theta, const TIME& local,
+                         const ObserverSite& site)
+{
+    return RiseOrSet(true, ra, dec, theta, local, site);
+}
+
+std::string SetTimeText(float ra, float dec, float theta, const TIME& local,
+                        const ObserverSite& site)
+{
+    return RiseOrSet(false, ra, dec, theta, local, site);
+}
+
+PhaseMagnitude PhaseAndMagnitude(const ElementTables& tables, int index)
+{
+    PhaseMagnitude out;
+    if (index <= 0 || index >= kBodySlots)
+        return out;
+    const BodyState& sun = tables.states[Sun];
+    const BodyState& b = tables.states[static_cast<std::size_t>(index)];
+    const double R = sun.distance;
+    const double as = sun.longitude, ds = sun.latitude;
+    if (index == Moon) {
+        const double psi = std::acos(std::clamp(
+            std::sin(ds) * std::sin(b.latitude) +
+                std::cos(ds) * std::cos(b.latitude) * std::cos(as - b.longitude),
+            -1.0, 1.0));
+        const double delta = b.distance * 4.263429e-05;
+        // atan of the quotient, moved into [0, pi]; atan2 keeps the exact new Moon (psi = 0)
+        // at i = pi instead of a fully lit -0.
+        const double i = std::atan2(R * std::sin(psi), delta - R * std::cos(psi));
+        out.fraction = (1.0 + std::cos(i)) / 2.0;
+        out.phaseAngle = i * 180.0 / kPi;
+        out.magnitude = -20.0;
+        out.hasMagnitude = true;
+        return out;
+    }
+    // Heliocentric distance from the body's and the Sun's geocentric equatorial positions.
+    double sx = R, sy = ds, sz = as;
+    SphericalToRectangular(sx, sy, sz);
+    const double dx = b.x - sx, dy = b.y - sy, dz = b.z - sz;
+    const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double D = b.distance;
+    const double k = ((r + D) * (r + D) - R * R) / (4.0 * r * D);
+    const double i = std::acos(std::clamp(2.0 * k - 1.0, -1.0, 1.0)) * 180.0 / kPi;
+    out.fraction = k;
+    out.phaseAngle = i;
+    out.hasMagnitude = true;
+    const double base = 5.0 * std::log10(r * D);
+    switch (index) {
+    case Mercury:
+        out.magnitude = base + 1.16 + 0.02838 * (i - 50.0) + 0.0001023 * (i - 50.0) * (i - 50.0);
+        break;
+    case Venus:
+        out.magnitude = base - 4.0 + 0.01322 * i + 4.247e-07 * i * i * i;
+        break;
+    case Mars:
+        out.magnitude = base - 1.3 + 0.01486 * i;
+        break;
+    case Jupiter:
+        out.magnitude = base - 8.93;
+        break;
+    case Saturn:
+        out.magnitude = base - 8.68;
+        break;
+    case Uranus:
+        out.magnitude = base - 6.85;
+        break;
+    case Neptune:
+        out.magnitude = base - 7.05;
+        break;
+    default:
+        out.magnitude = 13.8;
+        break;
+    }
+    return out;
+}
+
+bool SetupPlanetDisk(const ElementTables& tables, int index, double jd, DiskOrientation& disk)
+{
+    if (index < 0 || index >= kBodySlots)
+        return true;
+    const ElementRecord& rec = tables.records[static_cast<std::size_t>(index)];
+    const BodyState& b = tables.states[static_cast<std::size_t>(index)];
+    const double a0 = rec.value(6), d0 = rec.value(7), W0 = rec.value(8), W1 = rec.rate(8);
+    const double a = b.longitude, d = b.latitude;
+    const double sinD = -std::sin(d0) * std::sin(d) - std::cos(d0) * std::cos(d) * std::cos(a0 - a);
+    const double cosD = std::sqrt(std::max(0.0, 1.0 - sinD * sinD));
+    disk.sinD = sinD;
+    disk.cosD = cosD;
+    disk.sinP = std::cos(d0) * std::sin(a0 - a) / cosD;
+    disk.cosP = (std::sin(d0) * std::cos(d) - std::cos(d0) * std::sin(d) * std::cos(a0 - a)) / cosD;
+    const double a1 = std::acos(std::clamp(std::sin(a0 - a) * std::cos(d) / cosD, -1.0, 1.0));
+    const double a2 = std::asin(std::clamp(
+        (-std::cos(d0) * std::sin(d) + std::sin(d0) * std::cos(d) * std::cos(a0 - a)) / cosD,
+        -1.0, 1.0));
+    const double A = a2 >= 0.0 ? a1 : 2.0 * kPi - a1;
+    const double W = (jd - rec.epoch - b.distance * 0.0057755) * W1 + W0;
+    disk.prograde = W1 > 0.0;
+    disk.CM = disk.prograde ? W - A : A - W;
+    disk.cosCMcosD = std::cos(disk.CM) * cosD;
+    disk.sinCMcosD = std::sin(disk.CM) * cosD;
+    return true;
+}
+
+bool ProjectSurfacePoint(const DiskOrientation& disk, double lambda, double beta, double s,
+                         double& u, double& v)
+{
+    const double g = lambda - disk.CM;
+    const double m = std::sin(g) * (disk.prograde ? std::cos(beta) : -std::cos(beta)) * s;
+    const double t = (std::sin(beta) * disk.cosD - std::cos(g) * std::cos(beta) * disk.sinD) * s;
+    u = -(disk.cosP * m + t * disk.sinP);
+    v = -m * disk.sinP + t * disk.cosP;
+    return std::cos(beta) * std::cos(lambda) * disk.cosCMcosD +
+               std::cos(beta) * std::sin(lambda) * disk.sinCMcosD + std::sin(beta) * disk.sinD >
+           0.0;
+}
+
+} // namespace kestrune

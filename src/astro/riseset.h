@@ -1,0 +1,46 @@
+#pragma once
+// Rise and set times, phase and magnitude, and the orientation of a planet's disk. No Qt here.
+
+#include <string>
+
+#include "astro/elements.h"
+#include "astro/frames.h"
+#include "astro/sky_time.h"
+
+namespace kestrune {
+
+// Rise and set as "hh:mm:ss" local clock time for a position held fixed at the current moment
+// (theta the local sidereal time, local the current local time), or "Never rises." / "Never
+// sets." for objects that never cross the horizon.
+std::string RiseTimeText(float ra, float dec, float theta, const TIME& local,
+                         const ObserverSite& site);
+std::string SetTimeText(float ra, float dec, float theta, const TIME& local,
+                        const ObserverSite& site);
+
+struct PhaseMagnitude {
+    double fraction = 1.0;       // illuminated fraction k
+    double magnitude = 0.0;
+    double phaseAngle = 0.0;     // degrees (planets)
+    bool hasMagnitude = false;   // not for the Sun
+};
+
+// From the positions of the Sun and the body after GeocentricEquatorial.
+PhaseMagnitude PhaseAndMagnitude(const ElementTables& tables, int index);
+
+// The orientation of the planet being shown, kept between SetupPlanetDisk and the points.
+struct DiskOrientation {
+    double sinD = 0.0, cosD = 1.0;   // planetocentric declination of the Earth
+    double sinP = 0.0, cosP = 1.0;   // position angle of the pole
+    double CM = 0.0;                 // central meridian
+    double cosCMcosD = 1.0, sinCMcosD = 0.0;
+    bool prograde = true;            // rate of the prime meridian > 0
+};
+
+bool SetupPlanetDisk(const ElementTables& tables, int index, double jd, DiskOrientation& disk);
+
+// Planetographic longitude and latitude to offsets (u, v) on a disk of radius s; returns
+// whether the point faces the Earth.
+bool ProjectSurfacePoint(const DiskOrientation& disk, double lambda, double beta, double s,
+                         double& u, double& v);
+
+} // namespace kestrune
