@@ -59,11 +59,11 @@ TEST(RedrawSkyBackground, ShapesOfTheOtherProjections)
         // Mercator: a band pi*R0 wide, the full height.
         AppState s = SkyOf(Mercator, 200.0f, 1000, 600);
         RedrawSky(s, false);
-        const int half = int(200.0f * 3.14159265f / 2.0f);
-        EXPECT_EQ(PixelAt(s, 500 - half, 0), s.Colours.Sky);
-        EXPECT_EQ(PixelAt(s, 500 - half - 1, 300), s.Colours.BackGnd);
-        EXPECT_EQ(PixelAt(s, 500 + half - 1, 599), s.Colours.Sky);
-        EXPECT_EQ(PixelAt(s, 500 + half, 300), s.Colours.BackGnd);
+        // 500 -/+ 314.159 truncated: columns 185 to 813.
+        EXPECT_EQ(PixelAt(s, 185, 0), s.Colours.Sky);
+        EXPECT_EQ(PixelAt(s, 184, 300), s.Colours.BackGnd);
+        EXPECT_EQ(PixelAt(s, 813, 599), s.Colours.Sky);
+        EXPECT_EQ(PixelAt(s, 814, 300), s.Colours.BackGnd);
     }
 }
 

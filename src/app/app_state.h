@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "astro/elements.h"
 #include "astro/frames.h"
@@ -84,6 +85,14 @@ struct ColourTable {
     bool operator==(const ColourTable&) const = default;
 };
 
+// Observer locations: the lists of the location dialog and the tool bar's location box.
+struct LocationLists {
+    std::vector<int> FavouriteList;        // master indices, ascending; box item i is favourite i
+    std::vector<std::string> MasterNames;  // every location's name, master order
+    int SelectedLocation = 0;              // master index selected in the location dialog
+    bool HeadRead = false;                 // the first settings read has read the favourites head
+};
+
 struct ScreenPoint {
     int x = 0;
     int y = 0;
@@ -110,6 +119,7 @@ struct AppState {
     ColourTable Colours;
     ViewState View;
     ObserverSite Observer;
+    LocationLists Locations;
 
     TIME ReferenceClock;
     ClockState Clock;           // the animation clock's previous reading

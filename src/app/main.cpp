@@ -7,6 +7,7 @@
 #include "app/app_windows.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
+#include "platform/convert.h"
 #include "platform/messages.h"
 
 namespace {
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     KestruneApplication app(argc, argv);
     QApplication::setApplicationName("Kestrune Planetarium");
     kestrune::InstallGuiMessageHandler();
+    kestrune::UseLocaleDecimalSeparator();
     try {
         kestrune::AppWindows& windows = kestrune::Windows();
         windows = kestrune::CreateAppWindows(kestrune::TheAppState());

@@ -75,15 +75,11 @@ bool RenameFile(const std::string& from, const std::string& to)
 
 void SetAtomicReplaceHook(AtomicReplaceHook hook) { Hook() = std::move(hook); }
 
-bool AtomicReplace(const std::string& path, const std::string& bytes)
-{
-    if (path.empty())
-        return false;
-    std::string temporary = path + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
+namespace {
 
+// Writes, syncs and renames the open temporary `fd` over `path`.
+bool FinishReplace(int fd, const std::string& temporary, const std::string& path, const std::string& bytes)
+{
     mode_t mode;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
@@ -115,6 +111,29 @@ bool AtomicReplace(const std::string& path, const std::string& bytes)
     }
     SyncFolder(FolderOf(path));
     return true;
+}
+
+} // namespace
+
+bool AtomicReplace(const std::string& path, const std::string& bytes)
+{
+    if (path.empty())
+        return false;
+    std::string temporary = path + ".tmpXXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    return FinishReplace(fd, temporary, path, bytes);
+}
+
+bool AtomicReplace(const std::string& path, const std::string& bytes, const std::string& temporary)
+{
+    if (path.empty() || temporary.empty() || temporary == path)
+        return false;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    return FinishReplace(fd, temporary, path, bytes);
 }
 
 } // namespace kestrune

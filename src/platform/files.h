@@ -19,6 +19,9 @@ bool RenameFile(const std::string& from, const std::string& to);
 // `path`. On any failure `path` is untouched, the temporary is removed and false is returned.
 // An existing target keeps its permissions.
 bool AtomicReplace(const std::string& path, const std::string& bytes);
+// The same through a temporary of a fixed name in the same folder (a file format that names its
+// temporary, such as "Cities.tmp"); an existing temporary of that name is overwritten.
+bool AtomicReplace(const std::string& path, const std::string& bytes, const std::string& temporary);
 
 // Test hook, called after the temporary is complete and synced, just before the rename.
 enum class ReplaceStep {

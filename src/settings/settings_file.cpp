@@ -1,0 +1,332 @@
+#include "settings/settings_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/binary_io.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "settings/locations.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr std::size_t kMaxLineLength = 1023;
+
+// The 52 lines in file order. The writer and the reader are two visitors of this one sequence,
+// so they cannot disagree about the order. `S` is AppState or const AppState.
+template <class S, class V>
+void VisitSettingsLines(S& state, V& v)
+{
+    auto& s = state.Settings;
+    auto& c = state.Colours;
+    v.text("ProgPath", s.ProgPath);
+    v.integer("MaxStarMag", s.MaxStarMag);
+    v.integer("Projection", s.Projection);
+    v.truncated("R0", s.R0);
+    v.integer("location", s.location);
+    v.boolean("lighttime", s.lighttime);
+    v.boolean("refract", s.refract);
+    v.boolean("ShowPlanetPaths", s.ShowPlanetPaths);
+    v.flags("ShowObjects", s.ShowObjects);
+    v.digits("Symbol", s.Symbol);
+    v.padded("PlanetSymbol", s.PlanetSymbol, 2, "}");
+    v.truncated("PlanetResolution", s.PlanetResolution);
+    v.padded("MaxMag", s.MaxMag, 4, "}}");
+    v.flags("UseCat", s.UseCat);
+    v.flags("DrawObjLab", s.DrawObjLab);
+    v.boolean("HorizonMask", s.HorizonMask);
+    v.fixed("MajLngInc", s.MajLngInc);
+    v.fixed("MinLngInc", s.MinLngInc);
+    v.fixed("MajLatInc", s.MajLatInc);
+    v.fixed("MinLatInc", s.MinLatInc);
+    v.frame("MouseCoordType", s.MouseCoordType);
+    v.frame("CenterCoordType", s.CenterCoordType);
+    v.imageGeometry();
+    v.boolean("ShowStars", s.ShowStars);
+    v.boolean("ShowDeepSky", s.ShowDeepSky);
+    v.boolean("ShowPlanets", s.ShowPlanets);
+    v.boolean("ShowGrid", s.ShowGrid);
+    v.boolean("ShowTools", s.ShowTools);
+    v.boolean("ShowLegend", s.ShowLegend);
+    v.starSizes("StarSizes", s.StarSizes);
+    v.scientific("Azimuth", state.View.Azimuth);
+    v.scientific("Elevation", state.View.Elevation);
+    v.integer("RedrawInterval", s.RedrawInterval);
+    v.scientific("ClockRate", s.ClockRate);
+    v.boolean("DrawConstBound", s.DrawConstBound);
+    v.boolean("DrawConstFig", s.DrawConstFig);
+    v.boolean("DrawConstLab", s.DrawConstLab);
+    v.boolean("Topocentric", s.Topocentric);
+    v.flags("DrawPPath", s.DrawPPath);
+    v.integer("Hor", c.Hor);
+    v.integer("Ecl", c.Ecl);
+    v.integer("Gal", c.Gal);
+    v.integer("Sky", c.Sky);
+    v.integer("NightSky", c.NightSky);
+    v.integer("BackGnd", c.BackGnd);
+    v.integer("HighLight", c.HighLight);
+    v.integer("MainGrid", c.MainGrid);
+    v.integer("SubGrid", c.SubGrid);
+    v.integer("GridLab", c.GridLab);
+    v.integer("ConstFig", c.ConstFig);
+    v.integer("ConstLab", c.ConstLab);
+    v.integer("ConstBnd", c.ConstBnd);
+    v.integer("GalOutln", c.GalOutln);
+}
+
+// The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
+// what the user set; reading it back gives the same float.
+double ShortDecimal(float value)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    double d = value;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
+std::string PadTo(std::string text, std::size_t width)
+{
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+class LineWriter {
+public:
+    std::string out;
+
+    void text(const char* key, const std::string& value) { line(key, value); }
+    void integer(const char* key, int value) { line(key, IntToStr(value)); }
+    void truncated(const char* key, float value) { line(key, IntToStr(static_cast<int>(value))); }
+    void frame(const char* key, int value) { line(key, IntToStr(value)); }
+    void boolean(const char* key, bool value) { line(key, value ? "true" : "false"); }
+    void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(value))); }
+    void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(value))); }
+    void imageGeometry() {}
+
+    template <std::size_t N>
+    void flags(const char* key, const std::array<bool, N>& values)
+    {
+        list(key, values, [](bool b) { return std::string(b ? "1" : "0"); }, "}");
+    }
+    template <std::size_t N>
+    void digits(const char* key, const std::array<int, N>& values)
+    {
+        list(key, values, [](int i) { return IntToStr(i); }, "}");
+    }
+    // Each element blank-padded to and cut at `width` characters.
+    template <std::size_t N>
+    void padded(const char* key, const std::array<int, N>& values, std::size_t width, const char* close)
+    {
+        list(key, values, [width](int i) { return PadTo(IntToStr(i), width).substr(0, width); }, close);
+    }
+    // One-digit values get one blank after them.
+    template <std::size_t N>
+    void starSizes(const char* key, const std::array<int, N>& values)
+    {
+        list(key, values, [](int i) { return PadTo(IntToStr(i), 2); }, "}");
+    }
+
+private:
+    void line(const char* key, const std::string& value)
+    {
+        out += key;
+        out += '=';
+        out += value;
+        out += '\n';
+    }
+    template <class A, class F>
+    void list(const char* key, const A& values, F element, const char* close)
+    {
+        std::string v = "{";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i) v += ',';
+            v += element(values[i]);
+        }
+        v += close;
+        line(key, v);
+    }
+};
+
+bool IsBlankOrControl(char ch)
+{
+    const unsigned char u = static_cast<unsigned char>(ch);
+    return u <= 0x20 || u == 0x7f;
+}
+
+std::string TrimLine(const std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsBlankOrControl(s[b])) ++b;
+    while (e > b && IsBlankOrControl(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+std::string TrimBlanks(const std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+
+std::vector<std::string> SplitLines(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::uint8_t b : bytes) {
+        if (b == '\n') {
+            lines.push_back(current);
+            current.clear();
+        } else {
+            current += static_cast<char>(b);
+        }
+    }
+    if (!current.empty()) lines.push_back(current);
+    return lines;
+}
+
+// Takes each value from its line's column (key length + 1) and stores it at once, so a value
+// that does not convert leaves the fields before it changed.
+class LineReader {
+public:
+    LineReader(AppState& state, std::vector<std::string> lines, std::optional<SkyImageSize> image)
+        : state_(state), lines_(std::move(lines)), image_(image) {}
+
+    void text(const char*, std::string&) { next(); }  // ProgPath is never read back
+    void integer(const char* key, int& field) { field = StrToInt(value(key)); }
+    void truncated(const char* key, float& field) { field = static_cast<float>(StrToInt(value(key))); }
+    void frame(const char* key, int& field) { field = static_cast<int>(StrToFloat(value(key))); }
+    void boolean(const char* key, bool& field) { field = value(key) == "true"; }
+    void fixed(const char* key, float& field) { field = static_cast<float>(StrToFloat(value(key))); }
+    void scientific(const char* key, float& field) { field = static_cast<float>(StrToFloat(value(key))); }
+    void imageGeometry()
+    {
+        if (!image_) return;
+        ViewState& v = state_.View;
+        v.W = image_->width;
+        v.cx = image_->width / 2;
+        v.H = image_->height;
+        v.cy = image_->height / 2;
+    }
+
+    template <std::size_t N>
+    void flags(const char* key, std::array<bool, N>& field)
+    {
+        const std::string l = list(key);
+        for (std::size_t i = 0; i < N; ++i) field[i] = element(l, key, i, 2, 1) == "1";
+    }
+    template <std::size_t N>
+    void digits(const char* key, std::array<int, N>& field)
+    {
+        const std::string l = list(key);
+        for (std::size_t i = 0; i < N; ++i) field[i] = StrToInt(element(l, key, i, 2, 1));
+    }
+    template <std::size_t N>
+    void padded(const char* key, std::array<int, N>& field, std::size_t width, const char*)
+    {
+        const std::string l = list(key);
+        for (std::size_t i = 0; i < N; ++i)
+            field[i] = StrToInt(TrimBlanks(element(l, key, i, width + 1, width)));
+    }
+    template <std::size_t N>
+    void starSizes(const char* key, std::array<int, N>& field)
+    {
+        const std::string l = list(key);
+        for (std::size_t i = 0; i < N; ++i) field[i] = StrToInt(TrimBlanks(element(l, key, i, 3, 2)));
+    }
+
+private:
+    std::string next()
+    {
+        std::string line = index_ < lines_.size() ? lines_[index_] : std::string();
+        ++index_;
+        if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+        return TrimLine(line);
+    }
+    // The value starts at the 1-based column key length + 1: after "key=" on a well-formed line.
+    std::string value(const char* key)
+    {
+        const std::string l = next();
+        const std::size_t column = std::char_traits<char>::length(key) + 1;
+        return column < l.size() ? l.substr(column) : std::string();
+    }
+    std::string list(const char*) { return next(); }
+    // Element i of a list line starts at the 1-based position key length + 2 + step * i, just
+    // after "key={".
+    static std::string element(const std::string& line, const char* key, std::size_t i, std::size_t step,
+                               std::size_t width)
+    {
+        const std::size_t start = std::char_traits<char>::length(key) + 2 + step * i;
+        return start < line.size() ? line.substr(start, width) : std::string();
+    }
+
+    AppState& state_;
+    std::vector<std::string> lines_;
+    std::size_t index_ = 0;
+    std::optional<SkyImageSize> image_;
+};
+
+// The favourites head of the locations file, read on the first settings read of the run.
+bool ReadLocationsHead(AppState& state)
+{
+    const std::string path = LocationFilePath(state);
+    if (!FileExists(path)) {
+        ShowMessage("Could not open file " + path);
+        return false;
+    }
+    BinaryReader in = BinaryReader::FromFile(path);
+    std::int32_t f = in.readInt32();
+    f = std::clamp<std::int32_t>(in.ok() ? f : 0, 0, static_cast<std::int32_t>(in.remaining() / 4));
+    std::vector<int> favourites;
+    for (int i = 0; i < f; ++i) favourites.push_back(in.readInt32());
+    state.Locations.FavouriteList = std::move(favourites);
+    state.Locations.HeadRead = true;
+    return true;
+}
+
+} // namespace
+
+std::string DefaultSettingsPath(const AppState& state)
+{
+    return state.Settings.ProgPath + "Kestrune.ini";
+}
+
+std::string SettingsFileText(const AppState& state)
+{
+    LineWriter w;
+    VisitSettingsLines(state, w);
+    return w.out;
+}
+
+bool WriteSettingsFile(const AppState& state, const std::string& path)
+{
+    if (!AtomicReplace(path, SettingsFileText(state))) {
+        ShowMessage("Could not write file " + path);
+        return false;
+    }
+    return true;
+}
+
+void ReadSettingsFile(AppState& state, const std::string& path, std::optional<SkyImageSize> image)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!FileExists(path) || !ReadWholeFile(path, bytes)) {
+        ShowMessage("Could not open file " + path);
+        return;
+    }
+    LineReader reader(state, SplitLines(bytes), image);
+    VisitSettingsLines(state, reader);
+
+    if (!state.Locations.HeadRead && !ReadLocationsHead(state)) return;
+    ApplyLocation(state, state.Settings.location);
+}
+
+} // namespace kestrune

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "app/app_state.h"
+#include "dialogs/location_dialog.h"
+#include "platform/binary_io.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "settings/locations.h"
+#include "settings/settings_file.h"
+
+namespace kestrune {
+namespace {
+
+// The dialog with a stand-in for the main window's location box and "Location:" panel.
+class LocationDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString() + "/";
+        state = std::make_unique<AppState>();
+        state->Settings.ProgPath = root;
+        auto* layout = new QVBoxLayout(&main);
+        box = new QComboBox(&main);
+        box->setObjectName("LocationBox");
+        panel = new QLabel("Location:", &main);
+        panel->setObjectName("StatusPanel3");
+        layout->addWidget(box);
+        layout->addWidget(panel);
+        LocationFile file;
+        file.records = {{"Durban", -29.86f, 31.03f, 10, 2, false},
+                        {"Equator Town", 0.25f, 30.0f, 0, 3, false},
+                        {"Perth", -31.95f, 115.86f, 20, 8, false},
+                        {"Sydney", -33.5f, 151.2f, 58, 10, true}};
+        file.favourites = {0, 3};
+        ASSERT_TRUE(WriteLocationFile(root + "Cities.dat", file));
+        state->Settings.location = 3;
+        dialog = std::make_unique<TLocation>(*state, &main);
+        dialog->FormCreate();
+        dialog->FormActivate();
+    }
+
+    template <class T>
+    T* Child(const char* name) const
+    {
+        T* w = dialog->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString Text(const char* name) const { return Child<QLineEdit>(name)->text(); }
+    void SetText(const char* name, const QString& t) { Child<QLineEdit>(name)->setText(t); }
+    QString Caption(const char* name) const { return Child<QPushButton>(name)->text(); }
+    QStringList Items(const QListWidget* list) const
+    {
+        QStringList s;
+        for (int i = 0; i < list->count(); ++i) s << list->item(i)->text();
+        return s;
+    }
+    QStringList BoxItems() const
+    {
+        QStringList s;
+        for (int i = 0; i < box->count(); ++i) s << box->itemText(i);
+        return s;
+    }
+    std::vector<std::uint8_t> FileBytes() const
+    {
+        std::vector<std::uint8_t> b;
+        ReadWholeFile(root + "Cities.dat", b);
+        return b;
+    }
+    void Fill(const QString& name, const char* lng[3], const QString& we, const char* lat[3], const QString& ns)
+    {
+        dialog->NewLocBtnClick();
+        SetText("NameEdit", name);
+        SetText("LngDeg", lng[0]);
+        SetText("LngMin", lng[1]);
+        SetText("LngSec", lng[2]);
+        SetText("LatDeg", lat[0]);
+        SetText("LatMin", lat[1]);
+        SetText("LatSec", lat[2]);
+        if (Caption("WEButton") != we) dialog->WEButtonClick();
+        if (Caption("NSButton") != ns) dialog->NSButtonClick();
+    }
+
+    QTemporaryDir dir;
+    std::string root;
+    std::unique_ptr<AppState> state;
+    MessageRecorder messages;
+    QWidget main;
+    QComboBox* box = nullptr;
+    QLabel* panel = nullptr;
+    std::unique_ptr<TLocation> dialog;
+};
+
+TEST_F(LocationDialogTest, ListsBoxAndPanelAfterCreation)
+{
+    EXPECT_EQ(dialog->windowTitle(), "Observer location");
+    auto* pages = Child<QTabWidget>("PageControl");
+    EXPECT_EQ(pages->tabText(0), "Master Location List");
+    EXPECT_EQ(pages->tabText(1), "Favorite Locations List");
+    EXPECT_EQ(Items(Child<QListWidget>("MasterList")),
+              (QStringList{"Durban", "Equator Town", "Perth", "Sydney"}));
+    EXPECT_EQ(Items(Child<QListWidget>("FavList")), (QStringList{"Durban", "Sydney"}));
+    EXPECT_EQ(BoxItems(), (QStringList{"Durban", "Sydney"}));
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(panel->text(), "Sydney");
+    EXPECT_EQ(Child<QLabel>("CurrentName")->text(), "Sydney");
+    EXPECT_TRUE(messages.calls.empty());
+}
+
+TEST_F(LocationDialogTest, FieldsInDegreesMinutesSeconds)
+{
+    // Sydney, current: -33.5 degrees.
+    EXPECT_EQ(Text("NameEdit"), "Sydney");
+    EXPECT_EQ(Caption("NSButton"), "S");
+    EXPECT_EQ(Text("LatDeg"), "33");
+    EXPECT_EQ(Text("LatMin"), "30");
+    EXPECT_EQ(Text("LatSec"), "0.00");
+    EXPECT_EQ(Text("ElevationEdit"), "58");
+    EXPECT_EQ(Text("TimeZoneEdit"), "10.0");
+    EXPECT_TRUE(Child<QCheckBox>("DSTCheck")->isChecked());
+
+    dialog->MasterListClick(1);  // 0.25 degrees
+    EXPECT_EQ(state->Locations.SelectedLocation, 1);
+    EXPECT_EQ(Text("NameEdit"), "Equator Town");
+    EXPECT_EQ(Caption("NSButton"), "N");
+    EXPECT_EQ(Text("LatDeg"), "0");
+    EXPECT_EQ(Text("LatMin"), "15");
+    EXPECT_EQ(Text("LatSec"), "0.00");
+    EXPECT_EQ(Child<QLabel>("CurrentName")->text(), "Sydney");
+}
+
+TEST_F(LocationDialogTest, WestLongitudeShowsAsItsEastEquivalent)
+{
+    const char* lng[3] = {"123", "4", "12"};
+    const char* lat[3] = {"49", "15", "0"};
+    Fill("Vancouver", lng, "W", lat, "N");
+    dialog->SaveBtnClick();
+    EXPECT_EQ(Items(Child<QListWidget>("MasterList")).indexOf("Vancouver"), 4);
+    EXPECT_NEAR(ReadLocationFile(root + "Cities.dat")->records[4].longitude, -123.07f, 1e-4);
+
+    dialog->MasterListClick(4);
+    EXPECT_EQ(Caption("WEButton"), "E");
+    EXPECT_EQ(Text("LngDeg"), "236");
+    EXPECT_EQ(Text("LngMin"), "55");
+    EXPECT_EQ(Text("LngSec"), "48.00");
+    // Saved again unchanged: the same meridian, stored east.
+    dialog->SaveBtnClick();
+    EXPECT_NEAR(ReadLocationFile(root + "Cities.dat")->records[4].longitude, 236.93f, 1e-4);
+    EXPECT_EQ(ReadLocationFile(root + "Cities.dat")->records.size(), 5u);
+}
+
+TEST_F(LocationDialogTest, ConversionErrorOnSaveLeavesListsAndFile)
+{
+    const auto before = FileBytes();
+    const LocationLists lists = state->Locations;
+    const char* lng[3] = {"10", "", ""};
+    const char* lat[3] = {"10", "abc", ""};
+    Fill("Aachen", lng, "E", lat, "N");
+    EXPECT_THROW(dialog->SaveBtnClick(), ConversionError);
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(state->Locations.MasterNames, lists.MasterNames);
+    EXPECT_EQ(state->Locations.FavouriteList, lists.FavouriteList);
+    EXPECT_EQ(state->Settings.location, 3);
+    EXPECT_EQ(Child<QListWidget>("MasterList")->count(), 4);
+    EXPECT_EQ(Text("LngMin"), "0");  // empty fields became "0"
+
+    // Through the button, the error is shown in a box.
+    Child<QPushButton>("SaveBtn")->click();
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"'abc' is not a valid floating point value"}));
+    EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(LocationDialogTest, EmptyNameIsRefused)
+{
+    const auto before = FileBytes();
+    dialog->NewLocBtnClick();
+    SetText("NameEdit", "   ");
+    dialog->SaveBtnClick();
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Location must have a name!"}));
+    EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(LocationDialogTest, LongNameStoredAsThirtyTwoCharacters)
+{
+    const QString forty = "Saint-Remy-en-Bouzemont-Saint-Genest-Is";  // 39
+    const char* lng[3] = {"4", "38", "0"};
+    const char* lat[3] = {"48", "37", "0"};
+    Fill(forty + "X", lng, "E", lat, "N");
+    dialog->SaveBtnClick();
+    const auto file = ReadLocationFile(root + "Cities.dat").value();
+    ASSERT_EQ(file.records.size(), 5u);
+    EXPECT_EQ(file.records[3].name, forty.left(32).toStdString());
+    EXPECT_EQ(Items(Child<QListWidget>("MasterList"))[3], forty.left(32));
+}
+
+TEST_F(LocationDialogTest, InsertShiftsFavouritesAndTheBox)
+{
+    const char* lng[3] = {"18", "25", "0"};
+    const char* lat[3] = {"33", "55", "0"};
+    Fill("Cape Town", lng, "E", lat, "S");
+    dialog->SaveBtnClick();
+    EXPECT_EQ(Items(Child<QListWidget>("MasterList")),
+              (QStringList{"Cape Town", "Durban", "Equator Town", "Perth", "Sydney"}));
+    EXPECT_EQ(state->Locations.FavouriteList, (std::vector<int>{1, 4}));
+    EXPECT_EQ(state->Settings.location, 4);
+    EXPECT_EQ(BoxItems(), (QStringList{"Durban", "Sydney"}));
+    EXPECT_EQ(box->currentIndex(), 1);
+
+    // Case-only rename replaces.
+    SetText("NameEdit", "CAPE TOWN");
+    dialog->SaveBtnClick();
+    EXPECT_EQ(Items(Child<QListWidget>("MasterList"))[0], "CAPE TOWN");
+    EXPECT_EQ(Child<QListWidget>("MasterList")->count(), 5);
+}
+
+TEST_F(LocationDialogTest, FavouritesReachTheMainBoxAtOnce)
+{
+    dialog->MasterListClick(2);
+    dialog->AddFavBtnClick();
+    EXPECT_EQ(BoxItems(), (QStringList{"Durban", "Perth", "Sydney"}));
+    EXPECT_EQ(Items(Child<QListWidget>("FavList")), (QStringList{"Durban", "Perth", "Sydney"}));
+
+    Child<QListWidget>("FavList")->setCurrentRow(0);
+    dialog->RemoveFavBtnClick();
+    EXPECT_EQ(BoxItems(), (QStringList{"Perth", "Sydney"}));
+    EXPECT_EQ(state->Settings.location, 2);  // the favourite now at that place
+    EXPECT_EQ(panel->text(), "Perth");
+    EXPECT_EQ(ReadLocationFile(root + "Cities.dat")->favourites, (std::vector<int>{2, 3}));
+
+    // Edit Location: master page with the favourite's fields.
+    Child<QListWidget>("FavList")->setCurrentRow(1);
+    Child<QTabWidget>("PageControl")->setCurrentIndex(1);
+    dialog->EditLocBtnClick();
+    EXPECT_EQ(Child<QTabWidget>("PageControl")->currentIndex(), 0);
+    EXPECT_EQ(Child<QListWidget>("MasterList")->currentRow(), 3);
+    EXPECT_EQ(Text("NameEdit"), "Sydney");
+}
+
+TEST_F(LocationDialogTest, DeleteAsksFirst)
+{
+    const auto before = FileBytes();
+    messages.answer = false;
+    dialog->DeleteBtnClick();  // Sydney, current
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Proceed with delete operation?"}));
+    EXPECT_EQ(FileBytes(), before);
+
+    messages.answer = true;
+    dialog->MasterListClick(0);  // Durban, a favourite, before the current one
+    dialog->DeleteBtnClick();
+    EXPECT_EQ(Items(Child<QListWidget>("MasterList")), (QStringList{"Equator Town", "Perth", "Sydney"}));
+    EXPECT_EQ(BoxItems(), (QStringList{"Sydney"}));
+    EXPECT_EQ(state->Settings.location, 2);
+
+    dialog->MasterListClick(2);  // Sydney, current and last
+    dialog->DeleteBtnClick();
+    EXPECT_EQ(state->Settings.location, 1);
+    EXPECT_EQ(panel->text(), "Perth");
+    EXPECT_EQ(BoxItems(), (QStringList{"Perth"}));
+}
+
+TEST_F(LocationDialogTest, OkMakesTheSelectionCurrentAndSavesTheSettings)
+{
+    dialog->MasterListClick(1);
+    dialog->OKBtnClick();
+    EXPECT_EQ(state->Settings.location, 1);
+    EXPECT_EQ(BoxItems(), (QStringList{"Durban", "Equator Town", "Sydney"}));
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(panel->text(), "Equator Town");
+    EXPECT_NEAR(state->Observer.latitude, 0.25f * 3.14159265f / 180.0f, 1e-6);
+    EXPECT_EQ(state->Settings.TimeZone, 3.0f);
+
+    auto next = std::make_unique<AppState>();
+    next->Settings.ProgPath = root;
+    ReadSettingsFile(*next, root + "Kestrune.ini");
+    EXPECT_EQ(next->Settings.location, 1);
+    EXPECT_EQ(next->Observer.latitude, state->Observer.latitude);
+}
+
+} // namespace
+} // namespace kestrune
