@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "dialogs/location_dialog.h"
 #include "platform/colour.h"
 #include "skyview/render.h"
 
@@ -73,7 +74,7 @@ void SkyImage::mouseReleaseEvent(QMouseEvent* e)
 
 void SkyImage::resizeEvent(QResizeEvent*)
 {
-    if (owner_->isVisible())
+    if (owner_->Started())
         owner_->LayoutSkyView();
 }
 
@@ -82,13 +83,13 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     MainF = this;
     setObjectName("MainF");
     setWindowTitle("Kestrune");
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
     auto* central = new QWidget(this);
     central->setObjectName("Central");
+    // Black behind the sky; menus and the status bar keep the system's colours.
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    central->setPalette(pal);
+    central->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -123,6 +124,7 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     QPalette lp = legend_->palette();
     lp.setColor(QPalette::Window, QColor(ColourToQRgb(kToolBarColour)));
     legend_->setPalette(lp);
+    legend_->hide();
     column->addWidget(legend_);
     setCentralWidget(central);
 
@@ -142,6 +144,7 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     setStatusBar(status);
 
     BuildMenus();
+    ConnectCommands();
 
     redrawTimer_ = new QTimer(this);
     redrawTimer_->setObjectName("RedrawTimer");
@@ -350,7 +353,12 @@ void TMainF::showEvent(QShowEvent* e)
 
 void TMainF::FormShow()
 {
-    RunStartup(state_, QCoreApplication::applicationFilePath().toStdString(), *this);
+    started_ = RunStartup(state_, QCoreApplication::applicationFilePath().toStdString(), *this);
+    // The location lists, the tool bar's location box and its panel, once the settings are read.
+    if (started_) {
+        if (auto* location = findChild<TLocation*>("Location"))
+            location->FormCreate();
+    }
 }
 
 void TMainF::closeEvent(QCloseEvent* e)
@@ -391,6 +399,11 @@ void TMainF::SetStatusText(int panel, const QString& text)
 QString TMainF::StatusText(int panel) const
 {
     return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
+}
+
+std::optional<SkyImageSize> TMainF::CurrentImageSize()
+{
+    return SkyImageSize{image_->width(), image_->height()};
 }
 
 void TMainF::CreateSkyBitmap(AppState& s)

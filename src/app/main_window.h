@@ -3,6 +3,9 @@
 // four-panel status bar. Handlers are thin: they change AppState and ask for a guarded redraw.
 
 #include <QMainWindow>
+#include <QString>
+
+#include <functional>
 #include <QWidget>
 
 #include "app/app_state.h"
@@ -49,6 +52,8 @@ public:
 
     // The start-up sequence; runs once, when the window is first shown.
     void FormShow();
+    // Whether start-up ran to its end; until then the window stays empty.
+    bool Started() const { return started_; }
     // The shut-down sequence; the settings file is written once per run.
     void FormClose();
 
@@ -73,6 +78,36 @@ public:
     void EnableRedrawTimer(AppState& s) override;
     void ResetCurrentObjectNumbers(AppState& s) override;
 
+    std::optional<SkyImageSize> CurrentImageSize() override;
+
+    // Menu and tool-bar commands (main_commands.cpp).
+    void SaveDefaultClick();
+    void SaveAsClick();
+    void LoadSettingsClick();
+    void ProjectionClick(int kind);
+    void CenterCoordClick(int frame);
+    void CursorCoordClick(int frame);
+    void ViewStarsClick();
+    void ViewDeepSkyClick();
+    void ViewPlanetsClick();
+    void ViewPlanetPathsClick();
+    void ViewGridClick();
+    void ViewHorizonMaskClick();
+    void ViewHorizonPlaneClick();
+    void ViewEclipticPlaneClick();
+    void ViewGalacticPlaneClick();
+    void ViewConstBoundClick();
+    void ViewConstFigClick();
+    void ViewConstLabClick();
+    void ToolBarClick();
+    void LegendClick();
+    void LegendButClick();
+    void LocationSetClick();
+    void AboutClick();
+    void LocationBoxChange(int index);
+    // Replaces the save and open dialogs of the file commands (an empty path is a cancel).
+    void SetFileChooser(std::function<QString(bool save)> chooser);
+
     QTimer* RedrawTimer() const { return redrawTimer_; }
     SkyImage* Image() const { return image_; }
 
@@ -85,10 +120,15 @@ private:
     void BuildMenus();
     void BuildToolBar(QWidget* central);
     QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool checkable = false);
+    void ConnectCommands();
+    QString ChooseSettingsFile(bool save);
+    void ToggleSetting(bool& setting);
+    void RelayoutAfterPanelChange();
+    std::function<QString(bool save)> fileChooser_;
 
     AppState& state_;
     bool shown_ = false;
-    bool closing_ = false;
+    bool started_ = false;
     QWidget* toolBar_ = nullptr;
     SkyImage* image_ = nullptr;
     QScrollBar* hScroll_ = nullptr;

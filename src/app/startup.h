@@ -2,9 +2,11 @@
 // The start-up and shut-down sequences. The data steps run here, in core, so that the headless
 // render tool loads exactly as the program does; the window steps go through StartupWindow.
 
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
+#include "settings/settings_file.h"
 
 namespace kestrune {
 
@@ -12,6 +14,7 @@ namespace kestrune {
 class StartupWindow {
 public:
     virtual ~StartupWindow() = default;
+    virtual std::optional<SkyImageSize> CurrentImageSize() { return std::nullopt; }  // step 4
     virtual void CreateSkyBitmap(AppState&) {}            // step 7
     virtual void SetControlsFromSettings(AppState&) {}    // step 9
     virtual void ShowTimeReadout(const std::string&) {}   // step 13, status panel 4
@@ -19,6 +22,18 @@ public:
     virtual void LayoutSkyView(AppState&) {}              // step 20
     virtual void EnableRedrawTimer(AppState&) {}          // step 21
     virtual void ResetCurrentObjectNumbers(AppState&) {}  // step 22
+};
+
+// Start-up without a screen: the sky image is a bitmap of a given size.
+class HeadlessSkyWindow : public StartupWindow {
+public:
+    HeadlessSkyWindow(int width, int height) : width_(width), height_(height) {}
+    void CreateSkyBitmap(AppState& s) override;
+    void LayoutSkyView(AppState& s) override;
+
+private:
+    int width_;
+    int height_;
 };
 
 // The folder of an executable path, up to and including its last separator.
