@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "astro/elements.h"
+#include "astro/sky_time.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -31,17 +33,44 @@ bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path)
 void ReadSettingsStep(AppState& s, StartupWindow& window)
 {
     try {
-        ReadSettingsFile(s, DefaultSettingsPath(s), window.CurrentImageSize());
+        ReadSettingsFile(s, window.SettingsPath(s), window.CurrentImageSize());
     } catch (const ConversionError& e) {
         ShowMessage(e.what());
     }
 }
-void ReadOrbitalElementsStep(AppState&) {}
+void ReadOrbitalElementsStep(AppState& s)
+{
+    const ElementReadResult r = ReadOrbitalElements(s.Elements, s.Settings.ProgPath + "/OElem.dat");
+    if (!r.message.empty())
+        ShowMessage(r.message);
+}
 void ReadPlanetPathsStep(AppState&) {}
-std::string SetTimeFromClockStep(AppState&) { return std::string(); }
-void SiderealTimeStep(AppState&) {}
+
+// The moment shown and the reference clock of the animation; the text of status panel 4.
+std::string SetTimeFromClockStep(AppState& s, StartupWindow& window)
+{
+    AppSettings& set = s.Settings;
+    TIME t = window.ReadClock();
+    t.julianDay = JulianDayOf(t, set.TimeZone, set.DaylightSaving);
+    set.CurrentTime = t;
+    s.ReferenceClock = t;
+    return "LT: " + DateTimeText(t) + "  JD: " + FormatFloat("###########0.00", t.julianDay);
+}
+
+void SiderealTimeStep(AppState& s)
+{
+    const AppSettings& set = s.Settings;
+    s.LocalSiderealTime = UpdateSiderealTime(s.Elements, set.CurrentTime, set.TimeZone,
+                                             set.DaylightSaving, s.Observer.longitude);
+}
+
 void LoadDeepSkyStep(AppState&) {}
-void ViewTrigonometryStep(AppState&) {}
+
+void ViewTrigonometryStep(AppState& s)
+{
+    UpdateObserverTrig(s.Observer);
+    UpdateViewTrig(s.View);
+}
 
 } // namespace
 
@@ -82,6 +111,7 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
     }
     ReadStarZoneCountsStep(s);                                             // 3
     ReadSettingsStep(s, window);                                           // 4
+    window.SettingsRead(s);
     LoadSymbolSheets(s);                                                   // 5
     SizeStarSymbolStrips(s);                                               // 6
     window.CreateSkyBitmap(s);                                             // 7
@@ -91,7 +121,7 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
         s.PointBuffer[i] = ScreenPoint{};
     ReadOrbitalElementsStep(s);                                            // 11
     ReadPlanetPathsStep(s);                                                // 12
-    window.ShowTimeReadout(SetTimeFromClockStep(s));                       // 13
+    window.ShowTimeReadout(SetTimeFromClockStep(s, window));               // 13
     SiderealTimeStep(s);                                                   // 14
     LoadAndPrecessStars(s);                                                // 15
     LoadDeepSkyStep(s);                                                    // 16
