@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 
 #include "app/startup.h"
+#include "catalogues/star_file.h"
+#include "platform/binary_io.h"
 #include "platform/messages.h"
 
 using namespace kestrune;
@@ -63,4 +65,27 @@ TEST(Shutdown, SettingsAreWrittenOncePerRun)
     EXPECT_TRUE(SaveSettingsOnClose(s));
     EXPECT_FALSE(SaveSettingsOnClose(s));
     EXPECT_TRUE(s.SettingsSavedOnClose);
+}
+
+TEST(Startup, WithoutASettingsFileTheDefaultsDrawASkyDiscOnTheBackground)
+{
+    QTemporaryDir dir;
+    BinaryWriter counts;
+    WriteZoneCounts(counts, StarZoneCounts{});
+    WriteFile(dir.filePath("Catalogs/SAO/SAO_str.DAT"), QByteArray::fromStdString(counts.str()));
+    MessageRecorder recorder;
+    AppState s;
+    HeadlessSkyWindow headless(1000, 600);
+    ASSERT_TRUE(RunStartup(s, dir.filePath("kestrune").toStdString(), headless));
+    AppSettings defaults;
+    defaults.ProgPath = s.Settings.ProgPath;
+    defaults.CurrentTime = s.Settings.CurrentTime;
+    EXPECT_EQ(s.Settings, defaults);
+    EXPECT_EQ(s.Colours, ColourTable{});
+    const Canvas& c = s.SkyBitmap.canvas();
+    EXPECT_EQ(c.Pixel(500, 300), s.Colours.Sky);
+    EXPECT_EQ(c.Pixel(10, 10), s.Colours.BackGnd);
+    EXPECT_EQ(c.Pixel(360, 160), s.Colours.BackGnd);
+    for (const std::string& text : recorder.texts())
+        EXPECT_EQ(text.rfind("Could not open file ", 0), 0u) << text;
 }

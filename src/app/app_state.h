@@ -84,6 +84,12 @@ struct ColourTable {
     bool operator==(const ColourTable&) const = default;
 };
 
+// The window of right ascension and declination the grid covers, set before the layers draw.
+struct GridWindowRect {
+    float minRA = 0.0f, maxRA = 0.0f;    // radians, within [0, 2pi]
+    float minDec = 0.0f, maxDec = 0.0f;  // radians, within [-pi/2, pi/2]
+};
+
 // Observer locations: the lists of the location dialog and the tool bar's location box.
 struct LocationLists {
     std::vector<int> FavouriteList;        // master indices, ascending; box item i is favourite i
@@ -126,6 +132,7 @@ struct AppState {
     Bitmap SpareCell;
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
+    GridWindowRect GridWindow;
     // Hands SkyBitmap to the sky image and repaints it; set by the main window, empty headless.
     std::function<void()> PresentSky;
 

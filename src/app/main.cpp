@@ -1,5 +1,6 @@
 // The program entry: the application object, the windows in their fixed order, the message loop.
 #include <QApplication>
+#include <QScreen>
 
 #include <exception>
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
     try {
         kestrune::AppWindows& windows = kestrune::Windows();
         windows = kestrune::CreateAppWindows(kestrune::TheAppState());
+        // Without a window manager maximising does nothing: start at the screen's size.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            windows.MainF->setGeometry(screen->availableGeometry());
         windows.MainF->showMaximized();
         const int rc = app.exec();
         delete windows.MainF;

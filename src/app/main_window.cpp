@@ -73,7 +73,7 @@ void SkyImage::mouseReleaseEvent(QMouseEvent* e)
 
 void SkyImage::resizeEvent(QResizeEvent*)
 {
-    if (owner_->isVisible())
+    if (owner_->Started())
         owner_->LayoutSkyView();
 }
 
@@ -82,13 +82,13 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     MainF = this;
     setObjectName("MainF");
     setWindowTitle("Kestrune");
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
     auto* central = new QWidget(this);
     central->setObjectName("Central");
+    // Black behind the sky; menus and the status bar keep the system's colours.
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    central->setPalette(pal);
+    central->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -123,6 +123,7 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     QPalette lp = legend_->palette();
     lp.setColor(QPalette::Window, QColor(ColourToQRgb(kToolBarColour)));
     legend_->setPalette(lp);
+    legend_->hide();
     column->addWidget(legend_);
     setCentralWidget(central);
 
@@ -350,7 +351,7 @@ void TMainF::showEvent(QShowEvent* e)
 
 void TMainF::FormShow()
 {
-    RunStartup(state_, QCoreApplication::applicationFilePath().toStdString(), *this);
+    started_ = RunStartup(state_, QCoreApplication::applicationFilePath().toStdString(), *this);
 }
 
 void TMainF::closeEvent(QCloseEvent* e)

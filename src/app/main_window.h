@@ -49,6 +49,8 @@ public:
 
     // The start-up sequence; runs once, when the window is first shown.
     void FormShow();
+    // Whether start-up ran to its end; until then the window stays empty.
+    bool Started() const { return started_; }
     // The shut-down sequence; the settings file is written once per run.
     void FormClose();
 
@@ -88,7 +90,7 @@ private:
 
     AppState& state_;
     bool shown_ = false;
-    bool closing_ = false;
+    bool started_ = false;
     QWidget* toolBar_ = nullptr;
     SkyImage* image_ = nullptr;
     QScrollBar* hScroll_ = nullptr;

@@ -2,6 +2,9 @@
 
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "skyview/constellation_layer.h"
+#include "skyview/render.h"
+#include "skyview/stars_layer.h"
 
 namespace kestrune {
 
@@ -22,20 +25,26 @@ bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path)
 }
 
 // Steps whose loaders are built by their own modules call into them here.
-void ReadStarZoneCountsStep(AppState&) {}
 void ReadSettingsStep(AppState&) {}
-void SizeStarSymbolsStep(AppState&) {}
-void LoadStarSymbolsStep(AppState&) {}
 void ReadOrbitalElementsStep(AppState&) {}
 void ReadPlanetPathsStep(AppState&) {}
 std::string SetTimeFromClockStep(AppState&) { return std::string(); }
 void SiderealTimeStep(AppState&) {}
-void LoadStarsStep(AppState&) {}
 void LoadDeepSkyStep(AppState&) {}
-void LoadConstellationsStep(AppState&) {}
 void ViewTrigonometryStep(AppState&) {}
 
 } // namespace
+
+void HeadlessSkyWindow::CreateSkyBitmap(AppState& s)
+{
+    SetSkyImageSize(s, width_, height_);
+}
+
+void HeadlessSkyWindow::LayoutSkyView(AppState& s)
+{
+    SetSkyImageSize(s, width_, height_);
+    GuardedRedrawSky(s, false);
+}
 
 std::string ProgPathOf(const std::string& executablePath)
 {
@@ -64,9 +73,9 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
     ReadStarZoneCountsStep(s);                                             // 3
     ReadSettingsStep(s);                                                   // 4
     LoadSymbolSheets(s);                                                   // 5
-    SizeStarSymbolsStep(s);                                                // 6
+    SizeStarSymbolStrips(s);                                               // 6
     window.CreateSkyBitmap(s);                                             // 7
-    LoadStarSymbolsStep(s);                                                // 8
+    LoadStarSymbols(s);                                                    // 8
     window.SetControlsFromSettings(s);                                     // 9
     for (int i = 0; i < 80; ++i)                                           // 10
         s.PointBuffer[i] = ScreenPoint{};
@@ -74,9 +83,9 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
     ReadPlanetPathsStep(s);                                                // 12
     window.ShowTimeReadout(SetTimeFromClockStep(s));                       // 13
     SiderealTimeStep(s);                                                   // 14
-    LoadStarsStep(s);                                                      // 15
+    LoadAndPrecessStars(s);                                                // 15
     LoadDeepSkyStep(s);                                                    // 16
-    LoadConstellationsStep(s);                                             // 17
+    LoadAndPrecessConstellations(s);                                       // 17
     ViewTrigonometryStep(s);                                               // 18
     window.DrawLegend(s);                                                  // 19
     window.LayoutSkyView(s);                                               // 20

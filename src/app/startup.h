@@ -21,6 +21,18 @@ public:
     virtual void ResetCurrentObjectNumbers(AppState&) {}  // step 22
 };
 
+// Start-up without a screen: the sky image is a bitmap of a given size.
+class HeadlessSkyWindow : public StartupWindow {
+public:
+    HeadlessSkyWindow(int width, int height) : width_(width), height_(height) {}
+    void CreateSkyBitmap(AppState& s) override;
+    void LayoutSkyView(AppState& s) override;
+
+private:
+    int width_;
+    int height_;
+};
+
 // The folder of an executable path, up to and including its last separator.
 std::string ProgPathOf(const std::string& executablePath);
 

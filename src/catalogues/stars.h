@@ -1,8 +1,58 @@
 #pragma once
+// The star catalogue: 432 sky zones (24 hours of right ascension x 18 bands of 10 degrees of
+// declination), each ordered bright to faint, with a count table saying how many stars of each zone
+// lie within each of 20 limiting-magnitude steps. No Qt here.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogues/star_file.h"
 
 namespace kestrune {
 
-struct StarCatalogue {
+// The limit step for a limit in hundredths of a magnitude: 150 -> 0, 525 -> 7, 1100 -> 19.
+// Limits outside 150..1100 are clamped into it.
+int StarLimitStep(int limit);
+
+struct StarZoneTable {
+    // count[m][z]: stars of zone z within step m; cum[m][z]: the same summed over zones 0..z.
+    std::array<std::array<int16_t, kStarZones>, kStarMagSteps> count{};
+    std::array<std::array<int32_t, kStarZones>, kStarMagSteps> cum{};
+    bool valid = false;
+
+    // First loaded index and one past the last of zone z for step m.
+    int32_t ZoneBegin(int m, int z) const { return z == 0 ? 0 : cum[m][z - 1]; }
+    int32_t ZoneEnd(int m, int z) const { return cum[m][z]; }
 };
+
+// The loaded stars, parallel arrays indexed from 0 (precession works on the position arrays).
+struct StarRecord {
+    std::vector<float> ra;       // radians, equinox of date once precessed
+    std::vector<float> dec;
+    std::vector<int32_t> number; // SAO number
+    std::vector<int16_t> code;   // 7 * magnitude class + spectral class
+    int count = 0;               // stars loaded
+    int step = -1;               // limit step they were loaded for
+};
+
+struct StarCatalogue {
+    StarZoneTable Zones;
+    StarRecord Loaded;
+};
+
+std::string StarCountPath(const std::string& progPath);
+std::string StarFilePath(const std::string& progPath);
+
+// Reads the count table and builds the cumulative table. False (and nothing changed) when the file
+// is missing. A short file leaves the rest of the counts 0; negative counts read as 0 and no step
+// counts more stars than the zone holds, so the cumulative table always matches what LoadStars reads.
+bool ReadStarZoneCounts(StarZoneTable& table, const std::string& progPath);
+
+// Loads the stars within `limit` (hundredths of a magnitude), replacing the previous load. A missing
+// star file gives "Could not open file " + path and keeps what was loaded. The caller precesses the
+// positions from kJ2000Epoch to the date shown.
+bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit);
 
 } // namespace kestrune

@@ -3,15 +3,6 @@
 
 namespace kestrune {
 
-void ComputeGridWindow(AppState&) {}
-void DrawConstellationLabels(AppState&) {}
-void DrawGrid(AppState&) {}
-void DrawHorizonLine(AppState&) {}
-void DrawEclipticLine(AppState&) {}
-void DrawGalacticLine(AppState&) {}
-void DrawConstellationBoundaries(AppState&) {}
-void DrawConstellationFigures(AppState&) {}
-void DrawStars(AppState&) {}
 void DrawPlanetPaths(AppState&, double) {}
 void DrawPlanets(AppState&, double) {}
 void DrawDeepSky(AppState&) {}

@@ -27,6 +27,7 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
 void BuildConstellations(const SourcePaths& src, const StarPositions& stars, const std::string& root, Report& report);
 void BuildPictures(const SourcePaths& src, const std::string& root, Report& report);
 void BuildElements(const std::string& root, Report& report);
+void BuildPlanetPaths(const std::string& root, Report& report);
 void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation);
 void BuildSettings(const std::string& root, int location, Report& report);
 

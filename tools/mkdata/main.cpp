@@ -49,6 +49,7 @@ int main(int argc, char** argv)
         BuildConstellations(src, stars, root, report);
         BuildPictures(src, root, report);
         BuildElements(root, report);
+        BuildPlanetPaths(root, report);
         int location = 0;
         BuildLocations(src, root, report, location);
         BuildSettings(root, location, report);

@@ -1,0 +1,84 @@
+// Sky view on the real data folder at 1920x1080: a quick redraw with stars, grid, the three
+// reference lines and the figures, and loading every star.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "catalogues/stars.h"
+#include "platform/files.h"
+#include "skyview/render.h"
+#include "skyview/stars_layer.h"
+
+using namespace kestrune;
+
+namespace {
+
+const std::string kRoot = std::string(KESTRUNE_BUILD_DIR) + "/";
+
+bool HaveData()
+{
+    return FileExists(StarCountPath(kRoot)) && FileExists(StarFilePath(kRoot));
+}
+
+// The program's start-up on the data folder, then a view of half the sky with the horizon mask.
+std::unique_ptr<AppState> LoadedSky(int maxStarMag)
+{
+    auto s = std::make_unique<AppState>();
+    StartupWindow headless;
+    RunStartup(*s, kRoot + "kestrune", headless);
+    AppSettings& set = s->Settings;
+    set.MaxStarMag = maxStarMag;
+    LoadAndPrecessStars(*s);
+    set.Projection = Stereographic;
+    set.R0 = 1080.0f;
+    set.HorizonMask = true;
+    set.ShowStars = set.ShowGrid = true;
+    set.HorizonPlane = set.EclipticPlane = set.GalacticPlane = true;
+    set.DrawConstFig = true;
+    set.DrawConstLab = false;
+    set.ShowPlanets = set.ShowDeepSky = set.ShowPlanetPaths = false;
+    if (set.MajLatInc <= 0.0f)
+        set.MajLatInc = 0.17453293f;
+    s->View.Azimuth = 0.0f;
+    s->View.Elevation = 0.6f;
+    UpdateViewTrig(s->View);
+    SetSkyImageSize(*s, 1920, 1080);
+    return s;
+}
+
+void BM_QuickRedraw(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = LoadedSky(int(state.range(0)));
+    for (auto _ : state) {
+        RedrawSky(*s, true);
+        benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
+    }
+    state.counters["stars"] = s->Stars.Loaded.count;
+}
+BENCHMARK(BM_QuickRedraw)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
+
+void BM_LoadStarsAll(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    StarCatalogue cat;
+    ReadStarZoneCounts(cat.Zones, kRoot);
+    for (auto _ : state) {
+        LoadStars(cat, kRoot, 1100);
+        benchmark::DoNotOptimize(cat.Loaded.ra.data());
+    }
+    state.counters["stars"] = cat.Loaded.count;
+}
+BENCHMARK(BM_LoadStarsAll)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// The astronomy over AppState: the start-up steps of time and elements, the refresh after a
+// time change, and the contexts that SkyToScreen and the positions read.
+
+#include <string>
+
+#include "app/app_state.h"
+#include "astro/positions.h"
+#include "astro/projection.h"
+
+namespace kestrune {
+
+// Start-up step 11: reads ProgPath + "/OElem.dat"; a missing file or a bad number is shown as
+// a message, the records read so far stay. The counts go to Settings.BodyCounts too.
+void ReadOrbitalElementsStep(AppState& s);
+
+// Start-up step 13: the current time from the computer's clock with its Julian day, copied into
+// the reference clock. Returns the text for status panel 4 ("LT: ...  JD: ...").
+std::string SetTimeFromClockStep(AppState& s);
+
+// Start-up step 14: the local sidereal time (which propagates every element set).
+void SiderealTimeStep(AppState& s);
+
+// Start-up step 18: the cosines and sines of the observer latitude, Elevation and Azimuth.
+void ViewTrigonometryStep(AppState& s);
+
+// After CurrentTime was set: its Julian day, then the local sidereal time with the elements
+// propagated. Returns the status-bar text of the new time; the caller shows it and redraws.
+std::string RefreshCurrentTime(AppState& s);
+
+// What SkyToScreen and ScreenToSky read from the state; build once per redraw or event.
+ProjectionContext MakeSkyProjection(const AppState& s);
+
+// What the solar-system positions read from the state (observer, sidereal time, the switches
+// Topocentric and lighttime, the current Julian day).
+PositionContext MakePositionContext(const AppState& s);
+
+// BodyPosition and ComputeAllPositions over the state: the one calling order that the sky
+// layer and the information window share.
+bool BodyPosition(AppState& s, int index, double jd);
+void ComputeAllPositions(AppState& s, double jd);
+
+} // namespace kestrune

@@ -1,0 +1,50 @@
+#pragma once
+// The coordinate grid, the horizon, ecliptic and galactic-plane lines, and the routines the line
+// layers share: projection with the view of AppState and the polyline that splits at jumps.
+
+#include <string>
+
+#include "app/app_state.h"
+#include "astro/projection.h"
+
+namespace kestrune {
+
+// SkyToScreen with the view, scale and half sizes of one redraw. When the horizon mask hides the
+// point and force is false, x and y are left as they were (lines then end on their last visible
+// pixel).
+struct SkyProjector {
+    ProjectionContext ctx;
+    float scale = 1.0f;
+    int cx = 0, cy = 0;
+
+    explicit SkyProjector(const AppState& s);
+    bool operator()(float dec, float ra, int& x, int& y, bool force = false) const
+    {
+        return SkyToScreen(ctx, dec, ra, scale, cx, cy, force, x, y);
+    }
+    // True when the direction lies in the hemisphere in front of the view (always in Mercator).
+    bool InFront(float dec, float ra) const
+    {
+        int x = 0, y = 0;
+        return SkyToScreen(ctx, dec, ra, 0.0f, 0, 0, true, x, y);
+    }
+};
+
+// Sets GridWindow from the zone corners that are visible, and every ZoneFlags entry.
+void ComputeGridWindow(AppState& s);
+
+// Hour circles every 15 degrees and parallels every MajLatInc inside GridWindow, with labels where
+// each visible piece of a line enters and leaves the view.
+void DrawGrid(AppState& s);
+
+// which: 0 horizon (with the compass marks), 1 ecliptic, 2 galactic plane.
+void DrawReferenceLine(AppState& s, int which);
+
+// Draws PointBuffer points 0..last. In Mercator, or when split is set, the points are cut into
+// segments wherever a step jumps by cy/4 pixels or more, so wrapped lines do not cross the image.
+void DrawPolyline(AppState& s, int last, bool split);
+
+// A grid label near (x, y), kept inside the image.
+void DrawGridLabel(AppState& s, int x, int y, const std::string& text);
+
+} // namespace kestrune
