@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "dialogs/location_dialog.h"
 #include "platform/colour.h"
 #include "skyview/render.h"
 
@@ -143,6 +144,7 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     setStatusBar(status);
 
     BuildMenus();
+    ConnectCommands();
 
     redrawTimer_ = new QTimer(this);
     redrawTimer_->setObjectName("RedrawTimer");
@@ -151,6 +153,7 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
         image_->SetBitmap(&state_.SkyBitmap);
         image_->repaint();
     };
+    ConnectNavigation();
 }
 
 TMainF::~TMainF()
@@ -352,6 +355,11 @@ void TMainF::showEvent(QShowEvent* e)
 void TMainF::FormShow()
 {
     started_ = RunStartup(state_, QCoreApplication::applicationFilePath().toStdString(), *this);
+    // The location lists, the tool bar's location box and its panel, once the settings are read.
+    if (started_) {
+        if (auto* location = findChild<TLocation*>("Location"))
+            location->FormCreate();
+    }
 }
 
 void TMainF::closeEvent(QCloseEvent* e)
@@ -376,12 +384,9 @@ void TMainF::LayoutSkyView(AppState& s)
 {
     // The sky image fills what the tool bar, the scroll bars, the legend and the status bar leave.
     SetSkyImageSize(s, image_->width(), image_->height());
+    ShowReadouts(s.View.cx, s.View.cy, true, true);
     GuardedRedrawSky(s, false);
 }
-
-void TMainF::ImageMouseDown(Qt::MouseButton, int, int) {}
-void TMainF::ImageMouseMove(int, int) {}
-void TMainF::ImageMouseUp(Qt::MouseButton, int, int) {}
 
 void TMainF::SetStatusText(int panel, const QString& text)
 {
@@ -392,6 +397,11 @@ void TMainF::SetStatusText(int panel, const QString& text)
 QString TMainF::StatusText(int panel) const
 {
     return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
+}
+
+std::optional<SkyImageSize> TMainF::CurrentImageSize()
+{
+    return SkyImageSize{image_->width(), image_->height()};
 }
 
 void TMainF::CreateSkyBitmap(AppState& s)
@@ -424,7 +434,7 @@ void TMainF::SetControlsFromSettings(AppState& s)
     legend_->setVisible(set.ShowLegend);
     Action("ViewLegend")->setChecked(set.ShowLegend);
     findChild<QPushButton*>("LegendBut")->setText(set.ShowLegend ? "Hide Legend" : "Show Legend");
-    image_->setFocus();
+    SetAnimationControlsFromSettings(s);
 }
 
 void TMainF::ShowTimeReadout(const std::string& text)
@@ -435,12 +445,10 @@ void TMainF::ShowTimeReadout(const std::string& text)
 
 void TMainF::DrawLegend(AppState&) {}
 
-void TMainF::EnableRedrawTimer(AppState& s)
+void TMainF::EnableRedrawTimer(AppState&)
 {
-    if (s.Settings.RedrawInterval > 0) {
-        redrawTimer_->setInterval(s.Settings.RedrawInterval);
-        redrawTimer_->start();
-    }
+    redrawTimerEnabled_ = true;
+    ApplyRedrawInterval();
 }
 
 void TMainF::ResetCurrentObjectNumbers(AppState&) {}

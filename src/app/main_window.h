@@ -3,10 +3,19 @@
 // four-panel status bar. Handlers are thin: they change AppState and ask for a guarded redraw.
 
 #include <QMainWindow>
+#include <QString>
+
+#include <functional>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "skyview/key_thread.h"
+#include "skyview/navigation.h"
+#include "skyview/readouts.h"
 
 class QAction;
 class QComboBox;
@@ -75,8 +84,81 @@ public:
     void EnableRedrawTimer(AppState& s) override;
     void ResetCurrentObjectNumbers(AppState& s) override;
 
+    std::optional<SkyImageSize> CurrentImageSize() override;
+
+    // Menu and tool-bar commands (main_commands.cpp).
+    void SaveDefaultClick();
+    void SaveAsClick();
+    void LoadSettingsClick();
+    void ProjectionClick(int kind);
+    void CenterCoordClick(int frame);
+    void CursorCoordClick(int frame);
+    void ViewStarsClick();
+    void ViewDeepSkyClick();
+    void ViewPlanetsClick();
+    void ViewPlanetPathsClick();
+    void ViewGridClick();
+    void ViewHorizonMaskClick();
+    void ViewHorizonPlaneClick();
+    void ViewEclipticPlaneClick();
+    void ViewGalacticPlaneClick();
+    void ViewConstBoundClick();
+    void ViewConstFigClick();
+    void ViewConstLabClick();
+    void ToolBarClick();
+    void LegendClick();
+    void LegendButClick();
+    void LocationSetClick();
+    void AboutClick();
+    void LocationBoxChange(int index);
+    // Replaces the save and open dialogs of the file commands (an empty path is a cancel).
+    void SetFileChooser(std::function<QString(bool save)> chooser);
+
     QTimer* RedrawTimer() const { return redrawTimer_; }
     SkyImage* Image() const { return image_; }
+
+    // ---- Navigation, read-outs and animation (main_navigation.cpp) ----
+    // Scroll bars, keys (virtual key codes of skyview/navigation.h) and the zoom buttons.
+    void HScrollBarScroll(ScrollCode code, int position);
+    void VScrollBarScroll(ScrollCode code, int position);
+    void HScrollBarKeyPress(int key);
+    void VScrollBarKeyDown(int key);
+    void FormKeyDown(int key);
+    void FormKeyUp(int key);
+    void ZoomInClick();
+    void ZoomOutClick();
+    void Zoom1Click();
+    // Time: the timer tick, "Update Display", the time-skip list and the Animations menu.
+    void RedrawTimerTimer();
+    void UpdateClick();
+    void TimeSkipChange(int index);
+    void UpdateIntervalClick(int ms);
+    void ClockStepClick(float rate);
+    void UpdateTimeDisplay();
+    // Panels 1 and 2 for a pixel of the sky image.
+    void ShowReadouts(int x, int y, bool cursor, bool centre);
+    // Start-up step 9 for the time controls: the time-skip list, the focus, the timer interval
+    // and the check marks of the Animations menu.
+    void SetAnimationControlsFromSettings(AppState& s);
+    KeyThreadLauncher& KeyThreads() { return *keyThread_; }
+    // A button other than the left one went down on the sky: pick the object there.
+    std::function<void(int x, int y)> OnPick;
+    // The timer moved the clock: the object information window refreshes if it is visible.
+    std::function<void()> OnClockTick;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectNavigation();
+    StatusWriter Panels();
+    void ApplyRedrawInterval();
+    std::unique_ptr<KeyThreadLauncher> keyThread_;
+    bool redrawTimerEnabled_ = false;
+    bool keyDispatching_ = false;
+
+public:
+    // ---- end of navigation block ----
 
 protected:
     void showEvent(QShowEvent*) override;
@@ -87,6 +169,11 @@ private:
     void BuildMenus();
     void BuildToolBar(QWidget* central);
     QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool checkable = false);
+    void ConnectCommands();
+    QString ChooseSettingsFile(bool save);
+    void ToggleSetting(bool& setting);
+    void RelayoutAfterPanelChange();
+    std::function<QString(bool save)> fileChooser_;
 
     AppState& state_;
     bool shown_ = false;

@@ -2,9 +2,11 @@
 // The start-up and shut-down sequences. The data steps run here, in core, so that the headless
 // render tool loads exactly as the program does; the window steps go through StartupWindow.
 
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
+#include "settings/settings_file.h"
 
 namespace kestrune {
 
@@ -12,6 +14,7 @@ namespace kestrune {
 class StartupWindow {
 public:
     virtual ~StartupWindow() = default;
+    virtual std::optional<SkyImageSize> CurrentImageSize() { return std::nullopt; }  // step 4
     virtual void CreateSkyBitmap(AppState&) {}            // step 7
     virtual void SetControlsFromSettings(AppState&) {}    // step 9
     virtual void ShowTimeReadout(const std::string&) {}   // step 13, status panel 4

@@ -67,7 +67,6 @@ TLocation::TLocation(AppState& state, QWidget* parent) : QDialog(parent), state_
     auto* mg = new QGridLayout(master);
     nameEdit_ = new QLineEdit(master);
     nameEdit_->setObjectName("NameEdit");
-    nameEdit_->setMaxLength(kLocationNameSize + 8);
     masterList_ = new QListWidget(master);
     masterList_->setObjectName("MasterList");
     mg->addWidget(nameEdit_, 0, 0);
