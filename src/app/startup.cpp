@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "astro/elements.h"
-#include "astro/sky_time.h"
+#include "app/app_state_astro.h"
+
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -28,7 +28,8 @@ bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path)
     return false;
 }
 
-// Steps whose loaders are built by their own modules call into them here.
+// Steps whose loaders are built by their own modules call into them here (the time, element
+// and trigonometry steps 11, 13, 14 and 18 are in app_state_astro).
 // A settings file that does not convert is reported and start-up goes on with what was read.
 void ReadSettingsStep(AppState& s, StartupWindow& window)
 {
@@ -38,39 +39,8 @@ void ReadSettingsStep(AppState& s, StartupWindow& window)
         ShowMessage(e.what());
     }
 }
-void ReadOrbitalElementsStep(AppState& s)
-{
-    const ElementReadResult r = ReadOrbitalElements(s.Elements, s.Settings.ProgPath + "/OElem.dat");
-    if (!r.message.empty())
-        ShowMessage(r.message);
-}
 void ReadPlanetPathsStep(AppState&) {}
-
-// The moment shown and the reference clock of the animation; the text of status panel 4.
-std::string SetTimeFromClockStep(AppState& s, StartupWindow& window)
-{
-    AppSettings& set = s.Settings;
-    TIME t = window.ReadClock();
-    t.julianDay = JulianDayOf(t, set.TimeZone, set.DaylightSaving);
-    set.CurrentTime = t;
-    s.ReferenceClock = t;
-    return "LT: " + DateTimeText(t) + "  JD: " + FormatFloat("###########0.00", t.julianDay);
-}
-
-void SiderealTimeStep(AppState& s)
-{
-    const AppSettings& set = s.Settings;
-    s.LocalSiderealTime = UpdateSiderealTime(s.Elements, set.CurrentTime, set.TimeZone,
-                                             set.DaylightSaving, s.Observer.longitude);
-}
-
 void LoadDeepSkyStep(AppState&) {}
-
-void ViewTrigonometryStep(AppState& s)
-{
-    UpdateObserverTrig(s.Observer);
-    UpdateViewTrig(s.View);
-}
 
 } // namespace
 
@@ -121,7 +91,7 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
         s.PointBuffer[i] = ScreenPoint{};
     ReadOrbitalElementsStep(s);                                            // 11
     ReadPlanetPathsStep(s);                                                // 12
-    window.ShowTimeReadout(SetTimeFromClockStep(s, window));               // 13
+    window.ShowTimeReadout(SetTimeFromClockStep(s, window.ReadClock()));               // 13
     SiderealTimeStep(s);                                                   // 14
     LoadAndPrecessStars(s);                                                // 15
     LoadDeepSkyStep(s);                                                    // 16
