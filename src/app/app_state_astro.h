@@ -28,6 +28,12 @@ void ViewTrigonometryStep(AppState& s);
 // propagated. Returns the status-bar text of the new time; the caller shows it and redraws.
 std::string RefreshCurrentTime(AppState& s);
 
+// Moves one data set's positions, in place, from the from-epoch to the date: -2 the loaded
+// stars, -3 the constellation boundaries, figures and labels, 0..9 a deep-sky catalogue (only
+// marked as held at J2000). A from-epoch of 0 starts each set from its catalogue epoch.
+// Afterwards PrecessionTarget is the date and the set's CatalogueEpoch J2000.
+void PrecessCatalogue(AppState& s, int dataSet, double date, double from);
+
 // What SkyToScreen and ScreenToSky read from the state; build once per redraw or event.
 ProjectionContext MakeSkyProjection(const AppState& s);
 

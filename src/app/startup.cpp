@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/app_state_astro.h"
+
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -26,7 +28,8 @@ bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path)
     return false;
 }
 
-// Steps whose loaders are built by their own modules call into them here.
+// Steps whose loaders are built by their own modules call into them here (the time, element
+// and trigonometry steps 11, 13, 14 and 18 are in app_state_astro).
 // A settings file that does not convert is reported and start-up goes on with what was read.
 void ReadSettingsStep(AppState& s, StartupWindow& window)
 {
@@ -36,12 +39,8 @@ void ReadSettingsStep(AppState& s, StartupWindow& window)
         ShowMessage(e.what());
     }
 }
-void ReadOrbitalElementsStep(AppState&) {}
 void ReadPlanetPathsStep(AppState&) {}
-std::string SetTimeFromClockStep(AppState&) { return std::string(); }
-void SiderealTimeStep(AppState&) {}
 void LoadDeepSkyStep(AppState&) {}
-void ViewTrigonometryStep(AppState&) {}
 
 } // namespace
 
