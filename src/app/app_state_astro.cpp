@@ -19,8 +19,13 @@ void ReadOrbitalElementsStep(AppState& s)
 
 std::string SetTimeFromClockStep(AppState& s)
 {
+    return SetTimeFromClockStep(s, ReadSystemClock());
+}
+
+std::string SetTimeFromClockStep(AppState& s, const TIME& clock)
+{
     TIME& t = s.Settings.CurrentTime;
-    t = ReadSystemClock();
+    t = clock;
     t.julianDay = JulianDayOf(t, s.Settings.TimeZone, s.Settings.DaylightSaving);
     s.ReferenceClock = t;
     return TimeReadoutText(t);

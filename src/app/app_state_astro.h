@@ -17,6 +17,8 @@ void ReadOrbitalElementsStep(AppState& s);
 // Start-up step 13: the current time from the computer's clock with its Julian day, copied into
 // the reference clock. Returns the text for status panel 4 ("LT: ...  JD: ...").
 std::string SetTimeFromClockStep(AppState& s);
+// The same with the clock read elsewhere (the render tool's fixed moment).
+std::string SetTimeFromClockStep(AppState& s, const TIME& clock);
 
 // Start-up step 14: the local sidereal time (which propagates every element set).
 void SiderealTimeStep(AppState& s);

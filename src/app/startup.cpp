@@ -34,7 +34,7 @@ bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path)
 void ReadSettingsStep(AppState& s, StartupWindow& window)
 {
     try {
-        ReadSettingsFile(s, DefaultSettingsPath(s), window.CurrentImageSize());
+        ReadSettingsFile(s, window.SettingsPath(s), window.CurrentImageSize());
     } catch (const ConversionError& e) {
         ShowMessage(e.what());
     }
@@ -81,6 +81,7 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
     }
     ReadStarZoneCountsStep(s);                                             // 3
     ReadSettingsStep(s, window);                                           // 4
+    window.SettingsRead(s);
     LoadSymbolSheets(s);                                                   // 5
     SizeStarSymbolStrips(s);                                               // 6
     window.CreateSkyBitmap(s);                                             // 7
@@ -90,7 +91,7 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
         s.PointBuffer[i] = ScreenPoint{};
     ReadOrbitalElementsStep(s);                                            // 11
     ReadPlanetPathsStep(s);                                                // 12
-    window.ShowTimeReadout(SetTimeFromClockStep(s));                       // 13
+    window.ShowTimeReadout(SetTimeFromClockStep(s, window.ReadClock()));               // 13
     SiderealTimeStep(s);                                                   // 14
     LoadAndPrecessStars(s);                                                // 15
     LoadDeepSkyStep(s);                                                    // 16

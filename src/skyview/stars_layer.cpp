@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/app_state_astro.h"
 #include "astro/frames.h"
 #include "catalogues/stars.h"
 #include "platform/canvas.h"
@@ -133,11 +134,7 @@ void LoadAndPrecessStars(AppState& s)
     StarCatalogue& cat = s.Stars;
     if (!LoadStars(cat, s.Settings.ProgPath, s.Settings.MaxStarMag))
         return;
-    StarRecord& st = cat.Loaded;
-    const double date = s.Settings.CurrentTime.julianDay;
-    PrecessArrays(st.ra.data(), st.dec.data(), std::size_t(st.count), date, kJ2000Epoch,
-                  s.Frames.precession);
-    RecordPrecession(s.Frames, kStarSet, date);
+    PrecessCatalogue(s, kStarSet, s.Settings.CurrentTime.julianDay, 0.0);
 }
 
 void DrawStars(AppState& s)
