@@ -4,6 +4,7 @@
 // the star map and the windows work on AppState directly.
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +104,22 @@ struct ScreenPoint {
     int y = 0;
 };
 
+// The two flags the key thread shares with the main thread. Copying a state copies their values.
+struct KeyThreadFlags {
+    std::atomic<bool> RedrawPending{true};     // a key or zoom event since the thread last looked
+    std::atomic<bool> KeyThreadRunning{false}; // a key thread exists and has not finished
+
+    KeyThreadFlags() = default;
+    KeyThreadFlags(const KeyThreadFlags& o)
+        : RedrawPending(o.RedrawPending.load()), KeyThreadRunning(o.KeyThreadRunning.load()) {}
+    KeyThreadFlags& operator=(const KeyThreadFlags& o)
+    {
+        RedrawPending = o.RedrawPending.load();
+        KeyThreadRunning = o.KeyThreadRunning.load();
+        return *this;
+    }
+};
+
 struct AppState {
     AppSettings Settings;
     ColourTable Colours;
@@ -138,9 +155,14 @@ struct AppState {
 
     // Flags.
     bool RedrawGuard = false;
-    bool Dragging = false;
-    bool MovedWhileDragging = false;
+    bool DragActive = false;        // a left-button drag or a scroll-bar gesture is in progress
+    bool DragMoved = false;         // the pointer moved during the current drag
     int DragSign = 1;
+    ScreenPoint DragAnchor;         // where the drag started; its row moves at a pole reflection
+    ScreenPoint LastPointer;        // the last position seen by the pointer-move handler
+    KeyThreadFlags KeyFlags;        // the only state shared with the key thread
+    long FullRedraws = 0;           // RedrawSky calls by kind, for tests and benchmarks
+    long QuickRedraws = 0;
     bool SettingsSavedOnClose = false;
     int LastHorzScroll = 150;
     int LastVertScroll = 100;

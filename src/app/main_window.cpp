@@ -153,6 +153,7 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
         image_->SetBitmap(&state_.SkyBitmap);
         image_->repaint();
     };
+    ConnectNavigation();
 }
 
 TMainF::~TMainF()
@@ -383,12 +384,9 @@ void TMainF::LayoutSkyView(AppState& s)
 {
     // The sky image fills what the tool bar, the scroll bars, the legend and the status bar leave.
     SetSkyImageSize(s, image_->width(), image_->height());
+    ShowReadouts(s.View.cx, s.View.cy, true, true);
     GuardedRedrawSky(s, false);
 }
-
-void TMainF::ImageMouseDown(Qt::MouseButton, int, int) {}
-void TMainF::ImageMouseMove(int, int) {}
-void TMainF::ImageMouseUp(Qt::MouseButton, int, int) {}
 
 void TMainF::SetStatusText(int panel, const QString& text)
 {
@@ -436,7 +434,7 @@ void TMainF::SetControlsFromSettings(AppState& s)
     legend_->setVisible(set.ShowLegend);
     Action("ViewLegend")->setChecked(set.ShowLegend);
     findChild<QPushButton*>("LegendBut")->setText(set.ShowLegend ? "Hide Legend" : "Show Legend");
-    image_->setFocus();
+    SetAnimationControlsFromSettings(s);
 }
 
 void TMainF::ShowTimeReadout(const std::string& text)
@@ -447,12 +445,10 @@ void TMainF::ShowTimeReadout(const std::string& text)
 
 void TMainF::DrawLegend(AppState&) {}
 
-void TMainF::EnableRedrawTimer(AppState& s)
+void TMainF::EnableRedrawTimer(AppState&)
 {
-    if (s.Settings.RedrawInterval > 0) {
-        redrawTimer_->setInterval(s.Settings.RedrawInterval);
-        redrawTimer_->start();
-    }
+    redrawTimerEnabled_ = true;
+    ApplyRedrawInterval();
 }
 
 void TMainF::ResetCurrentObjectNumbers(AppState&) {}

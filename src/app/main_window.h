@@ -8,8 +8,14 @@
 #include <functional>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "skyview/key_thread.h"
+#include "skyview/navigation.h"
+#include "skyview/readouts.h"
 
 class QAction;
 class QComboBox;
@@ -110,6 +116,49 @@ public:
 
     QTimer* RedrawTimer() const { return redrawTimer_; }
     SkyImage* Image() const { return image_; }
+
+    // ---- Navigation, read-outs and animation (main_navigation.cpp) ----
+    // Scroll bars, keys (virtual key codes of skyview/navigation.h) and the zoom buttons.
+    void HScrollBarScroll(ScrollCode code, int position);
+    void VScrollBarScroll(ScrollCode code, int position);
+    void HScrollBarKeyPress(int key);
+    void VScrollBarKeyDown(int key);
+    void FormKeyDown(int key);
+    void FormKeyUp(int key);
+    void ZoomInClick();
+    void ZoomOutClick();
+    void Zoom1Click();
+    // Time: the timer tick, "Update Display", the time-skip list and the Animations menu.
+    void RedrawTimerTimer();
+    void UpdateClick();
+    void TimeSkipChange(int index);
+    void UpdateIntervalClick(int ms);
+    void ClockStepClick(float rate);
+    void UpdateTimeDisplay();
+    // Panels 1 and 2 for a pixel of the sky image.
+    void ShowReadouts(int x, int y, bool cursor, bool centre);
+    // Start-up step 9 for the time controls: the time-skip list, the focus, the timer interval
+    // and the check marks of the Animations menu.
+    void SetAnimationControlsFromSettings(AppState& s);
+    KeyThreadLauncher& KeyThreads() { return *keyThread_; }
+    // A button other than the left one went down on the sky: pick the object there.
+    std::function<void(int x, int y)> OnPick;
+    // The timer moved the clock: the object information window refreshes if it is visible.
+    std::function<void()> OnClockTick;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectNavigation();
+    StatusWriter Panels();
+    void ApplyRedrawInterval();
+    std::unique_ptr<KeyThreadLauncher> keyThread_;
+    bool redrawTimerEnabled_ = false;
+    bool keyDispatching_ = false;
+
+public:
+    // ---- end of navigation block ----
 
 protected:
     void showEvent(QShowEvent*) override;

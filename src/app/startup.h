@@ -15,6 +15,11 @@ class StartupWindow {
 public:
     virtual ~StartupWindow() = default;
     virtual std::optional<SkyImageSize> CurrentImageSize() { return std::nullopt; }  // step 4
+    // The settings file of step 4 and the clock of step 13; the render tool gives its own file
+    // and moment. SettingsRead runs right after step 4 (the render tool picks its location there).
+    virtual std::string SettingsPath(const AppState& s) { return DefaultSettingsPath(s); }
+    virtual void SettingsRead(AppState&) {}
+    virtual TIME ReadClock() { return ReadSystemClock(); }
     virtual void CreateSkyBitmap(AppState&) {}            // step 7
     virtual void SetControlsFromSettings(AppState&) {}    // step 9
     virtual void ShowTimeReadout(const std::string&) {}   // step 13, status panel 4

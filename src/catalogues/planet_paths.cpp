@@ -5,6 +5,7 @@
 
 #include "platform/convert.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 
 namespace kestrune {
 
@@ -36,7 +37,10 @@ std::vector<int> PlanetPathOrder(int n1, int n2)
 bool ReadPlanetPaths(const std::string& path, PlanetPaths& paths, int n1, int n2)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!FileExists(path) || !in) return false;
+    if (!FileExists(path) || !in) {
+        ShowMessage("Could not open file " + path);
+        return false;
+    }
     std::string line;
     auto next = [&](std::string& out) {
         if (!std::getline(in, line)) return false;
@@ -88,7 +92,9 @@ std::string PlanetPathsText(const PlanetPaths& paths, int n1, int n2)
 
 bool WritePlanetPaths(const std::string& path, const PlanetPaths& paths, int n1, int n2)
 {
-    return AtomicReplace(path, PlanetPathsText(paths, n1, n2));
+    if (AtomicReplace(path, PlanetPathsText(paths, n1, n2))) return true;
+    ShowMessage("Could not write file " + path);
+    return false;
 }
 
 } // namespace kestrune

@@ -47,6 +47,7 @@ void RedrawSky(AppState& s, bool quick)
 {
     const AppSettings& set = s.Settings;
     const double jd = set.CurrentTime.julianDay;
+    ++(quick ? s.QuickRedraws : s.FullRedraws);
 
     DrawSkyBackground(s);
     ComputeGridWindow(s);

@@ -2,6 +2,7 @@
 // (stellarium's western lines through the Hipparcos positions) and names with label positions.
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -38,9 +39,13 @@ void BuildConstellations(const SourcePaths& src, const StarPositions& stars, con
             auto v = outlines[std::size_t(g)].vertices;
             if (!v.empty() && v.front() != v.back()) v.push_back(v.front());
             for (auto [ra, dec] : v) {
-                float r = float(ra), d = float(dec);
-                PrecessPosition(r, d, kBoundaryEpoch, kFigureEpoch, cache);
-                group.vertices.push_back({float(NormalizeAngle(double(r))), d});
+                // The program's precession rotation; the angles are taken back with atan2, which
+                // keeps every direction to a few hundredths of an arc second.
+                SkyVector u{float(std::cos(dec) * std::cos(ra)), float(std::cos(dec) * std::sin(ra)), float(std::sin(dec))};
+                PrecessVector(u, kBoundaryEpoch, kFigureEpoch, cache);
+                double r = NormalizeAngle(std::atan2(double(u.y), double(u.x)));
+                double d = std::atan2(double(u.z), std::hypot(double(u.x), double(u.y)));
+                group.vertices.push_back({float(r), float(d)});
             }
         }
         vertices += group.vertices.size();

@@ -1,0 +1,457 @@
+// End to end: runs the built kestrune-mkdata into a temporary folder and checks every file it
+// writes: sizes, the invariants the program's readers rely on, and stars everyone knows.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/app_state.h"
+#include "astro/elements.h"
+#include "astro/frames.h"
+#include "catalogues/constellation_files.h"
+#include "catalogues/planet_paths.h"
+#include "catalogues/star_file.h"
+#include "platform/binary_io.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "settings/locations.h"
+#include "settings/settings_file.h"
+
+using namespace kestrune;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class MkdataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(dir_->isValid());
+        QProcess p;
+        p.start(QStringLiteral(KESTRUNE_BUILD_DIR "/kestrune-mkdata"), {dir_->path()});
+        ASSERT_TRUE(p.waitForFinished(300000)) << "kestrune-mkdata did not finish";
+        output_ = p.readAllStandardOutput().toStdString() + p.readAllStandardError().toStdString();
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << output_;
+        ASSERT_EQ(p.exitCode(), 0) << output_;
+        root_ = dir_->path().toStdString() + "/";
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    static BinaryReader Open(const std::string& name)
+    {
+        BinaryReader r = BinaryReader::FromFile(root_ + name);
+        EXPECT_TRUE(r.ok() && r.size() > 0) << name;
+        return r;
+    }
+
+    static FullStarRecord Full(int sao)
+    {
+        BinaryReader r = Open("Catalogs/SAO/SAO_FULL.DAT");
+        FullStarRecord rec;
+        r.seek(std::size_t(FullStarRecordOffset(sao)));
+        EXPECT_TRUE(ReadFullStarRecord(r, rec));
+        return rec;
+    }
+
+    static std::map<int, NameRecord> Names()
+    {
+        BinaryReader r = Open("Catalogs/SAO/NAME_CROSSREF.DAT");
+        std::map<int, NameRecord> out;
+        for (int k = 0; k < kNameRecords; ++k) {
+            NameRecord rec;
+            EXPECT_TRUE(ReadNameRecord(r, rec));
+            if (rec.number != 0) out[rec.number] = rec;
+        }
+        EXPECT_TRUE(r.atEnd());
+        return out;
+    }
+
+    static std::unique_ptr<QTemporaryDir> dir_;
+    static std::string root_;
+    static std::string output_;
+};
+
+std::unique_ptr<QTemporaryDir> MkdataTest::dir_;
+std::string MkdataTest::root_;
+std::string MkdataTest::output_;
+
+double AngleBetween(double ra1, double de1, double ra2, double de2)
+{
+    double c = std::sin(de1) * std::sin(de2) + std::cos(de1) * std::cos(de2) * std::cos(ra1 - ra2);
+    return std::acos(std::min(1.0, std::max(-1.0, c)));
+}
+
+TEST_F(MkdataTest, StarZonesAreBrightestFirstAndCountsMatchTheFile)
+{
+    BinaryReader cr = Open("Catalogs/SAO/SAO_str.DAT");
+    ASSERT_EQ(cr.size(), std::size_t(kZoneCountFileSize));
+    StarZoneCounts counts;
+    ASSERT_TRUE(ReadZoneCounts(cr, counts));
+
+    long total = 0;
+    for (int z = 0; z < kStarZones; ++z) {
+        for (int m = 1; m < kStarMagSteps; ++m)
+            ASSERT_LE(counts.count[m - 1][z], counts.count[m][z]) << "zone " << z << " step " << m;
+        total += counts.count[kStarMagSteps - 1][z];
+    }
+    EXPECT_GT(total, 100000);
+
+    BinaryReader sr = Open("Catalogs/SAO/SAO_SORTED.DAT");
+    ASSERT_EQ(sr.size(), std::size_t(total) * kSortedStarRecordSize);
+    BinaryReader fr = Open("Catalogs/SAO/SAO_FULL.DAT");
+    ASSERT_EQ(fr.size(), std::size_t(kSaoNumbers) * kFullStarRecordSize);
+
+    for (int z = 0; z < kStarZones; ++z) {
+        for (int k = 0; k < counts.count[kStarMagSteps - 1][z]; ++k) {
+            SortedStarRecord s;
+            ASSERT_TRUE(ReadSortedStarRecord(sr, s));
+            ASSERT_EQ(StarZoneOf(s.ra, s.dec), z) << "SAO " << s.number;
+            ASSERT_GE(s.symbol, 0);
+            ASSERT_LE(s.symbol, 83);
+            ASSERT_GT(s.number, 0);
+            ASSERT_LE(s.number, kSaoNumbers);
+            FullStarRecord f;
+            fr.seek(std::size_t(FullStarRecordOffset(s.number)));
+            ASSERT_TRUE(ReadFullStarRecord(fr, f));
+            ASSERT_EQ(f.number, s.number);
+            ASSERT_EQ(f.ra, s.ra);
+            ASSERT_EQ(f.dec, s.dec);
+            ASSERT_EQ(s.symbol / 7, StarMagnitudeClass(f.magnitude / 100.0)) << "SAO " << s.number;
+            // The first count[m][z] records of the zone are exactly its stars within step m.
+            for (int m = 0; m < kStarMagSteps - 1; ++m) {
+                bool within = f.magnitude <= StarStepLimit(m);
+                ASSERT_EQ(within, k < counts.count[m][z]) << "SAO " << s.number << " step " << m;
+            }
+        }
+    }
+    EXPECT_TRUE(sr.atEnd());
+
+    // The numbers without a star of ours hold empty records.
+    fr.seek(0);
+    long stars = 0;
+    for (int n = 1; n <= kSaoNumbers; ++n) {
+        FullStarRecord f;
+        ASSERT_TRUE(ReadFullStarRecord(fr, f));
+        if (f.number == n) { ++stars; continue; }
+        ASSERT_EQ(f.number, 0) << "record " << n;
+        ASSERT_TRUE(f.ra == 0 && f.dec == 0 && f.pmRA == 0 && f.pmDec == 0 && f.magnitude == 0 && f.spectral.empty()) << n;
+    }
+    EXPECT_EQ(stars, total);
+}
+
+TEST_F(MkdataTest, KnownStars)
+{
+    auto names = Names();
+    struct Case { int sao; const char* name; const char* designation; double raH; double decDeg; int magClass; int spectral; };
+    const Case cases[] = {
+        {113271, "Betelgeuse", " 58Alp Ori", 5 + 55 / 60.0 + 10.3 / 3600.0, 7 + 24 / 60.0 + 25.4 / 3600.0, 0, 6},
+        {308, "Polaris", "  1Alp UMi", 2 + 31 / 60.0 + 49.1 / 3600.0, 89 + 15 / 60.0 + 51 / 3600.0, 1, 3},
+        {151881, "Sirius", "  9Alp CMa", 6 + 45 / 60.0 + 8.9 / 3600.0, -(16 + 42 / 60.0 + 58 / 3600.0), 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FullStarRecord f = Full(c.sao);
+        EXPECT_EQ(f.number, c.sao);
+        // Within an arc minute of the catalogue place (proper motion since J2000 aside).
+        EXPECT_LT(AngleBetween(f.ra, f.dec, c.raH * kPi / 12, c.decDeg * kPi / 180), kPi / 180 / 60);
+        EXPECT_EQ(StarMagnitudeClass(f.magnitude / 100.0), c.magClass);
+        EXPECT_EQ(StarSpectralClass(f.spectral), c.spectral);
+        ASSERT_TRUE(names.count(c.sao));
+        EXPECT_EQ(names[c.sao].name, c.name);
+        EXPECT_EQ(names[c.sao].designation, c.designation);
+    }
+    // Betelgeuse's place in the sorted file: magnitude class 0, spectral class M.
+    EXPECT_NEAR(Full(113271).pmRA, 0.0275, 0.002);   // arc seconds per year
+}
+
+TEST_F(MkdataTest, NameFileFillsItsRecordsWithRealStars)
+{
+    auto names = Names();
+    EXPECT_EQ(names.size(), std::size_t(kNameRecords));
+    BinaryReader fr = Open("Catalogs/SAO/SAO_FULL.DAT");
+    int taurus = 0;
+    for (const auto& [sao, rec] : names) {
+        ASSERT_EQ(rec.designation.size(), 10u);
+        FullStarRecord f;
+        fr.seek(std::size_t(FullStarRecordOffset(sao)));
+        ASSERT_TRUE(ReadFullStarRecord(fr, f));
+        EXPECT_EQ(f.number, sao) << "a name for a star the catalogue does not hold";
+        EXPECT_NE(rec.designation.substr(7, 3), "Tau") << "Taurus is spelled Trs in the program's table";
+        taurus += rec.designation.substr(7, 3) == "Trs";
+    }
+    EXPECT_GT(taurus, 10);
+    // Aldebaran is 87 Alpha Tauri.
+    bool aldebaran = false;
+    for (const auto& [sao, rec] : names)
+        if (rec.name == "Aldebaran") aldebaran = rec.designation == " 87Alp Trs";
+    EXPECT_TRUE(aldebaran);
+}
+
+// Outlines at J2000 as kstars gives them, to compare the precessed boundaries with.
+std::vector<std::vector<std::pair<double, double>>> SourceOutlines()
+{
+    std::vector<std::vector<std::pair<double, double>>> out;
+    std::ifstream in("/usr/share/kstars/cbounds.dat");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == ':') { out.emplace_back(); continue; }
+        std::istringstream is(line);
+        double ra, dec;
+        if (!out.empty() && (is >> ra >> dec)) out.back().emplace_back(ra * kPi / 12, dec * kPi / 180);
+    }
+    return out;
+}
+
+TEST_F(MkdataTest, BoundariesReturnToTheirJ2000Source)
+{
+    BinaryReader r = Open("Constellations/Boundaries.dat");
+    std::vector<BoundaryGroup> groups(kBoundaryGroups);
+    for (auto& g : groups) ASSERT_TRUE(ReadBoundaryGroup(r, g));
+    EXPECT_TRUE(r.atEnd());
+    auto source = SourceOutlines();
+    ASSERT_EQ(source.size(), 89u);
+    PrecessionCache cache;
+    double worst = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (g >= source.size()) {
+            EXPECT_TRUE(groups[g].vertices.empty());
+            continue;
+        }
+        const auto& v = groups[g].vertices;
+        ASSERT_GE(v.size(), source[g].size());
+        EXPECT_EQ(v.front().ra, v.back().ra) << "outline " << g << " is closed";
+        for (std::size_t k = 0; k < source[g].size(); ++k) {
+            SkyVector u{std::cos(v[k].dec) * std::cos(v[k].ra), std::cos(v[k].dec) * std::sin(v[k].ra), std::sin(v[k].dec)};
+            PrecessVector(u, kJ2000Epoch, kBoundaryEpoch, cache);
+            double ra = std::atan2(double(u.y), double(u.x));
+            double dec = std::atan2(double(u.z), std::hypot(double(u.x), double(u.y)));
+            worst = std::max(worst, AngleBetween(ra, dec, source[g][k].first, source[g][k].second));
+        }
+    }
+    EXPECT_LT(worst * 206264.806, 1.0);
+}
+
+TEST_F(MkdataTest, FiguresAndNames)
+{
+    BinaryReader fr = Open("Constellations/Figures.dat");
+    int points = 0, lines = 0;
+    for (int k = 0; k < kFigureRecords; ++k) {
+        FigureRecord f;
+        ASSERT_TRUE(ReadFigureRecord(fr, f));
+        EXPECT_FALSE(f.polylines.empty()) << "figure " << k;
+        for (const auto& p : f.polylines) {
+            EXPECT_GE(p.size(), 2u);
+            points += int(p.size());
+            ++lines;
+        }
+    }
+    EXPECT_TRUE(fr.atEnd());
+    EXPECT_GT(lines, 88);
+    EXPECT_GT(points, 600);
+
+    BinaryReader nr = Open("Constellations/CNames.dat");
+    std::map<std::string, SkyPoint> labels;
+    for (int k = 0; k < kConstellationNames; ++k) {
+        ConstellationName n;
+        ASSERT_TRUE(ReadConstellationName(nr, n));
+        EXPECT_FALSE(n.name.empty());
+        labels[n.name] = n.label;
+    }
+    EXPECT_TRUE(nr.atEnd());
+    EXPECT_EQ(labels.size(), 88u);
+    ASSERT_TRUE(labels.count("Orion"));
+    // Orion's label lies near Betelgeuse.
+    FullStarRecord b = Full(113271);
+    EXPECT_LT(AngleBetween(labels["Orion"].ra, labels["Orion"].dec, b.ra, b.dec), 15 * kPi / 180);
+}
+
+TEST_F(MkdataTest, PicturesHaveTheirSizes)
+{
+    for (int n = 0; n < 84; ++n) {
+        QImage img(QString::fromStdString(root_ + "Symbols/Stars/" + std::to_string(n) + ".bmp"));
+        ASSERT_FALSE(img.isNull()) << n;
+        int d = 12 - n / 7;
+        EXPECT_EQ(img.width(), d);
+        EXPECT_EQ(img.height(), d);
+        // The centre is lit, the corners of the larger discs stay black for the OR-ed sky.
+        EXPECT_NE(img.pixel(d / 2, d / 2) & 0xffffff, 0u);
+        if (d >= 6) {
+            EXPECT_EQ(img.pixel(0, 0) & 0xffffff, 0u);
+        }
+    }
+    struct Sheet { const char* name; int w, h; };
+    for (const Sheet& s : {Sheet{"Symbols/Planets.bmp", 60, 210}, Sheet{"Symbols/NonStellar.bmp", 150, 330},
+                           Sheet{"Symbols/Compas.bmp", 168, 17}, Sheet{"imblank.bmp", 507, 588},
+                           Sheet{"Images/NoImage.bmp", 320, 240}, Sheet{"Planets/Bitmaps/Moon.bmp", 256, 256}}) {
+        QImage img(QString::fromStdString(root_ + s.name));
+        ASSERT_FALSE(img.isNull()) << s.name;
+        EXPECT_EQ(img.width(), s.w) << s.name;
+        EXPECT_EQ(img.height(), s.h) << s.name;
+    }
+    for (const char* t : {"sun", "mer", "ven", "mars", "jup", "sat", "ura", "nep", "plu"}) {
+        QImage img(QString::fromStdString(root_ + "Planets/Bitmaps/" + t + "_txt.bmp"));
+        ASSERT_FALSE(img.isNull()) << t;
+        EXPECT_EQ(img.width(), 360);
+        EXPECT_EQ(img.height(), 181);
+    }
+    // Every body row of the planet sheet has a lit disc in its first column.
+    QImage planets(QString::fromStdString(root_ + "Symbols/Planets.bmp"));
+    for (int row = 0; row < 10; ++row) EXPECT_NE(planets.pixel(7, 15 * row + 7) & 0xffffff, 0u) << row;
+}
+
+TEST_F(MkdataTest, PlanetPathsAreAllOff)
+{
+    PlanetPaths paths;
+    paths.body[3].pathOn = true;
+    ASSERT_TRUE(ReadPlanetPaths(root_ + "PPath.dat", paths, 9, 1));
+    for (int b : PlanetPathOrder(9, 1)) {
+        EXPECT_FALSE(paths.body[std::size_t(b)].pathOn) << b;
+        EXPECT_GT(paths.body[std::size_t(b)].step, 0.5f) << b;
+        EXPECT_GT(paths.body[std::size_t(b)].end, 0.0) << b;
+    }
+    std::ifstream in(root_ + "PPath.dat");
+    int lines = 0;
+    std::string l;
+    while (std::getline(in, l)) ++lines;
+    EXPECT_EQ(lines, 210);
+}
+
+// The Sun from the element file, by the classic method of its mean elements.
+void SunPlace(ElementTables& t, double jd, double& ra, double& dec)
+{
+    PropagateAll(t, jd);
+    const BodyState& s = t.states[0];
+    double E = s.M + s.e * std::sin(s.M) * (1 + s.e * std::cos(s.M));
+    for (int k = 0; k < 50; ++k) {
+        double E1 = E - (E - s.e * std::sin(E) - s.M) / (1 - s.e * std::cos(E));
+        bool done = std::fabs(E1 - E) <= 1e-8;
+        E = E1;
+        if (done) break;
+    }
+    double xv = std::cos(E) - s.e, yv = std::sqrt(1 - s.e * s.e) * std::sin(E);
+    double lon = std::atan2(yv, xv) + s.w;
+    double eps = (23.4393 - 3.563e-7 * (jd - 2451543.5)) * kPi / 180;
+    double x = std::cos(lon), y = std::sin(lon) * std::cos(eps), z = std::sin(lon) * std::sin(eps);
+    ra = std::atan2(y, x);
+    if (ra < 0) ra += 2 * kPi;
+    dec = std::atan2(z, std::hypot(x, y));
+}
+
+TEST_F(MkdataTest, ElementsReadBackAndPlaceTheSun)
+{
+    ElementTables t;
+    ElementReadResult res = ReadOrbitalElements(t, root_ + "OElem.dat");
+    ASSERT_TRUE(res.complete) << res.message;
+    EXPECT_EQ(t.counts, (std::array<int, 5>{9, 1, 2, 7, 4}));
+    EXPECT_EQ(t.records[0].name, "Sun");
+    EXPECT_EQ(t.records[0].symbol, 2);
+    EXPECT_EQ(t.records[100].name, "Moon");
+    EXPECT_EQ(t.records[207].name, "Titan");
+    EXPECT_DOUBLE_EQ(t.records[0].epoch, 2451543.5);
+    // Equinoxes and solstices: the Sun at right ascension 0h, 6h, 12h, 18h (Universal Time).
+    struct Case { double jd; double raH; double decDeg; };
+    const Case cases[] = {
+        {2460389.6296, 0.0, 0.0},      // 2024 March 20, 03:06
+        {2459386.6472, 6.0, 23.4367},  // 2021 June 21, 03:32
+        {2460210.7847, 12.0, 0.0},     // 2023 September 23, 06:50
+        {2459935.4083, 18.0, -23.4362} // 2022 December 21, 21:48
+    };
+    for (const Case& c : cases) {
+        double ra, dec;
+        SunPlace(t, c.jd, ra, dec);
+        double dra = std::remainder(ra - c.raH * kPi / 12, 2 * kPi) * std::cos(dec);
+        EXPECT_LT(std::fabs(dra) * 180 / kPi, 0.02) << c.jd;
+        EXPECT_LT(std::fabs(dec * 180 / kPi - c.decDeg), 0.02) << c.jd;
+    }
+}
+
+TEST_F(MkdataTest, CitiesAreSortedAndReadBack)
+{
+    auto file = ReadLocationFile(root_ + "Cities.dat");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_GT(file->records.size(), 3000u);
+    for (std::size_t k = 1; k < file->records.size(); ++k)
+        ASSERT_LT(CompareLocationNames(file->records[k - 1].name, file->records[k].name), 0)
+            << file->records[k - 1].name << " / " << file->records[k].name;
+    ASSERT_GE(file->favourites.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(file->favourites.begin(), file->favourites.end()));
+
+    auto state = std::make_unique<AppState>();
+    state->Settings.ProgPath = root_;
+    state->Locations.FavouriteList = file->favourites;
+    MessageRecorder messages;
+    for (std::size_t k = 0; k < file->records.size(); k += 97) {
+        auto r = ReadLocationRecord(*state, int(k));
+        ASSERT_TRUE(r.has_value()) << k;
+        EXPECT_EQ(r->name, file->records[k].name.substr(0, 32));
+        EXPECT_NEAR(r->latitude * 180 / kPi, file->records[k].latitude, 1e-4);
+        EXPECT_GE(r->longitude, 0.0);
+        EXPECT_LT(r->longitude, 2 * kPi);
+    }
+    EXPECT_TRUE(messages.calls.empty());
+    // London: 51 30' N, 0 07' W, one hour of summer time.
+    bool london = false;
+    for (const auto& rec : file->records)
+        if (rec.name == "London, United Kingdom") {
+            london = true;
+            EXPECT_NEAR(rec.latitude, 51.5, 0.01);
+            EXPECT_NEAR(rec.longitude, -0.1167, 0.01);
+            EXPECT_EQ(rec.timeZone, 0.0f);
+            EXPECT_TRUE(rec.daylightSaving);
+        }
+    EXPECT_TRUE(london);
+}
+
+TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
+{
+    auto state = std::make_unique<AppState>();
+    state->Settings.ProgPath = root_;
+    MessageRecorder messages;
+    ReadSettingsFile(*state, root_ + "Kestrune.ini");
+    EXPECT_TRUE(messages.calls.empty()) << messages.texts().front();
+    const AppSettings& s = state->Settings;
+    EXPECT_EQ(s.MaxStarMag, 600);
+    EXPECT_TRUE(s.ShowStars && s.ShowPlanets && s.ShowGrid && s.ShowLegend);
+    EXPECT_TRUE(s.DrawConstFig && s.DrawConstLab);
+    EXPECT_NEAR(s.MajLatInc, 10 * kPi / 180, 1e-6);
+    EXPECT_EQ(s.RedrawInterval, 1000);
+    EXPECT_EQ(s.ClockRate, 1.0f);
+    auto file = ReadLocationFile(root_ + "Cities.dat");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_NE(std::find(file->favourites.begin(), file->favourites.end(), s.location), file->favourites.end());
+    // The observer is the starting city, Vancouver: 49.25 N, 123.08 W.
+    EXPECT_NEAR(state->Observer.latitude * 180 / kPi, 49.25, 0.01);
+    EXPECT_NEAR(state->Observer.longitude * 180 / kPi, 360 - 123.08, 0.01);
+}
+
+TEST_F(MkdataTest, ARebuildKeepsTheUsersFiles)
+{
+    // The program rewrites these with the user's choices; running the builder again keeps them.
+    QTemporaryDir again;
+    ASSERT_TRUE(again.isValid());
+    const std::string dir = again.path().toStdString() + "/";
+    ASSERT_TRUE(AtomicReplace(dir + "Kestrune.ini", "mine\n"));
+    QProcess p;
+    p.start(QStringLiteral(KESTRUNE_BUILD_DIR "/kestrune-mkdata"), {again.path()});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    ASSERT_EQ(p.exitCode(), 0);
+    std::ifstream in(dir + "Kestrune.ini");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "mine");
+    EXPECT_TRUE(FileExists(dir + "Cities.dat"));
+    EXPECT_TRUE(FileExists(dir + "PPath.dat"));
+}
+
+} // namespace
