@@ -14,6 +14,7 @@
 #include <numbers>
 
 #include "app/main_window.h"
+#include "app/startup.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/location_dialog.h"
 #include "platform/files.h"
@@ -211,6 +212,50 @@ TEST_F(MainCommandsTest, AboutShowsTheBoxNotModally)
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
     about->close();
+}
+
+} // namespace
+} // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// Start-up reads the default settings file and the observer; a value that does not convert is
+// reported while start-up goes on.
+TEST(SettingsAtStartup, ReadAndAConversionErrorDoesNotStopStartup)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/";
+    QDir().mkpath(dir.filePath("Catalogs/SAO"));
+    std::ofstream(root + "Catalogs/SAO/SAO_str.DAT") << "";
+    AppState written;
+    written.Settings.ProgPath = root;
+    written.Settings.MaxStarMag = 650;
+    written.Settings.ShowGrid = true;
+    ASSERT_TRUE(WriteSettingsFile(written, root + "Kestrune.ini"));
+    ASSERT_TRUE(WriteLocationFile(root + "Cities.dat", {{0}, {{"Oslo", 59.91f, 10.75f, 20, 1, true}}}));
+
+    MessageRecorder messages;
+    {
+        auto s = std::make_unique<AppState>();
+        HeadlessSkyWindow window(320, 200);
+        EXPECT_TRUE(RunStartup(*s, root + "kestrune", window));
+        EXPECT_EQ(s->Settings.MaxStarMag, 650);
+        EXPECT_TRUE(s->Settings.ShowGrid);
+        EXPECT_NEAR(s->Observer.latitude, 59.91 * std::numbers::pi / 180.0, 1e-6);
+        EXPECT_TRUE(s->Locations.HeadRead);
+    }
+    std::ofstream(root + "Kestrune.ini") << "ProgPath=x\nMaxStarMag=650\nProjection=two\n";
+    messages.clear();
+    auto s = std::make_unique<AppState>();
+    HeadlessSkyWindow window(320, 200);
+    EXPECT_TRUE(RunStartup(*s, root + "kestrune", window));
+    EXPECT_EQ(s->Settings.MaxStarMag, 650);
+    const auto texts = messages.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "'two' is not a valid integer value"), texts.end());
+    // Start-up went on: the symbol sheets of the next step were looked for.
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Could not open file " + root + "Symbols/Planets.bmp"),
+              texts.end());
 }
 
 } // namespace

@@ -33,6 +33,7 @@ public:
 class HeadlessSkyWindow : public StartupWindow {
 public:
     HeadlessSkyWindow(int width, int height) : width_(width), height_(height) {}
+    std::optional<SkyImageSize> CurrentImageSize() override { return SkyImageSize{width_, height_}; }
     void CreateSkyBitmap(AppState& s) override;
     void LayoutSkyView(AppState& s) override;
 
