@@ -51,6 +51,30 @@ void SkyToScreenLoop(benchmark::State& state, int kind, bool mask)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Worst case for the mask: every point above the horizon, so every point is projected.
+void BM_SkyToScreen_MaskOn_AllAboveHorizon(benchmark::State& state)
+{
+    Sky sky(4096);
+    ObserverSite site;
+    UpdateObserverTrig(site);
+    for (std::size_t k = 0; k < sky.ra.size(); ++k) {
+        const float h = std::fabs(sky.dec[k]);
+        HorizonToEquatorial(h, sky.ra[k], 1.3f, site, sky.dec[k], sky.ra[k]);
+    }
+    const ProjectionContext ctx = Context(Stereographic, true);
+    std::size_t k = 0;
+    long visible = 0;
+    for (auto _ : state) {
+        int px, py;
+        visible += SkyToScreen(ctx, sky.dec[k], sky.ra[k], 300.0f, 400, 300, false, px, py);
+        benchmark::DoNotOptimize(px);
+        benchmark::DoNotOptimize(py);
+        k = (k + 1) & 4095;
+    }
+    benchmark::DoNotOptimize(visible);
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_SkyToScreen_MaskOn(benchmark::State& s) { SkyToScreenLoop(s, Stereographic, true); }
 void BM_SkyToScreen_MaskOff(benchmark::State& s) { SkyToScreenLoop(s, Stereographic, false); }
 void BM_SkyToScreen_Lambert_MaskOn(benchmark::State& s) { SkyToScreenLoop(s, Lambert, true); }
@@ -120,6 +144,7 @@ void BM_PropagateAllAndPositions(benchmark::State& state)
 
 BENCHMARK(BM_PropagateAllAndPositions)->Arg(0)->Arg(1)->ArgName("lighttime")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkyToScreen_MaskOn);
+BENCHMARK(BM_SkyToScreen_MaskOn_AllAboveHorizon);
 BENCHMARK(BM_SkyToScreen_MaskOff);
 BENCHMARK(BM_SkyToScreen_Lambert_MaskOn);
 BENCHMARK(BM_SkyToScreen_Plane_MaskOn);

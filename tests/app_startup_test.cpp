@@ -61,9 +61,14 @@ TEST(Startup, MissingSymbolSheetsAreReportedAndLeftEmpty)
 
 TEST(Shutdown, SettingsAreWrittenOncePerRun)
 {
+    QTemporaryDir dir;
     AppState s;
+    s.Settings.ProgPath = dir.path().toStdString() + "/";
     EXPECT_TRUE(SaveSettingsOnClose(s));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Kestrune.ini")));
+    QFile::remove(dir.filePath("Kestrune.ini"));
     EXPECT_FALSE(SaveSettingsOnClose(s));
+    EXPECT_FALSE(QFile::exists(dir.filePath("Kestrune.ini")));
     EXPECT_TRUE(s.SettingsSavedOnClose);
 }
 

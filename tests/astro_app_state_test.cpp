@@ -54,3 +54,46 @@ TEST(AstroStartupSteps, ClockSiderealTimeAndTrigonometry)
     EXPECT_EQ(pc.currentJD, 2451545.0);
     EXPECT_EQ(pc.lightTime, s.Settings.lighttime);
 }
+
+TEST(AstroPrecessCatalogue, StarsConstellationsAndDeepSky)
+{
+    AppState s;
+    StarRecord& st = s.Stars.Loaded;
+    st.ra = {0.0f, 1.0f, 2.0f};
+    st.dec = {0.0f, 0.5f, -0.5f};
+    st.count = 2; // the third slot is not a loaded star
+    ConstellationData& cd = s.Constellations;
+    cd.boundaryRA = {0.0f};
+    cd.boundaryDec = {0.0f};
+    cd.figureRA = {0.0f, 3.0f};
+    cd.figureDec = {0.0f, 0.2f};
+    cd.figurePointTotal = 2;
+    cd.labelRA[0] = 0.0f;
+    cd.labelDec[0] = 0.0f;
+    cd.nameCount = 1;
+
+    const double date = kJ2000Epoch + 3652.5;
+    PrecessCatalogue(s, kStarSet, date, 0.0);
+    EXPECT_GT(st.ra[0], 0.0f); // moved east by precession
+    EXPECT_EQ(st.ra[2], 2.0f);
+    EXPECT_EQ(s.Frames.PrecessionTarget, date);
+    EXPECT_EQ(s.Frames.EpochOf(kStarSet), kJ2000Epoch);
+
+    PrecessCatalogue(s, kConstellationSet, date, 0.0);
+    // boundaries start from 1875: they move further than the J2000 figures and labels
+    EXPECT_GT(cd.boundaryRA[0], cd.figureRA[0] * 5.0f);
+    EXPECT_EQ(cd.figureRA[0], cd.labelRA[0]);
+    EXPECT_EQ(cd.figureRA[0], st.ra[0]);
+    EXPECT_EQ(s.Frames.EpochOf(kConstellationSet), kJ2000Epoch);
+
+    // from the previous date back to J2000: the stars return
+    PrecessCatalogue(s, kStarSet, kJ2000Epoch, date);
+    EXPECT_NEAR(st.ra[1], 1.0f, 2e-6f);
+    EXPECT_NEAR(st.dec[1], 0.5f, 2e-6f);
+
+    // a deep-sky catalogue is only marked
+    PrecessCatalogue(s, 4, date + 1.0, 0.0);
+    EXPECT_EQ(s.Frames.PrecessionTarget, date + 1.0);
+    EXPECT_EQ(s.Frames.EpochOf(4), kJ2000Epoch);
+    EXPECT_NEAR(st.ra[1], 1.0f, 2e-6f);
+}

@@ -118,6 +118,17 @@ TEST_F(ElementFile, WriterAndReaderRoundTrip)
     EXPECT_NE(text.find("\r\nSatellites of Jupiter 0\r\n"), std::string::npos);
 }
 
+TEST_F(ElementFile, ALineBreakInANameCannotShiftTheFields)
+{
+    ElementTables t = Sample();
+    t.records[0].name = "Sun\r\nSymbol no. 7";
+    ASSERT_TRUE(WriteOrbitalElements(t, Path("OElem.dat")));
+    ElementTables read;
+    EXPECT_TRUE(ReadOrbitalElements(read, Path("OElem.dat")).complete);
+    EXPECT_EQ(read.records[0].symbol, 2);
+    EXPECT_EQ(read.records[1].name, "Mercury");
+}
+
 TEST_F(ElementFile, MissingFileKeepsTheDefaults)
 {
     ElementTables t;

@@ -414,3 +414,28 @@ TEST(Physical, SubEarthPointIsTheDiskCentre)
         EXPECT_NEAR(std::hypot(u, v), 0.01 * disk.cosD, 1e-9);
     }
 }
+
+TEST(Positions, GalileanSatelliteOrbitsJupiter)
+{
+    ElementTables t = SolarSystem();
+    t.counts[4] = 1;
+    t.records[209].name = "Io";
+    t.records[209].epoch = 2443000.5;
+    t.records[209].elements[6] = 66.1f; // semi-major axis in Earth radii
+    FrameState f;
+    PositionContext ctx;
+    const double jd = 2454083.0;
+    ctx.currentJD = jd;
+    ASSERT_TRUE(BodyPosition(t, f, 209, jd, ctx));
+    const BodyState& j = t.states[Jupiter];
+    const BodyState& io = t.states[209];
+    const double dx = io.x - j.x, dy = io.y - j.y, dz = io.z - j.z;
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 66.1 * kEarthRadiusAU, 0.02 * 66.1 * kEarthRadiusAU);
+    // seen from the Earth it stays within a few arc minutes of the planet
+    EXPECT_LT(std::fabs(io.latitude - j.latitude), 0.1 * kDeg);
+    // and the whole set computes it the same way
+    ElementTables u = t;
+    FrameState g;
+    ComputeAllPositions(u, g, jd, ctx);
+    EXPECT_NEAR(u.states[209].longitude, io.longitude, 1e-12);
+}

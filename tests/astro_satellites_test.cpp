@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "astro/elements.h"
+#include "astro/frames.h"
 #include "astro/galilean_terms.h"
+#include "astro/positions.h"
 #include "astro/satellites.h"
 
 using namespace kestrune;
@@ -410,4 +412,181 @@ TEST(SatelliteHooks, PropagationFillsTheBodyStates)
     PropagateSaturnSatellite(t, 209, jd);
     PropagateJupiterSatellite(t, 208, jd);
     EXPECT_EQ(t.states[209].x, GalileanSatellitePlace(0, jd, static_cast<float>(a[0])).x);
+}
+
+namespace {
+
+// Mean elements of the Sun, Jupiter and Saturn of 2000 January 0.0 (file units).
+ElementRecord MeanPlanet(const char* name, std::array<double, 18> v)
+{
+    ElementRecord r;
+    r.name = name;
+    r.epoch = 2451543.5;
+    for (std::size_t k = 0; k < 18; ++k)
+        r.elements[k] = static_cast<float>((k < 6 || k > 9) ? v[k] * kD : v[k]);
+    r.radius = 1e-5f;
+    return r;
+}
+
+ElementTables SkyWithSatellites()
+{
+    ElementTables t;
+    t.counts = {9, 0, 0, 7, 4};
+    t.records[0] = MeanPlanet("Sun", {0, 0, 0, 0, 282.9404, 4.70935e-5, 1.0, 0, 0.016709, -1.151e-9,
+                                      356.0470, 0.9856002585, 0, 0, 0, 0, 0, 0});
+    t.records[4] = MeanPlanet("Jupiter", {100.4542, 2.76854e-5, 1.3030, -1.557e-7, 273.8777, 1.64505e-5,
+                                          5.20256, 0, 0.048498, 4.469e-9, 19.8950, 0.0830853001, 268.05,
+                                          0, 64.49, 0, 284.95, 870.536});
+    t.records[5] = MeanPlanet("Saturn", {113.6634, 2.38980e-5, 2.4886, -1.081e-7, 339.3939, 2.97661e-5,
+                                         9.55475, 0, 0.055546, -9.499e-9, 316.9670, 0.0334442282, 40.589,
+                                         0, 83.537, 0, 38.9, 810.79});
+    PutSaturnGroup(t, SaturnFixture(), 7);
+    const double a[4] = {66.109313, 105.186826, 167.781841, 295.108950};
+    for (std::size_t k = 0; k < 4; ++k)
+        t.records[209 + k].elements[6] = static_cast<float>(a[k]);
+    return t;
+}
+
+struct SkyOffset {
+    double east = 0.0, north = 0.0;  // Earth radii at the planet's distance
+};
+
+// Where a satellite stands beside its planet on the sky, from their geocentric places.
+SkyOffset OffsetFromPlanet(const ElementTables& t, int index, int planet)
+{
+    const BodyState& s = t.states[static_cast<std::size_t>(index)];
+    const BodyState& p = t.states[static_cast<std::size_t>(planet)];
+    const double ra = p.longitude, dec = p.latitude;
+    const double d[3] = {s.x - p.x, s.y - p.y, s.z - p.z};
+    const double east[3] = {-std::sin(ra), std::cos(ra), 0.0};
+    const double north[3] = {-std::sin(dec) * std::cos(ra), -std::sin(dec) * std::sin(ra), std::cos(dec)};
+    SkyOffset o;
+    for (int k = 0; k < 3; ++k) {
+        o.east += d[k] * east[k] / kEarthRadiusAU;
+        o.north += d[k] * north[k] / kEarthRadiusAU;
+    }
+    return o;
+}
+
+} // namespace
+
+// Titan's theory gives it a place in the ecliptic of 1950 around Saturn; on the sky it must
+// stand on that side of the planet, not mirrored through it.
+TEST(SatellitePlaces, TitanLandsOnTheSideItsTheoryGives)
+{
+    // Meeus's method (ch. 46) at four dates: Titan's offset west of Saturn in Saturn radii.
+    const struct {
+        double jd, west;
+    } cases[] = {{2448972.5, -17.235}, {2451545.0, -20.511}, {2455000.5, 14.365}, {2460000.5, 20.185}};
+    const double saturnRadius = 60330.0 / 6378.14;  // Earth radii
+    for (const auto& c : cases) {
+        ElementTables t = SkyWithSatellites();
+        FrameState f;
+        PositionContext ctx;
+        ctx.currentJD = c.jd;
+        ASSERT_TRUE(BodyPosition(t, f, 207, c.jd, ctx));
+
+        // The theory's own vector: Titan's elements of the date, Kepler, ecliptic to equator.
+        const SatelliteOrbit o = SaturnSatelliteOrbit(
+            [&] {
+                SaturnGroup g;
+                for (std::size_t k = 0; k < 7; ++k) {
+                    const ElementRecord& r = t.records[202 + k];
+                    g[k].epoch = r.epoch;
+                    for (int j = 0; j < 9; ++j) {
+                        g[k].v[static_cast<std::size_t>(j)] = r.value(j);
+                        g[k].r[static_cast<std::size_t>(j)] = r.rate(j);
+                    }
+                }
+                return g;
+            }(),
+            207, c.jd);
+        const double E = SolveKepler(o.M, o.e);
+        const double xv = o.a * (std::cos(E) - o.e), yv = o.a * std::sqrt(1 - o.e * o.e) * std::sin(E);
+        const double r = std::hypot(xv, yv), u = std::atan2(yv, xv) + o.w;
+        const double xe = r * (std::cos(o.N) * std::cos(u) - std::sin(o.N) * std::sin(u) * std::cos(o.i));
+        const double ye = r * (std::sin(o.N) * std::cos(u) + std::cos(o.N) * std::sin(u) * std::cos(o.i));
+        const double ze = r * std::sin(u) * std::sin(o.i);
+        const double theory[3] = {xe, ye * f.cosEps - ze * f.sinEps, ye * f.sinEps + ze * f.cosEps};
+
+        const BodyState& titan = t.states[207];
+        const BodyState& saturn = t.states[5];
+        const double d[3] = {(titan.x - saturn.x) / kEarthRadiusAU, (titan.y - saturn.y) / kEarthRadiusAU,
+                             (titan.z - saturn.z) / kEarthRadiusAU};
+        const double dot = d[0] * theory[0] + d[1] * theory[1] + d[2] * theory[2];
+        // Same direction up to the precession since 1950.
+        EXPECT_GT(dot / (std::hypot(d[0], d[1], d[2]) * r), 0.999) << c.jd;
+        EXPECT_NEAR(std::hypot(d[0], d[1], d[2]), r, 1e-3 * r) << c.jd;
+
+        // And on the side Meeus's method puts it (west is minus east).
+        const SkyOffset sky = OffsetFromPlanet(t, 207, 5);
+        EXPECT_NEAR(-sky.east / saturnRadius, c.west, 1.5) << c.jd;
+    }
+}
+
+// The Galilean satellites on the sky of Meeus's worked example (1992 December 16, 0h): Io east
+// of Jupiter, the other three west, at the book's distances from the planet.
+TEST(SatellitePlaces, GalileanSatellitesStandWhereTheBookShowsThem)
+{
+    // The book sees the satellites as they were one light time earlier.
+    const double jd = 2443000.5 + 5971.967984;
+    const double bookX[4] = {-3.4502, 7.4418, 1.2011, 7.0720};  // west, Jupiter radii
+    const double bookY[4] = {0.2137, 0.2753, 0.5900, 1.0291};   // north
+    const double jupiterRadius = 71398.0 / 6378.14;
+    for (int k = 0; k < 4; ++k) {
+        ElementTables t = SkyWithSatellites();
+        FrameState f;
+        PositionContext ctx;
+        ctx.currentJD = jd;
+        ASSERT_TRUE(BodyPosition(t, f, 209 + k, jd, ctx));
+        const SkyOffset sky = OffsetFromPlanet(t, 209 + k, 4);
+        const double west = -sky.east / jupiterRadius, north = sky.north / jupiterRadius;
+        // Jupiter's equator leans a little on the sky: compare the distance and the side.
+        EXPECT_NEAR(std::hypot(west, north), std::hypot(bookX[k], bookY[k]), 0.01 * std::hypot(bookX[k], bookY[k])) << k << " " << west << " " << north;
+        EXPECT_GT(west * bookX[k], 0.0) << k;
+    }
+}
+
+// Every Saturn satellite, with the group's constants of the element file, against Meeus's
+// method (ch. 46) on the sky: Mimas to Dione pass through Saturn's equator, Rhea to record 208
+// come straight from the ecliptic. Meeus measures along Saturn's apparent equator, so the whole
+// picture is turned by the position angle of the pole: the distances from the planet agree, and
+// every satellite is turned by the same angle.
+TEST(SatellitePlaces, SaturnGroupAgreesWithMeeusOnTheSky)
+{
+    const struct {
+        double jd, lightTime;
+        double west[8], north[8];  // Saturn radii; Meeus's Hyperion (index 6) is not used
+    } cases[] = {
+        {2451545.0, 0.049974, {2.990, 3.875, 4.880, 6.180, -5.612, -20.511, 0, -0.396},
+         {0.130, 0.198, -0.071, 0.283, 2.234, 1.202, 0, 15.877}},
+        {2460000.5, 0.062388, {2.980, 3.592, 1.431, -5.371, -8.441, 20.185, 0, -55.873},
+         {0.244, 0.299, 0.918, -0.606, -0.423, -0.684, 0, 9.941}},
+    };
+    const double saturnRadius = 60330.0 / 6378.14;
+    const int meeus[7] = {0, 1, 2, 3, 4, 5, 7};
+    for (const auto& c : cases) {
+        // Meeus sees the satellites one light time earlier.
+        const double jd = c.jd - c.lightTime;
+        double turn[7];
+        for (int k = 0; k < 7; ++k) {
+            ElementTables t = SkyWithSatellites();
+            FrameState f;
+            PositionContext ctx;
+            ctx.currentJD = jd;
+            ASSERT_TRUE(BodyPosition(t, f, 202 + k, jd, ctx));
+            const SkyOffset sky = OffsetFromPlanet(t, 202 + k, 5);
+            const double west = -sky.east / saturnRadius, north = sky.north / saturnRadius;
+            const double w = c.west[meeus[k]], n = c.north[meeus[k]];
+            // Tethys's libration here is twice Meeus's (4.2 deg against 2.1 deg): allow the
+            // difference, about 0.18 Saturn radii along its orbit.
+            const double slack = k == 2 ? 0.2 : 0.1;
+            EXPECT_NEAR(std::hypot(west, north), std::hypot(w, n), slack + 0.01 * std::hypot(w, n))
+                << c.jd << " " << 202 + k;
+            turn[k] = AngleDiff(std::atan2(north, west), std::atan2(n, w)) / kD;
+        }
+        for (int k = 0; k < 7; ++k)
+            EXPECT_NEAR(turn[k], turn[5], k < 4 ? 4.0 : 1.5) << c.jd << " " << 202 + k;
+        EXPECT_LT(std::fabs(turn[5]), 10.0) << c.jd;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/app_state.h"
 #include "astro/elements.h"
 #include "astro/frames.h"
 #include "catalogues/constellation_files.h"
@@ -20,6 +22,9 @@
 #include "catalogues/star_file.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"
+#include "platform/messages.h"
+#include "settings/locations.h"
+#include "settings/settings_file.h"
 
 using namespace kestrune;
 
@@ -166,8 +171,15 @@ TEST_F(MkdataTest, KnownStars)
         EXPECT_EQ(names[c.sao].name, c.name);
         EXPECT_EQ(names[c.sao].designation, c.designation);
     }
-    // Betelgeuse's place in the sorted file: magnitude class 0, spectral class M.
     EXPECT_NEAR(Full(113271).pmRA, 0.0275, 0.002);   // arc seconds per year
+
+    // Their symbol codes in the zone file: 7 * magnitude class + spectral class.
+    std::map<int, int> symbols;
+    BinaryReader sr = Open("Catalogs/SAO/SAO_SORTED.DAT");
+    SortedStarRecord s;
+    while (ReadSortedStarRecord(sr, s))
+        if (s.number == 113271 || s.number == 308 || s.number == 151881) symbols[s.number] = s.symbol;
+    for (const Case& c : cases) EXPECT_EQ(symbols[c.sao], 7 * c.magClass + c.spectral) << c.name;
 }
 
 TEST_F(MkdataTest, NameFileFillsItsRecordsWithRealStars)
@@ -370,6 +382,90 @@ TEST_F(MkdataTest, ElementsReadBackAndPlaceTheSun)
         EXPECT_LT(std::fabs(dra) * 180 / kPi, 0.02) << c.jd;
         EXPECT_LT(std::fabs(dec * 180 / kPi - c.decDeg), 0.02) << c.jd;
     }
+}
+
+TEST_F(MkdataTest, CitiesAreSortedAndReadBack)
+{
+    auto file = ReadLocationFile(root_ + "Cities.dat");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_GT(file->records.size(), 3000u);
+    for (std::size_t k = 1; k < file->records.size(); ++k)
+        ASSERT_LT(CompareLocationNames(file->records[k - 1].name, file->records[k].name), 0)
+            << file->records[k - 1].name << " / " << file->records[k].name;
+    ASSERT_GE(file->favourites.size(), 5u);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(root_ + "Cities.dat")).size(),
+              qint64(8 + 4 * file->favourites.size() + kLocationRecordSize * file->records.size()));
+    EXPECT_TRUE(std::is_sorted(file->favourites.begin(), file->favourites.end()));
+
+    auto state = std::make_unique<AppState>();
+    state->Settings.ProgPath = root_;
+    state->Locations.FavouriteList = file->favourites;
+    MessageRecorder messages;
+    for (std::size_t k = 0; k < file->records.size(); k += 97) {
+        auto r = ReadLocationRecord(*state, int(k));
+        ASSERT_TRUE(r.has_value()) << k;
+        EXPECT_EQ(r->name, file->records[k].name.substr(0, 32));
+        EXPECT_NEAR(r->latitude * 180 / kPi, file->records[k].latitude, 1e-4);
+        EXPECT_GE(r->longitude, 0.0);
+        EXPECT_LT(r->longitude, 2 * kPi);
+    }
+    EXPECT_TRUE(messages.calls.empty());
+    // London: 51 30' N, 0 07' W, one hour of summer time.
+    bool london = false;
+    for (const auto& rec : file->records)
+        if (rec.name == "London, United Kingdom") {
+            london = true;
+            EXPECT_NEAR(rec.latitude, 51.5, 0.01);
+            EXPECT_NEAR(rec.longitude, -0.1167, 0.01);
+            EXPECT_EQ(rec.timeZone, 0.0f);
+            EXPECT_TRUE(rec.daylightSaving);
+        }
+    EXPECT_TRUE(london);
+}
+
+TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
+{
+    auto state = std::make_unique<AppState>();
+    state->Settings.ProgPath = root_;
+    MessageRecorder messages;
+    ReadSettingsFile(*state, root_ + "Kestrune.ini");
+    EXPECT_TRUE(messages.calls.empty()) << messages.texts().front();
+    std::ifstream in(root_ + "Kestrune.ini");
+    int lines = 0;
+    for (std::string l; std::getline(in, l);) ++lines;
+    EXPECT_EQ(lines, 52);
+    const AppSettings& s = state->Settings;
+    EXPECT_EQ(s.MaxStarMag, 600);
+    EXPECT_TRUE(s.ShowStars && s.ShowPlanets && s.ShowGrid && s.ShowLegend);
+    EXPECT_TRUE(s.DrawConstFig && s.DrawConstLab);
+    EXPECT_NEAR(s.MajLatInc, 10 * kPi / 180, 1e-6);
+    EXPECT_EQ(s.RedrawInterval, 1000);
+    EXPECT_EQ(s.ClockRate, 1.0f);
+    auto file = ReadLocationFile(root_ + "Cities.dat");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_NE(std::find(file->favourites.begin(), file->favourites.end(), s.location), file->favourites.end());
+    // The observer is the starting city, Vancouver: 49.25 N, 123.08 W.
+    EXPECT_NEAR(state->Observer.latitude * 180 / kPi, 49.25, 0.01);
+    EXPECT_NEAR(state->Observer.longitude * 180 / kPi, 360 - 123.08, 0.01);
+}
+
+TEST_F(MkdataTest, ARebuildKeepsTheUsersFiles)
+{
+    // The program rewrites these with the user's choices; running the builder again keeps them.
+    QTemporaryDir again;
+    ASSERT_TRUE(again.isValid());
+    const std::string dir = again.path().toStdString() + "/";
+    ASSERT_TRUE(AtomicReplace(dir + "Kestrune.ini", "mine\n"));
+    QProcess p;
+    p.start(QStringLiteral(KESTRUNE_BUILD_DIR "/kestrune-mkdata"), {again.path()});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    ASSERT_EQ(p.exitCode(), 0);
+    std::ifstream in(dir + "Kestrune.ini");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "mine");
+    EXPECT_TRUE(FileExists(dir + "Cities.dat"));
+    EXPECT_TRUE(FileExists(dir + "PPath.dat"));
 }
 
 } // namespace

@@ -535,3 +535,47 @@ TEST(ConstellationLayer, MercatorFigureDoesNotCrossTheImageWhereItWraps)
         for (int y = 0; y < 400; ++y)
             ASSERT_NE(Px(*s, x, y), 0x00FF00) << x << "," << y;
 }
+
+TEST(StarLayer, ZonesLeftOutHoldNoStarThatCouldShow)
+{
+    // A star every degree over the whole sky, filed by J2000 position, precessed to a date; in
+    // every zone the layer leaves out, each of them must be one SkyToScreen calls not visible.
+    struct View { int projection; float r0, az, el; bool mask; double jd; float lat; };
+    const View views[] = {
+        {Stereographic, 300.0f, 0.3f, 0.4f, true, 2461055.5, 0.87266f},
+        {Stereographic, 2000.0f, 3.0f, -0.2f, false, 2461055.5, 0.87266f},
+        {Lambert, 300.0f, 5.0f, 1.2f, true, 2451544.5, -0.6f},
+        {Plane, 800.0f, 1.0f, 0.0f, true, 2488069.5, 0.0f},   // a century on
+        {Mercator, 95.0f, 2.0f, 0.3f, true, 2415020.5, 1.5f},
+        {Lambert, 600.0f, 4.0f, -1.0f, false, 2451544.5, 0.3f},
+    };
+    for (const View& v : views) {
+        auto s = MakeSky(600, 400, v.projection, v.r0, v.az, v.el, v.mask);
+        s->Observer.latitude = v.lat;
+        UpdateObserverTrig(s->Observer);
+        s->LocalSiderealTime = 2.5f;
+        s->Settings.CurrentTime.julianDay = v.jd;
+        std::array<bool, kStarZones> may{};
+        StarZonesThatMayShow(*s, may);
+        int culled = 0, checked = 0;
+        PrecessionCache cache;
+        for (int decDeg = -90; decDeg <= 90; ++decDeg)
+            for (int raDeg = 0; raDeg < 360; ++raDeg) {
+                const float dec0 = float(decDeg) * kDeg, ra0 = float(raDeg) * kDeg;
+                const int zone = StarZoneOf(ra0, dec0);
+                if (may[zone])
+                    continue;
+                float ra = ra0, dec = dec0;
+                PrecessPosition(ra, dec, v.jd, kJ2000Epoch, cache);
+                int x = 0, y = 0;
+                ASSERT_FALSE(SkyProjector{*s}(dec, ra, x, y)) << decDeg << " " << raDeg;
+                ++checked;
+            }
+        for (bool m : may)
+            culled += !m;
+        if (v.mask || v.projection != Mercator) {
+            EXPECT_GT(culled, 100) << v.projection;   // and it does leave out a good part
+        }
+        EXPECT_EQ(checked > 0, culled > 0);
+    }
+}

@@ -1,5 +1,8 @@
 #include "app/app_state_astro.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "astro/elements.h"
 #include "astro/sky_time.h"
 #include "platform/messages.h"
@@ -16,8 +19,13 @@ void ReadOrbitalElementsStep(AppState& s)
 
 std::string SetTimeFromClockStep(AppState& s)
 {
+    return SetTimeFromClockStep(s, ReadSystemClock());
+}
+
+std::string SetTimeFromClockStep(AppState& s, const TIME& clock)
+{
     TIME& t = s.Settings.CurrentTime;
-    t = ReadSystemClock();
+    t = clock;
     t.julianDay = JulianDayOf(t, s.Settings.TimeZone, s.Settings.DaylightSaving);
     s.ReferenceClock = t;
     return TimeReadoutText(t);
@@ -42,6 +50,42 @@ std::string RefreshCurrentTime(AppState& s)
     t.julianDay = JulianDayOf(t, s.Settings.TimeZone, s.Settings.DaylightSaving);
     SiderealTimeStep(s);
     return TimeReadoutText(t);
+}
+
+namespace {
+
+void PrecessVectors(std::vector<float>& ra, std::vector<float>& dec, std::size_t count, double date,
+                    double epoch, PrecessionCache& cache)
+{
+    count = std::min({count, ra.size(), dec.size()});
+    PrecessArrays(ra.data(), dec.data(), count, date, epoch, cache);
+}
+
+} // namespace
+
+void PrecessCatalogue(AppState& s, int dataSet, double date, double from)
+{
+    PrecessionCache& cache = s.Frames.precession;
+    if (dataSet == kStarSet) {
+        StarRecord& st = s.Stars.Loaded;
+        PrecessVectors(st.ra, st.dec, static_cast<std::size_t>(std::max(st.count, 0)), date,
+                       from != 0.0 ? from : DefaultCatalogueEpoch(kStarSet), cache);
+    } else if (dataSet == kConstellationSet) {
+        ConstellationData& cd = s.Constellations;
+        PrecessVectors(cd.boundaryRA, cd.boundaryDec, cd.boundaryRA.size(), date,
+                       from != 0.0 ? from : DefaultCatalogueEpoch(kConstellationSet, true), cache);
+        const double epoch = from != 0.0 ? from : DefaultCatalogueEpoch(kConstellationSet);
+        PrecessVectors(cd.figureRA, cd.figureDec,
+                       static_cast<std::size_t>(std::max(cd.figurePointTotal, 0)), date, epoch,
+                       cache);
+        const std::size_t names =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(cd.nameCount, 0)),
+                                  cd.labelRA.size());
+        PrecessArrays(cd.labelRA.data(), cd.labelDec.data(), names, date, epoch, cache);
+    } else if (dataSet < 0 || dataSet > 9) {
+        return;
+    }
+    RecordPrecession(s.Frames, dataSet, date);
 }
 
 ProjectionContext MakeSkyProjection(const AppState& s)

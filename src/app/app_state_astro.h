@@ -17,6 +17,8 @@ void ReadOrbitalElementsStep(AppState& s);
 // Start-up step 13: the current time from the computer's clock with its Julian day, copied into
 // the reference clock. Returns the text for status panel 4 ("LT: ...  JD: ...").
 std::string SetTimeFromClockStep(AppState& s);
+// The same with the clock read elsewhere (the render tool's fixed moment).
+std::string SetTimeFromClockStep(AppState& s, const TIME& clock);
 
 // Start-up step 14: the local sidereal time (which propagates every element set).
 void SiderealTimeStep(AppState& s);
@@ -27,6 +29,12 @@ void ViewTrigonometryStep(AppState& s);
 // After CurrentTime was set: its Julian day, then the local sidereal time with the elements
 // propagated. Returns the status-bar text of the new time; the caller shows it and redraws.
 std::string RefreshCurrentTime(AppState& s);
+
+// Moves one data set's positions, in place, from the from-epoch to the date: -2 the loaded
+// stars, -3 the constellation boundaries, figures and labels, 0..9 a deep-sky catalogue (only
+// marked as held at J2000). A from-epoch of 0 starts each set from its catalogue epoch.
+// Afterwards PrecessionTarget is the date and the set's CatalogueEpoch J2000.
+void PrecessCatalogue(AppState& s, int dataSet, double date, double from);
 
 // What SkyToScreen and ScreenToSky read from the state; build once per redraw or event.
 ProjectionContext MakeSkyProjection(const AppState& s);

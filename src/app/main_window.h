@@ -3,6 +3,9 @@
 // four-panel status bar. Handlers are thin: they change AppState and ask for a guarded redraw.
 
 #include <QMainWindow>
+#include <QString>
+
+#include <functional>
 #include <QWidget>
 
 #include <functional>
@@ -81,6 +84,36 @@ public:
     void EnableRedrawTimer(AppState& s) override;
     void ResetCurrentObjectNumbers(AppState& s) override;
 
+    std::optional<SkyImageSize> CurrentImageSize() override;
+
+    // Menu and tool-bar commands (main_commands.cpp).
+    void SaveDefaultClick();
+    void SaveAsClick();
+    void LoadSettingsClick();
+    void ProjectionClick(int kind);
+    void CenterCoordClick(int frame);
+    void CursorCoordClick(int frame);
+    void ViewStarsClick();
+    void ViewDeepSkyClick();
+    void ViewPlanetsClick();
+    void ViewPlanetPathsClick();
+    void ViewGridClick();
+    void ViewHorizonMaskClick();
+    void ViewHorizonPlaneClick();
+    void ViewEclipticPlaneClick();
+    void ViewGalacticPlaneClick();
+    void ViewConstBoundClick();
+    void ViewConstFigClick();
+    void ViewConstLabClick();
+    void ToolBarClick();
+    void LegendClick();
+    void LegendButClick();
+    void LocationSetClick();
+    void AboutClick();
+    void LocationBoxChange(int index);
+    // Replaces the save and open dialogs of the file commands (an empty path is a cancel).
+    void SetFileChooser(std::function<QString(bool save)> chooser);
+
     QTimer* RedrawTimer() const { return redrawTimer_; }
     SkyImage* Image() const { return image_; }
 
@@ -135,7 +168,13 @@ protected:
 private:
     void BuildMenus();
     void BuildToolBar(QWidget* central);
+    void BuildLegend();
     QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool checkable = false);
+    void ConnectCommands();
+    QString ChooseSettingsFile(bool save);
+    void ToggleSetting(bool& setting);
+    void RelayoutAfterPanelChange();
+    std::function<QString(bool save)> fileChooser_;
 
     AppState& state_;
     bool shown_ = false;
@@ -145,6 +184,7 @@ private:
     QScrollBar* hScroll_ = nullptr;
     QScrollBar* vScroll_ = nullptr;
     QWidget* legend_ = nullptr;
+    QLabel* legendPictures_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     QLabel* panels_[4] = {nullptr, nullptr, nullptr, nullptr};
     QTimer* redrawTimer_ = nullptr;
 };

@@ -1,7 +1,11 @@
 #include "app/startup.h"
 
+#include "app/app_state_astro.h"
+
+#include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "settings/settings_file.h"
 #include "skyview/constellation_layer.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
@@ -24,14 +28,19 @@ bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path)
     return false;
 }
 
-// Steps whose loaders are built by their own modules call into them here.
-void ReadSettingsStep(AppState&) {}
-void ReadOrbitalElementsStep(AppState&) {}
+// Steps whose loaders are built by their own modules call into them here (the time, element
+// and trigonometry steps 11, 13, 14 and 18 are in app_state_astro).
+// A settings file that does not convert is reported and start-up goes on with what was read.
+void ReadSettingsStep(AppState& s, StartupWindow& window)
+{
+    try {
+        ReadSettingsFile(s, window.SettingsPath(s), window.CurrentImageSize());
+    } catch (const ConversionError& e) {
+        ShowMessage(e.what());
+    }
+}
 void ReadPlanetPathsStep(AppState&) {}
-std::string SetTimeFromClockStep(AppState&) { return std::string(); }
-void SiderealTimeStep(AppState&) {}
 void LoadDeepSkyStep(AppState&) {}
-void ViewTrigonometryStep(AppState&) {}
 
 } // namespace
 
@@ -71,7 +80,8 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
         return false;
     }
     ReadStarZoneCountsStep(s);                                             // 3
-    ReadSettingsStep(s);                                                   // 4
+    ReadSettingsStep(s, window);                                           // 4
+    window.SettingsRead(s);
     LoadSymbolSheets(s);                                                   // 5
     SizeStarSymbolStrips(s);                                               // 6
     window.CreateSkyBitmap(s);                                             // 7
@@ -81,7 +91,7 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
         s.PointBuffer[i] = ScreenPoint{};
     ReadOrbitalElementsStep(s);                                            // 11
     ReadPlanetPathsStep(s);                                                // 12
-    window.ShowTimeReadout(SetTimeFromClockStep(s));                       // 13
+    window.ShowTimeReadout(SetTimeFromClockStep(s, window.ReadClock()));               // 13
     SiderealTimeStep(s);                                                   // 14
     LoadAndPrecessStars(s);                                                // 15
     LoadDeepSkyStep(s);                                                    // 16
@@ -99,8 +109,7 @@ bool SaveSettingsOnClose(AppState& s)
     if (s.SettingsSavedOnClose)
         return false;
     s.SettingsSavedOnClose = true;
-    // The settings file writer goes here: WriteSettingsFile(s, ProgPath + "Kestrune.ini").
-    return true;
+    return WriteSettingsFile(s, DefaultSettingsPath(s));
 }
 
 } // namespace kestrune

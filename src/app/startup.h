@@ -2,9 +2,11 @@
 // The start-up and shut-down sequences. The data steps run here, in core, so that the headless
 // render tool loads exactly as the program does; the window steps go through StartupWindow.
 
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
+#include "settings/settings_file.h"
 
 namespace kestrune {
 
@@ -12,6 +14,12 @@ namespace kestrune {
 class StartupWindow {
 public:
     virtual ~StartupWindow() = default;
+    virtual std::optional<SkyImageSize> CurrentImageSize() { return std::nullopt; }  // step 4
+    // The settings file of step 4 and the clock of step 13; the render tool gives its own file
+    // and moment. SettingsRead runs right after step 4 (the render tool picks its location there).
+    virtual std::string SettingsPath(const AppState& s) { return DefaultSettingsPath(s); }
+    virtual void SettingsRead(AppState&) {}
+    virtual TIME ReadClock() { return ReadSystemClock(); }
     virtual void CreateSkyBitmap(AppState&) {}            // step 7
     virtual void SetControlsFromSettings(AppState&) {}    // step 9
     virtual void ShowTimeReadout(const std::string&) {}   // step 13, status panel 4
@@ -25,6 +33,7 @@ public:
 class HeadlessSkyWindow : public StartupWindow {
 public:
     HeadlessSkyWindow(int width, int height) : width_(width), height_(height) {}
+    std::optional<SkyImageSize> CurrentImageSize() override { return SkyImageSize{width_, height_}; }
     void CreateSkyBitmap(AppState& s) override;
     void LayoutSkyView(AppState& s) override;
 

@@ -207,7 +207,11 @@ bool WriteOrbitalElements(const ElementTables& tables, const std::string& path)
         out << "------------------------------\r\n";
         for (int k = 0; k < count; ++k) {
             const ElementRecord& r = tables.records[static_cast<std::size_t>(kGroupFirst[g] + k)];
-            out << "Name: " << r.name << "\r\n";
+            // A line break inside a name would shift every later field of the file.
+            std::string name = r.name;
+            std::replace(name.begin(), name.end(), '\r', ' ');
+            std::replace(name.begin(), name.end(), '\n', ' ');
+            out << "Name: " << name << "\r\n";
             out << "Symbol no. " << r.symbol << "\r\n";
             out << "Epoch: " << Number(r.epoch) << "\r\n";
             for (int n = 0; n < 18; ++n) {

@@ -195,8 +195,24 @@ void PrecessPosition(float& ra, float& dec, double date, double epoch, Precessio
 void PrecessArrays(float* ra, float* dec, std::size_t count, double date, double epoch,
                    PrecessionCache& cache)
 {
-    for (std::size_t k = 0; k < count; ++k)
-        PrecessPosition(ra[k], dec[k], date, epoch, cache);
+    if (count == 0)
+        return;
+    // One matrix for the whole set: the first point settles the cache, the rest reuse it with
+    // exactly the arithmetic of PrecessPosition.
+    PrecessPosition(ra[0], dec[0], date, epoch, cache);
+    const float sz = cache.sinZeta, cz = cache.cosZeta;
+    const float st = cache.sinTheta, ct = cache.cosTheta;
+    const float s2 = cache.sinZ, c2 = cache.cosZ;
+    for (std::size_t k = 1; k < count; ++k) {
+        SkyVector v{1.0f, dec[k], ra[k]};
+        SphericalToVector(v);
+        RotateZ(v, sz, cz);
+        RotateY(v, st, ct);
+        RotateZ(v, s2, c2);
+        VectorToSpherical(v);
+        dec[k] = v.y;
+        ra[k] = NormalizeAngle(v.z);
+    }
 }
 
 void RecordPrecession(FrameState& frames, int dataSet, double date)

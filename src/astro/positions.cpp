@@ -274,16 +274,21 @@ void GeocentricEquatorial(ElementTables& tables, int index, FrameState& frames,
         PrecessVector(f, ctx.currentJD, index <= 201 ? rec.epoch : 2433282.0, frames.precession);
         result = Vec3d{f.x, f.y, f.z};
     } else {
+        // The series count longitudes along Jupiter's equator; its node on the ecliptic is p6
+        // and its tilt to the orbit p7. Turn the node onto the x axis, tilt into the orbit, turn
+        // to the orbit's node, then on to the ecliptic as for the planet.
         const BodyState& jup = tables.states[Jupiter];
-        RotateX(v, std::sin(s.p7), std::cos(s.p7));
-        RotateZ(v, std::sin(jup.N + kPi), std::cos(jup.N + kPi));
+        RotateZ(v, std::sin(s.p6), std::cos(s.p6));
+        RotateX(v, -std::sin(s.p7), std::cos(s.p7));
+        RotateZ(v, -std::sin(s.p6 - jup.N), std::cos(s.p6 - jup.N));
         RotateX(v, -std::sin(jup.i), std::cos(jup.i));
         RotateZ(v, -std::sin(jup.N), std::cos(jup.N));
         RotateX(v, -se, ce);
         result = v;
     }
     const BodyState& planet = tables.states[static_cast<std::size_t>(ParentOf(index))];
-    const double k = (index >= 206 && index <= 208) ? -kEarthRadiusAU : kEarthRadiusAU;
+    // Every satellite, Rhea, Titan and Hyperion included, is added to its planet.
+    const double k = kEarthRadiusAU;
     s.x = planet.x + k * result.x;
     s.y = planet.y + k * result.y;
     s.z = planet.z + k * result.z;

@@ -37,13 +37,15 @@ inline float OverCos(float v, float cosLat)
     return cosLat != 0.0f ? v / cosLat : 0.0f;
 }
 
-// Truncation toward zero of a pixel coordinate that may be far outside the image.
-inline bool ToPixel(float f, int& out)
+// Truncation toward zero of a pixel coordinate; far outside the image (or not a number, near
+// the antipode of the view centre) it is held at a large value that still converts to int.
+inline int ToPixel(float f)
 {
-    if (!(std::fabs(f) < 1.0e9f))
-        return false;
-    out = static_cast<int>(f);
-    return true;
+    if (!(f > -1.0e9f))
+        return -1000000000;
+    if (f > 1.0e9f)
+        return 1000000000;
+    return static_cast<int>(f);
 }
 
 } // namespace
@@ -119,10 +121,8 @@ bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale,
         break;
     }
 
-    int x, y;
-    if (!ToPixel(static_cast<float>(cx) + X * scale, x) ||
-        !ToPixel(static_cast<float>(cy) - Y * scale, y))
-        return false;
+    const int x = ToPixel(static_cast<float>(cx) + X * scale);
+    const int y = ToPixel(static_cast<float>(cy) - Y * scale);
     px = x;
     py = y;
     return (v.z > 0.0f || ctx.kind == Mercator) && x >= 0 && x <= 2 * cx && y >= 0 && y <= 2 * cy;

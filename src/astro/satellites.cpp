@@ -152,7 +152,7 @@ SatelliteOrbit SaturnSatelliteOrbit(const SaturnGroup& group, int index, double 
         o.i = iT + 0.000232 * std::cos(2.0 * q + psi);
         break;
     }
-    case 208: { // Hyperion
+    case 208: { // called Hyperion; the motion and polynomials are those of Iapetus
         lambda = 0.07920219759 * D + own.v[5];
         o.e = 5.523889e-10 * D + own.v[4];
         varpi = own.r[2] * D + own.v[2];

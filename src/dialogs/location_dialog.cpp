@@ -67,7 +67,6 @@ TLocation::TLocation(AppState& state, QWidget* parent) : QDialog(parent), state_
     auto* mg = new QGridLayout(master);
     nameEdit_ = new QLineEdit(master);
     nameEdit_->setObjectName("NameEdit");
-    nameEdit_->setMaxLength(kLocationNameSize + 8);
     masterList_ = new QListWidget(master);
     masterList_->setObjectName("MasterList");
     mg->addWidget(nameEdit_, 0, 0);
@@ -225,9 +224,11 @@ void TLocation::FormCreate()
         const QSignalBlocker block(favList_);
         favList_->setCurrentRow(FavouritePosition(state_, state_.Settings.location));
     }
+    // The panel shows the location box's choice; with none (the current location is not a
+    // favourite) it keeps its text.
+    currentName_->setText(Q(MasterName(state_, state_.Settings.location)));
     const QComboBox* box = LocationBox();
-    SetCurrentText(box && box->currentIndex() >= 0 ? box->currentText()
-                                                  : Q(MasterName(state_, state_.Settings.location)));
+    if (box && box->currentIndex() >= 0) SetCurrentText(box->currentText());
 }
 
 void TLocation::showEvent(QShowEvent* e)

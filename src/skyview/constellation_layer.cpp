@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/app_state_astro.h"
 #include "astro/frames.h"
 #include "catalogues/constellations.h"
 #include "platform/canvas.h"
@@ -28,15 +29,7 @@ void LoadAndPrecessConstellations(AppState& s)
 {
     ConstellationData& cd = s.Constellations;
     LoadConstellations(cd, s.Settings.ProgPath);
-    const double date = s.Settings.CurrentTime.julianDay;
-    PrecessionCache& cache = s.Frames.precession;
-    PrecessArrays(cd.boundaryRA.data(), cd.boundaryDec.data(), cd.boundaryRA.size(), date,
-                  kBoundaryEpoch, cache);
-    PrecessArrays(cd.figureRA.data(), cd.figureDec.data(), std::size_t(cd.figurePointTotal), date,
-                  kJ2000Epoch, cache);
-    PrecessArrays(cd.labelRA.data(), cd.labelDec.data(), std::size_t(cd.nameCount), date,
-                  kJ2000Epoch, cache);
-    RecordPrecession(s.Frames, kConstellationSet, date);
+    PrecessCatalogue(s, kConstellationSet, s.Settings.CurrentTime.julianDay, 0.0);
 }
 
 void DrawConstellationLabels(AppState& s)

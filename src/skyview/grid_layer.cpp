@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/app_state_astro.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "platform/canvas.h"
@@ -128,8 +129,7 @@ void FrameToEquatorial(AppState& s, int frame, float lon, float lat, float& dec,
 } // namespace
 
 SkyProjector::SkyProjector(const AppState& s)
-    : ctx(MakeProjectionContext(s.View, s.Observer, s.Settings.Projection, s.LocalSiderealTime,
-                                s.Settings.HorizonMask)),
+    : ctx(MakeSkyProjection(s)),
       scale(s.Settings.R0), cx(s.View.cx), cy(s.View.cy)
 {
 }

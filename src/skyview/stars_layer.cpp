@@ -1,7 +1,9 @@
 #include "skyview/stars_layer.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "app/app_state_astro.h"
 #include "astro/frames.h"
 #include "catalogues/stars.h"
 #include "platform/canvas.h"
@@ -17,7 +19,63 @@ namespace {
 
 constexpr std::array<int, 13> kOffset{0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};  // by size 0..12
 
+// The largest cosine of the angle between the direction (decC, raC) and any point of the box
+// ra0..ra1, dec0..dec1 (radians; ra0 <= ra1, the box no wider than the circle).
+float MaxCosineOverBox(float decC, float raC, float ra0, float ra1, float dec0, float dec1)
+{
+    // Nearest right ascension of the box to raC, as a distance round the circle.
+    float d = 0.0f;
+    const float a = NormalizeAngle(raC - ra0);
+    if (a > ra1 - ra0) {
+        const float past = a - (ra1 - ra0);
+        d = std::min(past, kTwoPiF - a);
+    }
+    const float A = std::sin(decC);
+    const float B = std::cos(decC) * std::cos(d);
+    auto g = [&](float dec) { return A * std::sin(dec) + B * std::cos(dec); };
+    float best = std::max(g(dec0), g(dec1));
+    const float crit = std::atan2(A, B);  // where A sin + B cos peaks
+    if (crit > dec0 && crit < dec1)
+        best = std::max(best, g(crit));
+    return best;
+}
+
 } // namespace
+
+// Skipping these zones draws exactly what testing each of their stars would. The boxes are
+// widened by how far precession can have moved a star from the zone it was filed in at J2000.
+void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may)
+{
+    const SkyProjector project(s);
+    may.fill(true);
+    const bool mask = s.Settings.HorizonMask;
+    const bool azimuthal = s.Settings.Projection != Mercator;
+    if (!mask && !azimuthal)
+        return;
+    const double years = std::fabs(s.Settings.CurrentTime.julianDay - kJ2000Epoch) / 365.25;
+    if (!(years < 2000.0))
+        return;
+    const float margin = float(0.01 + 0.0004 * years);  // radians: 0.6 deg + 1.4 deg a century
+    float viewDec = 0.0f, viewRA = 0.0f;
+    if (azimuthal)
+        ScreenToSky(project.ctx, project.cx, project.cy, project.scale, project.cx, project.cy, viewDec, viewRA);
+    const float zenithDec = s.Observer.latitude, zenithRA = s.LocalSiderealTime;
+    constexpr float kBelow = -2e-3f;
+    for (int z = 0; z < kStarZones; ++z) {
+        const int h = z / 18, b = z % 18;
+        const float dec1 = std::min(kHalfPiF, kHalfPiF - float(b) * (kPiF / 18.0f) + margin);
+        const float dec0 = std::max(-kHalfPiF, kHalfPiF - float(b + 1) * (kPiF / 18.0f) - margin);
+        const float polar = std::max(std::fabs(dec0), std::fabs(dec1));
+        if (polar > 1.48f)
+            continue;  // near a pole precession can turn right ascension a long way
+        const float widen = margin / std::cos(polar);
+        const float ra0 = float(h) * (kPiF / 12.0f) - widen;
+        const float ra1 = float(h + 1) * (kPiF / 12.0f) + widen;
+        if ((mask && MaxCosineOverBox(zenithDec, zenithRA, ra0, ra1, dec0, dec1) < kBelow) ||
+            (azimuthal && MaxCosineOverBox(viewDec, viewRA, ra0, ra1, dec0, dec1) < kBelow))
+            may[z] = false;
+    }
+}
 
 int StarSymbolOffset(int size)
 {
@@ -76,11 +134,7 @@ void LoadAndPrecessStars(AppState& s)
     StarCatalogue& cat = s.Stars;
     if (!LoadStars(cat, s.Settings.ProgPath, s.Settings.MaxStarMag))
         return;
-    StarRecord& st = cat.Loaded;
-    const double date = s.Settings.CurrentTime.julianDay;
-    PrecessArrays(st.ra.data(), st.dec.data(), std::size_t(st.count), date, kJ2000Epoch,
-                  s.Frames.precession);
-    RecordPrecession(s.Frames, kStarSet, date);
+    PrecessCatalogue(s, kStarSet, s.Settings.CurrentTime.julianDay, 0.0);
 }
 
 void DrawStars(AppState& s)
@@ -92,9 +146,11 @@ void DrawStars(AppState& s)
     const StarRecord& st = s.Stars.Loaded;
     const int m = StarLimitStep(s.Settings.MaxStarMag);
     const auto& sizes = s.Settings.StarSizes;
+    std::array<bool, kStarZones> may;
+    StarZonesThatMayShow(s, may);
     int x = 0, y = 0;
     for (int z = 0; z < kStarZones; ++z) {
-        if (!s.ZoneFlags[z])
+        if (!s.ZoneFlags[z] || !may[z])
             continue;
         const int end = std::min(zt.ZoneEnd(m, z), st.count);
         for (int i = zt.ZoneBegin(m, z); i < end; ++i) {

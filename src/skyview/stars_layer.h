@@ -4,6 +4,7 @@
 // read the star zones, build the symbol strips and load the stars.
 
 #include "app/app_state.h"
+#include "catalogues/star_file.h"
 
 namespace kestrune {
 
@@ -25,6 +26,10 @@ void LoadStarSymbols(AppState& s);
 // Loads the stars for MaxStarMag and precesses them to the date shown (start-up step 15, and the
 // star dialog's Apply after it has changed MaxStarMag).
 void LoadAndPrecessStars(AppState& s);
+
+// Zones none of whose stars can show are false: wholly below the horizon with the mask on, or
+// wholly behind the view in the azimuthal projections (with room for precession since J2000).
+void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may);
 
 void DrawStars(AppState& s);
 

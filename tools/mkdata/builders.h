@@ -29,6 +29,8 @@ void BuildPictures(const SourcePaths& src, const std::string& root, Report& repo
 void BuildElements(const std::string& root, Report& report);
 void BuildPlanetPaths(const std::string& root, Report& report);
 void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation);
+// The master index of the starting city in an existing Cities.dat (0 when not found).
+int DefaultLocation(const std::string& root);
 void BuildSettings(const std::string& root, int location, Report& report);
 
 } // namespace kestrune::mkdata

@@ -49,10 +49,20 @@ int main(int argc, char** argv)
         BuildConstellations(src, stars, root, report);
         BuildPictures(src, root, report);
         BuildElements(root, report);
-        BuildPlanetPaths(root, report);
+        // The program rewrites these three files with the user's choices: a rebuilt data folder
+        // keeps them when they are there already.
+        auto keep = [&](const char* name) {
+            bool present = kestrune::FileExists(root + name);
+            if (present) report.add(std::string(name) + ": kept (the user's own)");
+            return present;
+        };
+        if (!keep("PPath.dat")) BuildPlanetPaths(root, report);
         int location = 0;
-        BuildLocations(src, root, report, location);
-        BuildSettings(root, location, report);
+        if (!keep("Cities.dat")) BuildLocations(src, root, report, location);
+        if (!keep("Kestrune.ini")) {
+            if (location == 0) location = DefaultLocation(root);
+            BuildSettings(root, location, report);
+        }
     } catch (const std::exception& e) {
         for (const auto& l : report.lines) std::printf("%s\n", l.c_str());
         std::fprintf(stderr, "kestrune-mkdata: %s\n", e.what());

@@ -1,0 +1,231 @@
+// The main window's menu and tool-bar commands. Each changes one setting and asks for one guarded
+// full redraw; the file commands read and write the settings file.
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QPushButton>
+
+#include "dialogs/about_dialog.h"
+#include "dialogs/location_dialog.h"
+#include "platform/convert.h"
+#include "platform/messages.h"
+#include "settings/locations.h"
+#include "settings/settings_file.h"
+#include "skyview/render.h"
+
+namespace kestrune {
+
+namespace {
+
+const char* const kProjectionItems[4] = {"Stereographic", "Lambert", "Plane", "Mercator"};
+const char* const kFrameKeys[4] = {"Equatorial", "Horizon", "Galactic", "Ecliptic"};
+
+// Runs a command, showing a conversion error in a box as the framework would.
+template <class F>
+void Guarded(F command)
+{
+    try {
+        command();
+    } catch (const ConversionError& e) {
+        ShowMessage(e.what());
+    }
+}
+
+} // namespace
+
+void TMainF::ConnectCommands()
+{
+    auto on = [this](const char* name, auto handler) {
+        if (QAction* a = Action(name))
+            connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    on("SaveDefault", &TMainF::SaveDefaultClick);
+    on("SaveAs", &TMainF::SaveAsClick);
+    on("LoadSettings", &TMainF::LoadSettingsClick);
+    on("LocationSet", &TMainF::LocationSetClick);
+    on("About", &TMainF::AboutClick);
+    on("ViewStars", &TMainF::ViewStarsClick);
+    on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
+    on("ViewPlanets", &TMainF::ViewPlanetsClick);
+    on("ViewPlanetPaths", &TMainF::ViewPlanetPathsClick);
+    on("ViewGrid", &TMainF::ViewGridClick);
+    on("ViewHorizonMask", &TMainF::ViewHorizonMaskClick);
+    on("ViewHorizonPlane", &TMainF::ViewHorizonPlaneClick);
+    on("ViewEclipticPlane", &TMainF::ViewEclipticPlaneClick);
+    on("ViewGalacticPlane", &TMainF::ViewGalacticPlaneClick);
+    on("ViewConstBound", &TMainF::ViewConstBoundClick);
+    on("ViewConstFig", &TMainF::ViewConstFigClick);
+    on("ViewConstLab", &TMainF::ViewConstLabClick);
+    on("ViewToolBar", &TMainF::ToolBarClick);
+    on("ViewLegend", &TMainF::LegendClick);
+    for (int i = 0; i < 4; ++i) {
+        if (QAction* a = Action(kProjectionItems[i]))
+            connect(a, &QAction::triggered, this, [this, i] { ProjectionClick(i); });
+        if (QAction* a = Action((QByteArray("Center") + kFrameKeys[i]).constData()))
+            connect(a, &QAction::triggered, this, [this, i] { CenterCoordClick(i); });
+        if (QAction* a = Action((QByteArray("Cursor") + kFrameKeys[i]).constData()))
+            connect(a, &QAction::triggered, this, [this, i] { CursorCoordClick(i); });
+    }
+    if (auto* b = findChild<QPushButton*>("LegendBut"))
+        connect(b, &QPushButton::clicked, this, [this] { LegendButClick(); });
+    if (auto* box = findChild<QComboBox*>("LocationBox"))
+        connect(box, &QComboBox::activated, this, [this](int index) { LocationBoxChange(index); });
+}
+
+QString TMainF::ChooseSettingsFile(bool save)
+{
+    if (fileChooser_)
+        return fileChooser_(save);
+    const QString folder = QString::fromStdString(state_.Settings.ProgPath);
+    QFileDialog dialog(this, save ? "Save settings as" : "Load Settings", folder,
+                       save ? "Definitions file (*.def)" : "Definition Files (*.def)");
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("def");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void TMainF::SetFileChooser(std::function<QString(bool save)> chooser)
+{
+    fileChooser_ = std::move(chooser);
+}
+
+void TMainF::SaveDefaultClick()
+{
+    WriteSettingsFile(state_, DefaultSettingsPath(state_));
+}
+
+void TMainF::SaveAsClick()
+{
+    const QString path = ChooseSettingsFile(true);
+    if (!path.isEmpty())
+        WriteSettingsFile(state_, path.toStdString());
+}
+
+void TMainF::LoadSettingsClick()
+{
+    // The settings change in memory only; the next redraw shows them.
+    const QString path = ChooseSettingsFile(false);
+    if (!path.isEmpty())
+        ReadSettingsFile(state_, path.toStdString(), SkyImageSize{image_->width(), image_->height()});
+}
+
+void TMainF::ProjectionClick(int kind)
+{
+    if (QAction* a = Action(kProjectionItems[kind]))
+        a->setChecked(true);
+    state_.Settings.Projection = kind;
+    GuardedRedrawSky(state_, false);
+}
+
+void TMainF::CenterCoordClick(int frame)
+{
+    if (QAction* a = Action((QByteArray("Center") + kFrameKeys[frame]).constData()))
+        a->setChecked(true);
+    state_.Settings.CenterCoordType = frame;
+}
+
+void TMainF::CursorCoordClick(int frame)
+{
+    if (QAction* a = Action((QByteArray("Cursor") + kFrameKeys[frame]).constData()))
+        a->setChecked(true);
+    state_.Settings.MouseCoordType = frame;
+}
+
+void TMainF::ToggleSetting(bool& setting)
+{
+    setting = !setting;
+    GuardedRedrawSky(state_, false);
+}
+
+void TMainF::ViewStarsClick() { ToggleSetting(state_.Settings.ShowStars); }
+void TMainF::ViewDeepSkyClick() { ToggleSetting(state_.Settings.ShowDeepSky); }
+void TMainF::ViewPlanetsClick() { ToggleSetting(state_.Settings.ShowPlanets); }
+void TMainF::ViewPlanetPathsClick() { ToggleSetting(state_.Settings.ShowPlanetPaths); }
+void TMainF::ViewGridClick() { ToggleSetting(state_.Settings.ShowGrid); }
+void TMainF::ViewHorizonMaskClick() { ToggleSetting(state_.Settings.HorizonMask); }
+void TMainF::ViewConstBoundClick() { ToggleSetting(state_.Settings.DrawConstBound); }
+void TMainF::ViewConstFigClick() { ToggleSetting(state_.Settings.DrawConstFig); }
+void TMainF::ViewConstLabClick() { ToggleSetting(state_.Settings.DrawConstLab); }
+
+// The three plane switches follow their item's check mark.
+void TMainF::ViewHorizonPlaneClick()
+{
+    state_.Settings.HorizonPlane = Action("ViewHorizonPlane")->isChecked();
+    GuardedRedrawSky(state_, false);
+}
+
+void TMainF::ViewEclipticPlaneClick()
+{
+    state_.Settings.EclipticPlane = Action("ViewEclipticPlane")->isChecked();
+    GuardedRedrawSky(state_, false);
+}
+
+void TMainF::ViewGalacticPlaneClick()
+{
+    state_.Settings.GalacticPlane = Action("ViewGalacticPlane")->isChecked();
+    GuardedRedrawSky(state_, false);
+}
+
+void TMainF::RelayoutAfterPanelChange()
+{
+    LayoutSkyView();
+    state_.View.H = state_.SkyBitmap.Height();
+    state_.View.cy = state_.View.H / 2;
+    GuardedRedrawSky(state_, false);
+}
+
+// ShowTools is not changed: the next saved file keeps the value read at start-up.
+void TMainF::ToolBarClick()
+{
+    toolBar_->setVisible(Action("ViewToolBar")->isChecked());
+    RelayoutAfterPanelChange();
+}
+
+void TMainF::LegendClick()
+{
+    legend_->setVisible(Action("ViewLegend")->isChecked());
+    state_.Settings.ShowLegend = !legend_->isHidden();
+    if (auto* b = findChild<QPushButton*>("LegendBut"))
+        b->setText(state_.Settings.ShowLegend ? "Hide Legend" : "Show Legend");
+    RelayoutAfterPanelChange();
+}
+
+void TMainF::LegendButClick()
+{
+    Action("ViewLegend")->toggle();
+    LegendClick();
+    image_->setFocus();
+}
+
+void TMainF::LocationSetClick()
+{
+    if (auto* dialog = findChild<TLocation*>("Location"))
+        dialog->exec();
+}
+
+void TMainF::AboutClick()
+{
+    // Found by name: the About box's class has no meta-object of its own.
+    if (auto* about = static_cast<TAboutF*>(findChild<QDialog*>("AboutF")))
+        about->ShowCentred(this);
+}
+
+void TMainF::LocationBoxChange(int index)
+{
+    const auto& favourites = state_.Locations.FavouriteList;
+    if (index < 0 || index >= static_cast<int>(favourites.size()))
+        return;
+    state_.Settings.location = favourites[index];
+    ApplyLocation(state_, state_.Settings.location);
+    if (auto* box = findChild<QComboBox*>("LocationBox"))
+        SetStatusText(3, box->itemText(index));
+    GuardedRedrawSky(state_, false);
+    image_->setFocus();
+}
+
+} // namespace kestrune

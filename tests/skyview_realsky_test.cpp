@@ -1,0 +1,123 @@
+// The real data folder drawn as the program draws it: start-up on the folder for a fixed place
+// and moment, one full redraw, and Orion where SkyToScreen puts it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "astro/frames.h"
+#include "astro/projection.h"
+#include "catalogues/stars.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "skyview/grid_layer.h"
+#include "skyview/render.h"
+
+using namespace kestrune;
+
+namespace {
+
+const std::string kRoot = std::string(KESTRUNE_BUILD_DIR) + "/";
+
+// Start-up with the clock reading a fixed local moment.
+class FixedClockWindow : public HeadlessSkyWindow {
+public:
+    FixedClockWindow(int w, int h, TIME when) : HeadlessSkyWindow(w, h), when_(when) {}
+    TIME ReadClock() override { return when_; }
+
+private:
+    TIME when_;
+};
+
+int IndexOfStar(const StarRecord& st, int32_t sao)
+{
+    for (int i = 0; i < st.count; ++i)
+        if (st.number[i] == sao)
+            return i;
+    return -1;
+}
+
+float Separation(float ra1, float dec1, float ra2, float dec2)
+{
+    const float c = std::sin(dec1) * std::sin(dec2) + std::cos(dec1) * std::cos(dec2) * std::cos(ra1 - ra2);
+    return std::acos(std::clamp(c, -1.0f, 1.0f));
+}
+
+} // namespace
+
+TEST(RealSky, OrionWhereSkyToScreenPutsIt)
+{
+    if (!FileExists(StarCountPath(kRoot)) || !FileExists(kRoot + "Constellations/Figures.dat"))
+        GTEST_SKIP() << "no data folder in " << kRoot << ": build it with kestrune-mkdata";
+
+    // 15 January 2026, 21:00 local time, at the default observer's place.
+    TIME when;
+    when.year = 2026;
+    when.month = 1;
+    when.day = 15;
+    when.hour = 21;
+    auto s = std::make_unique<AppState>();
+    FixedClockWindow window(1280, 800, when);
+    MessageRecorder messages;
+    ASSERT_TRUE(RunStartup(*s, kRoot + "kestrune", window));
+    ASSERT_EQ(s->Settings.CurrentTime.year, 2026);
+
+    const StarRecord& st = s->Stars.Loaded;
+    const int betelgeuse = IndexOfStar(st, 113271);
+    const int rigel = IndexOfStar(st, 131907);
+    ASSERT_GE(betelgeuse, 0);
+    ASSERT_GE(rigel, 0);
+
+    // Look at the middle of the two, zoomed in so that Orion fills the picture.
+    AppSettings& set = s->Settings;
+    set.ShowStars = true;
+    set.DrawConstFig = true;
+    set.HorizonMask = true;
+    set.Projection = Stereographic;
+    set.R0 = 2400.0f;
+    float az = 0.0f, alt = 0.0f;
+    EquatorialToHorizon((st.ra[betelgeuse] + st.ra[rigel]) / 2, (st.dec[betelgeuse] + st.dec[rigel]) / 2,
+                        s->LocalSiderealTime, s->Observer, az, alt);
+    ASSERT_GT(alt, 0.2f) << "Orion is up on a January evening";
+    s->View.Azimuth = az;
+    s->View.Elevation = alt;
+    UpdateViewTrig(s->View);
+    RedrawSky(*s, false);
+
+    const SkyProjector project(*s);
+    const Canvas& c = s->SkyBitmap.canvas();
+    for (const int i : {betelgeuse, rigel}) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(project(st.dec[i], st.ra[i], x, y)) << st.number[i];
+        // A bright star: its symbol lights the pixel and the ones around it.
+        EXPECT_NE(c.Pixel(x, y), s->Colours.Sky) << st.number[i];
+        // Figure lines leave the star: figure colour on a ring around the symbol.
+        int figure = 0;
+        for (int a = 0; a < 360; ++a) {
+            const float r = 11.0f;
+            const int px = x + int(std::lround(r * std::cos(a * 0.0174533f)));
+            const int py = y + int(std::lround(r * std::sin(a * 0.0174533f)));
+            figure += c.Pixel(px, py) == s->Colours.ConstFig;
+        }
+        EXPECT_GT(figure, 0) << st.number[i];
+    }
+
+    // And one figure holds a point on each of the two stars.
+    const ConstellationData& cd = s->Constellations;
+    int point = 0, line = 0;
+    bool joined = false;
+    for (int f = 0; f < int(cd.figurePolylines.size()); ++f) {
+        bool atB = false, atR = false;
+        for (int l = 0; l < cd.figurePolylines[f]; ++l, ++line)
+            for (int k = 0; k < cd.figurePointCounts[line]; ++k, ++point) {
+                atB = atB || Separation(cd.figureRA[point], cd.figureDec[point], st.ra[betelgeuse], st.dec[betelgeuse]) < 0.003f;
+                atR = atR || Separation(cd.figureRA[point], cd.figureDec[point], st.ra[rigel], st.dec[rigel]) < 0.003f;
+            }
+        joined = joined || (atB && atR);
+    }
+    EXPECT_TRUE(joined);
+}

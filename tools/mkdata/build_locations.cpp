@@ -1,0 +1,173 @@
+// Cities.dat from kstars's city database, and Kestrune.ini, the settings the program opens with.
+
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/app_state.h"
+#include "builders.h"
+#include "platform/text_codec.h"
+#include "settings/locations.h"
+#include "settings/settings_file.h"
+
+namespace kestrune::mkdata {
+
+namespace {
+
+// Favourites by their names in the list; the first is the location the program starts at.
+const char* const kFavourites[] = {"Vancouver, Canada", "London, United Kingdom", "New York",
+                                   "Sydney, Australia", "Tokyo", "Berlin, Germany", "Cape Town",
+                                   "Rio de Janeiro"};
+
+// Letters without a Windows-1252 byte lose their marks (Chŏngjin becomes Chongjin), so that the
+// stored name still reads as the place; the name is then cut to the field as the file will hold it.
+std::string FieldName(const std::string& utf8)
+{
+    QString out;
+    for (QChar ch : QString::fromStdString(utf8)) {
+        QString one(ch);
+        if (Utf8ToCp1252(one.toStdString(), '\x01').find('\x01') == std::string::npos) {
+            out += ch;
+            continue;
+        }
+        QString base = one.normalized(QString::NormalizationForm_KD);
+        out += (!base.isEmpty() && base[0] != ch && Utf8ToCp1252(QString(base[0]).toStdString(), '\x01') != "\x01") ? base[0] : QChar('?');
+    }
+    std::string bytes = Utf8ToCp1252(out.toStdString());
+    if (bytes.size() > std::size_t(kLocationNameSize)) bytes.resize(kLocationNameSize);
+    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+    return Cp1252ToUtf8(bytes);
+}
+
+} // namespace
+
+void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation)
+{
+    std::vector<City> cities = ReadCities(src);
+    // A name alone where it is unique; the country where a name repeats, then the province.
+    std::map<std::string, int> byName, byNameCountry;
+    for (const auto& c : cities) {
+        ++byName[c.name];
+        ++byNameCountry[c.name + "|" + c.country];
+    }
+    std::vector<LocationRecord> records;
+    for (const auto& c : cities) {
+        std::string name = c.name;
+        if (byName[c.name] > 1) {
+            if (byNameCountry[c.name + "|" + c.country] > 1 && !c.province.empty())
+                name += ", " + c.province;
+            name += ", " + c.country;
+            if (FieldName(name).size() < name.size() && !c.province.empty() && byNameCountry[c.name + "|" + c.country] > 1)
+                name = c.name + ", " + c.province;   // too long with the country: the province tells them apart
+        }
+        LocationRecord r;
+        r.name = FieldName(name);
+        r.latitude = float(c.latitude);
+        r.longitude = float(c.longitude);
+        r.elevation = float(c.elevation);
+        r.timeZone = float(c.timeZone);
+        r.daylightSaving = !c.dstRule.empty() && c.dstRule != "--";
+        records.push_back(r);
+    }
+    std::stable_sort(records.begin(), records.end(), [](const LocationRecord& a, const LocationRecord& b) {
+        return CompareLocationNames(a.name, b.name) < 0;
+    });
+    // Entries whose stored names are equal are the same place twice for the dialog, which finds
+    // entries by name: keep the first.
+    std::vector<LocationRecord> unique;
+    for (const auto& r : records)
+        if (unique.empty() || CompareLocationNames(unique.back().name, r.name) != 0) unique.push_back(r);
+
+    LocationFile file;
+    file.records = unique;
+    defaultLocation = -1;
+    for (const char* fav : kFavourites) {
+        for (std::size_t k = 0; k < unique.size(); ++k)
+            if (unique[k].name == fav) {
+                file.favourites.push_back(int(k));
+                if (defaultLocation < 0) defaultLocation = int(k);
+                break;
+            }
+    }
+    if (defaultLocation < 0) throw SourceError("the city database has none of the favourite cities");
+    std::sort(file.favourites.begin(), file.favourites.end());
+    const std::string path = root + "Cities.dat";
+    if (!WriteLocationFile(path, file)) throw SourceError("Could not write file " + path);
+    std::ostringstream os;
+    os << "Cities.dat: " << unique.size() << " locations (" << cities.size() - unique.size()
+       << " repeated names left out), " << file.favourites.size() << " favourites; starting at "
+       << unique[std::size_t(defaultLocation)].name;
+    report.add(os.str());
+}
+
+int DefaultLocation(const std::string& root)
+{
+    auto file = ReadLocationFile(root + "Cities.dat");
+    if (!file) return 0;
+    for (std::size_t k = 0; k < file->records.size(); ++k)
+        if (file->records[k].name == kFavourites[0]) return int(k);
+    return file->favourites.empty() ? 0 : file->favourites.front();
+}
+
+void BuildSettings(const std::string& root, int location, Report& report)
+{
+    auto state = std::make_unique<AppState>();
+    AppSettings& s = state->Settings;
+    s.ProgPath = root;
+    s.MaxStarMag = 600;
+    s.Projection = Stereographic;
+    s.R0 = 300.0f;
+    s.location = location;
+    s.lighttime = true;
+    s.refract = false;
+    s.ShowPlanetPaths = true;
+    // Deep-sky objects: every type shown once its catalogue is switched on, each kind in the
+    // colour charts use for it (columns 0..4 of the sheet, 5..9 the same smaller).
+    s.ShowObjects.fill(true);
+    s.ShowObjects[7] = false;    // non-existent objects
+    s.ShowObjects[16] = false;   // plate defects
+    const int symbol[kObjectTypes] = {5, 1, 1, 2, 3, 4, 2, 5, 0, 0, 5, 5, 5, 5, 5, 6, 5, 4, 0, 3, 4, 3};
+    for (int t = 0; t < kObjectTypes; ++t) s.Symbol[std::size_t(t)] = symbol[t];
+    s.MaxMag.fill(1200);
+    s.UseCat.fill(false);
+    s.DrawObjLab.fill(false);
+    s.HorizonMask = true;
+    const float deg = 3.14159265f / 180.0f;
+    s.MajLngInc = 15.0f * deg;
+    s.MinLngInc = 3.75f * deg;
+    s.MajLatInc = 10.0f * deg;
+    s.MinLatInc = 5.0f * deg;
+    s.MouseCoordType = Equatorial;
+    s.CenterCoordType = Horizon;
+    s.ShowStars = true;
+    s.ShowDeepSky = false;
+    s.ShowPlanets = true;
+    s.ShowGrid = true;
+    s.ShowTools = true;
+    s.ShowLegend = true;
+    // Symbol diameters from 10 pixels for the brightest class down to 1 pixel.
+    const int diameter[12] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 2, 1, 1};
+    for (int k = 0; k < 12; ++k) s.StarSizes[std::size_t(k)] = 84 - 7 * diameter[k];
+    s.PlanetSymbol.fill(0);
+    s.PlanetResolution = 4.0f;
+    // Looking south, 40 degrees up.
+    state->View.Azimuth = 0.0f;
+    state->View.Elevation = 40.0f * deg;
+    s.RedrawInterval = 1000;
+    s.ClockRate = 1.0f;
+    s.DrawConstBound = false;
+    s.DrawConstFig = true;
+    s.DrawConstLab = true;
+    s.Topocentric = true;
+    s.DrawPPath.fill(false);
+    s.DrawPPath[Jupiter] = true;
+    s.DrawPPath[Saturn] = true;
+    const std::string path = root + "Kestrune.ini";
+    if (!WriteSettingsFile(*state, path)) throw SourceError("Could not write file " + path);
+    report.add("Kestrune.ini: stars to magnitude 6, planets, figures and names, grid, legend, 1 s updates in real time");
+}
+
+} // namespace kestrune::mkdata
