@@ -299,14 +299,18 @@ void DrawCompass(const std::string& root)
     SaveBmp(root, "Symbols/Compas.bmp", sheet);
 }
 
-// An equirectangular map resampled to 360 x 181: column = longitude in whole degrees, row =
-// co-latitude in whole degrees, the pixel centres at the whole degrees.
-QImage Equirectangular(const QImage& src)
+// A source map (east longitude growing to the right, longitude 0 in the middle, north up)
+// resampled to 360 x 181: column = planetographic longitude in whole degrees, row = co-latitude
+// in whole degrees. Planetographic longitudes count westward on bodies that turn prograde and
+// eastward on those that turn retrograde (Venus, Uranus).
+QImage Equirectangular(const QImage& src, bool westward)
 {
     QImage out(360, 181, QImage::Format_RGB32);
     for (int row = 0; row <= 180; ++row)
         for (int col = 0; col < 360; ++col) {
-            int x = std::min(src.width() - 1, int((col + 0.5) * src.width() / 360.0));
+            double east = westward ? -col : col;
+            double f = std::fmod(east + 180.0 + 360.0, 360.0) / 360.0;
+            int x = std::min(src.width() - 1, int(f * src.width()));
             int y = std::min(src.height() - 1, int(row * (src.height() - 1) / 180.0 + 0.5));
             out.setPixel(col, row, src.pixel(x, y) | 0xff000000u);
         }
@@ -336,15 +340,16 @@ QImage MoonFace(const QImage& map, int size)
 
 void DrawTextures(const SourcePaths& src, const std::string& root, Report& report)
 {
-    const std::pair<const char*, const char*> maps[9] = {
-        {"sun", "sun_txt.bmp"},     {"mercury", "mer_txt.bmp"}, {"venus", "ven_txt.bmp"},
-        {"mars", "mars_txt.bmp"},   {"jupiter", "jup_txt.bmp"}, {"saturn", "sat_txt.bmp"},
-        {"uranus", "ura_txt.bmp"},  {"neptune", "nep_txt.bmp"}, {"pluto", "plu_txt.bmp"}};
-    for (auto [in, out] : maps) {
+    struct Map { const char* in; const char* out; bool westward; };
+    const Map maps[9] = {
+        {"sun", "sun_txt.bmp", true},     {"mercury", "mer_txt.bmp", true}, {"venus", "ven_txt.bmp", false},
+        {"mars", "mars_txt.bmp", true},   {"jupiter", "jup_txt.bmp", true}, {"saturn", "sat_txt.bmp", true},
+        {"uranus", "ura_txt.bmp", false}, {"neptune", "nep_txt.bmp", true}, {"pluto", "plu_txt.bmp", true}};
+    for (auto [in, out, westward] : maps) {
         std::string path = src.stellarium + "/textures/" + in + ".png";
         QImage img(QString::fromStdString(path));
         if (img.isNull()) throw SourceError("cannot read " + path);
-        SaveBmp(root, std::string("Planets/Bitmaps/") + out, Equirectangular(img));
+        SaveBmp(root, std::string("Planets/Bitmaps/") + out, Equirectangular(img, westward));
     }
     std::string moonPath = src.stellarium + "/textures/moon.png";
     QImage moon(QString::fromStdString(moonPath));
