@@ -177,6 +177,11 @@ TEST_F(AnimationWindow, OnRequestOnlyKeepsTheTimerSilentWhileUpdateMovesTheClock
     s.Settings.CurrentTime = At(2000, 6, 1, 12, 0, 0);
     w->RedrawTimerTimer();
     EXPECT_EQ(s.Settings.CurrentTime.year, 2000);
+    // Even a timer started from elsewhere stays silent, and stops rather than spin.
+    w->RedrawTimer()->start();
+    Pump(20);
+    EXPECT_FALSE(w->RedrawTimer()->isActive());
+    EXPECT_EQ(s.Settings.CurrentTime.year, 2000);
     EXPECT_EQ(s.FullRedraws, 0);
     w->findChild<QPushButton*>("Update")->click();
     EXPECT_EQ(s.Settings.CurrentTime.year, 2001);

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <memory>
 #include <regex>

@@ -301,3 +301,29 @@ TEST_F(NavigationZoom, ClosingTheWindowWhileTheKeyThreadWaitsDrawsNothing)
     Pump(600);
     EXPECT_EQ(s.FullRedraws, 0);
 }
+
+TEST_F(NavigationZoom, WheelZoomsOneStepPerNotch)
+{
+    auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(400, 300), Image()->mapToGlobal(QPointF(400, 300)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Image(), &e);
+    };
+    s.Settings.R0 = 1000.0f;
+    wheel(120);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 1500.0f);
+    wheel(40);
+    wheel(40);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 1500.0f);
+    wheel(40);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 2250.0f);
+    wheel(-240);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 1000.0f);
+    wheel(-120);  // never below cx, as Page Down
+    EXPECT_FLOAT_EQ(s.Settings.R0, 666.6667f);
+    wheel(-120);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 444.44446f);
+    wheel(-120);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 400.0f);
+    EXPECT_TRUE(s.KeyFlags.KeyThreadRunning);
+}

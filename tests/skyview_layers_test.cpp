@@ -579,3 +579,53 @@ TEST(StarLayer, ZonesLeftOutHoldNoStarThatCouldShow)
         EXPECT_EQ(checked > 0, culled > 0);
     }
 }
+
+namespace {
+
+// A zoomed view centred on an equatorial direction, mask off.
+std::unique_ptr<AppState> LookAt(float raHours, float decDeg, float r0)
+{
+    auto s = MakeSky(800, 800, Stereographic, r0, 0.0f, 0.0f, false);
+    float az = 0.0f, alt = 0.0f;
+    EquatorialToHorizon(raHours * 15.0f * kDeg, decDeg * kDeg, s->LocalSiderealTime, s->Observer, az, alt);
+    s->View.Azimuth = az;
+    s->View.Elevation = alt;
+    UpdateViewTrig(s->View);
+    s->Colours.MainGrid = 0x00FF00;
+    s->Colours.GridLab = 0x0000FF;
+    return s;
+}
+
+} // namespace
+
+TEST(Grid, ViewAcrossZeroHoursHasItsGridOnBothSides)
+{
+    // About 17 degrees across, centred just west of 0h: the 0h corners show, the 23h ones not.
+    auto s = LookAt(23.85f, 5.0f, 5000.0f);
+    ComputeGridWindow(*s);
+    EXPECT_LT(s->GridWindow.minRA, 0.0f);
+    EXPECT_GT(s->GridWindow.maxRA, 0.0f);
+    DrawGrid(*s);
+    const SkyProjector project(*s);
+    int x = 0, y = 0;
+    // The 0 and 10 degree parallels east and west of 0h.
+    for (const float ra : {23.6f, 0.1f})
+        for (const float dec : {0.0f, 10.0f}) {
+            ASSERT_TRUE(project(dec * kDeg, ra * 15.0f * kDeg, x, y)) << ra << " " << dec << " " << x << "," << y;
+            EXPECT_TRUE(AnyNear(*s, x, y, 1, 0x00FF00)) << ra << " " << dec;
+        }
+}
+
+TEST(Grid, ZoomedBetweenZoneCornersStillHasItsGrid)
+{
+    // Three degrees across on the equator at 0h30m: no zone corner is in view.
+    auto s = LookAt(0.5f, 0.5f, 25000.0f);
+    ComputeGridWindow(*s);
+    EXPECT_LT(s->GridWindow.minRA, s->GridWindow.maxRA);
+    EXPECT_LT(s->GridWindow.minDec, s->GridWindow.maxDec);
+    DrawGrid(*s);
+    const SkyProjector project(*s);
+    int x = 0, y = 0;
+    ASSERT_TRUE(project(0.0f, 0.5f * 15.0f * kDeg, x, y));
+    EXPECT_TRUE(AnyNear(*s, x, y, 1, 0x00FF00));
+}

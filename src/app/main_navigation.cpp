@@ -79,6 +79,9 @@ void TMainF::ConnectNavigation()
     connect(findChild<QToolButton*>("Zoom1"), &QToolButton::clicked, this, &TMainF::Zoom1Click);
     connect(findChild<QPushButton*>("Update"), &QPushButton::clicked, this, &TMainF::UpdateClick);
     connect(findChild<QComboBox*>("TimeSkip"), &QComboBox::activated, this, &TMainF::TimeSkipChange);
+    // Each tick advances the sky by the real time elapsed: a coarse timer's 5 % slack would make
+    // "a day a second" wander by an hour a tick.
+    redrawTimer_->setTimerType(Qt::PreciseTimer);
     connect(redrawTimer_, &QTimer::timeout, this, &TMainF::RedrawTimerTimer);
 
     for (const char* name : kIntervalNames) {
@@ -162,10 +165,12 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event)
     }
 
     if (watched == image_ && type == QEvent::Wheel) {
-        // The wheel zooms like Page Up and Page Down.
-        const int dy = static_cast<QWheelEvent*>(event)->angleDelta().y();
-        if (dy != 0) {
-            FormKeyDown(dy > 0 ? kVkPageUp : kVkPageDown);
+        // The wheel zooms like Page Up and Page Down, one step per notch; the small deltas of
+        // a touch pad add up to notches.
+        wheelDelta_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        while (wheelDelta_ >= 120 || wheelDelta_ <= -120) {
+            FormKeyDown(wheelDelta_ > 0 ? kVkPageUp : kVkPageDown);
+            wheelDelta_ -= wheelDelta_ > 0 ? 120 : -120;
             keyThread_->KeyOrZoomEvent();
         }
         return true;
@@ -262,6 +267,11 @@ void TMainF::UpdateTimeDisplay()
 
 void TMainF::RedrawTimerTimer()
 {
+    if (state_.Settings.RedrawInterval == 0) {
+        // Started from elsewhere with no interval: it would only spin.
+        redrawTimer_->stop();
+        return;
+    }
     if (RedrawTimerTick(state_, ReadSystemClock(), Panels()) && OnClockTick)
         OnClockTick();
 }

@@ -156,6 +156,7 @@ private:
     std::unique_ptr<KeyThreadLauncher> keyThread_;
     bool redrawTimerEnabled_ = false;
     bool keyDispatching_ = false;
+    int wheelDelta_ = 0;
 
 public:
     // ---- end of navigation block ----

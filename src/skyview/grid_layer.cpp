@@ -1,6 +1,7 @@
 #include "skyview/grid_layer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/app_state_astro.h"
@@ -138,21 +139,64 @@ void ComputeGridWindow(AppState& s)
 {
     GridWindowRect& g = s.GridWindow;
     const SkyProjector project(s);
-    float maxDec = -kHalfPiF, minDec = kHalfPiF, maxRA = 0.0f, minRA = kTwoPiF;
+    float maxDec = -kHalfPiF, minDec = kHalfPiF;
+    std::array<bool, 24> hourSeen{};
+    bool any = false;
     int x = 0, y = 0;
     for (int z = 0; z < 432; ++z) {
         const float ra = float(z / 18) * kPiF / 12.0f;
         const float dec = float(9 - z % 18) * kPiF / 18.0f;
         if (project(dec, ra, x, y)) {
-            minRA = std::min(minRA, ra);
-            maxRA = std::max(maxRA, ra);
+            hourSeen[z / 18] = true;
+            any = true;
             minDec = std::min(minDec, dec);
             maxDec = std::max(maxDec, dec);
         }
     }
+    float minRA = kTwoPiF, maxRA = 0.0f;
+    if (any) {
+        // The hours seen, as one run round the circle: when a gap between them is wider than
+        // the one across 0h, the view crosses 0h and the window starts below it (negative).
+        int first = 24, last = -1;
+        for (int h = 0; h < 24; ++h)
+            if (hourSeen[h]) {
+                first = std::min(first, h);
+                last = std::max(last, h);
+            }
+        int gapFrom = -1, gapTo = -1, prev = first;
+        for (int h = first + 1; h <= last; ++h)
+            if (hourSeen[h]) {
+                if (gapFrom < 0 || h - prev > gapTo - gapFrom) {
+                    gapFrom = prev;
+                    gapTo = h;
+                }
+                prev = h;
+            }
+        if (gapFrom >= 0 && gapTo - gapFrom > first + 24 - last) {
+            minRA = float(gapTo - 24) * kPiF / 12.0f;
+            maxRA = float(gapFrom) * kPiF / 12.0f;
+        } else {
+            minRA = float(first) * kPiF / 12.0f;
+            maxRA = float(last) * kPiF / 12.0f;
+        }
+    } else {
+        // Zoomed in between the zone corners: the window grows round the view centre.
+        float dec = 0.0f, ra = 0.0f;
+        ScreenToSky(project.ctx, project.cx, project.cy, project.scale, project.cx, project.cy, dec, ra);
+        minRA = maxRA = ra;
+        minDec = maxDec = dec;
+    }
     auto widen = [&] {
-        maxRA = std::min(maxRA + kDeg15, kTwoPiF);
-        minRA = std::max(minRA - kDeg15, 0.0f);
+        maxRA += kDeg15;
+        minRA -= kDeg15;
+        if (maxRA - minRA >= kTwoPiF) {
+            minRA = 0.0f;
+            maxRA = kTwoPiF;
+        } else if (minRA >= 0.0f || maxRA > kTwoPiF) {
+            // A window that does not cross 0h keeps within the circle.
+            minRA = std::max(minRA, 0.0f);
+            maxRA = std::min(maxRA, kTwoPiF);
+        }
         maxDec = std::min(maxDec + kDeg10, kHalfPiF);
         minDec = std::max(minDec - kDeg10, -kHalfPiF);
     };
@@ -210,9 +254,11 @@ void DrawGrid(AppState& s)
     set.MajLngInc = kDeg15;
     const float raStep = set.MajLngInc;
     for (float a = g.minRA; a <= g.maxRA; a += raStep) {
+        // The window may start below 0h; circles and labels go by the hour round the clock.
+        const float hour = a < -1e-5f ? a + kTwoPiF : a;
         bool toPole = false;
         for (int q = 0; q < 4; ++q)
-            toPole = toPole || std::fabs(a - float(q) * kHalfPiF) < 1e-5f;
+            toPole = toPole || std::fabs(hour - float(q) * kHalfPiF) < 1e-5f;
         const float lim = toPole ? kHalfPiF : kDeg80;
         float d0 = -lim, d1 = lim;
         if (set.HorizonMask && sinLat != 0.0f) {
@@ -226,7 +272,7 @@ void DrawGrid(AppState& s)
         }
         d0 = std::max(d0, g.minDec);
         d1 = std::min(d1, g.maxDec);
-        const std::string label = FormatFloat("#0", a * 3.819718634f) + "h";
+        const std::string label = FormatFloat("#0", hour * 3.819718634f) + "h";
         WalkGridLine(s, d0, d1, zoom * (mercator ? 60 : 30), label,
                      [&](float d, int& x, int& y) { return project(d, a, x, y); });
     }
