@@ -261,6 +261,87 @@ std::unordered_map<int, Vec> ReadKstarsPositionsByHD(const std::string& path)
     return out;
 }
 
+// kstars's text catalogue of the bright stars (to magnitude 9) gives magnitudes to 0.01 where
+// stellarium's zone files step by 0.05. It has no catalogue numbers: a star takes the kstars
+// magnitude when one kstars star lies within 3" of it and agrees within the 0.05 step.
+struct KstarsMag {
+    Vec v;
+    double mag;
+};
+
+std::vector<KstarsMag> ReadKstarsMagnitudes(const std::string& path)
+{
+    std::vector<KstarsMag> out;
+    for (const auto& line : ReadLines(path)) {
+        if (line.size() < 51 || line[0] == '#') continue;
+        auto num = [&](std::size_t pos, std::size_t len) { return std::atof(line.substr(pos, len).c_str()); };
+        // HHMMSS.SS sDDMMSS.S ... magnitude in columns 46-51.
+        double ra = (num(0, 2) + num(2, 2) / 60.0 + num(4, 5) / 3600.0) * 15.0 * kDeg;
+        double dec = (num(11, 2) + num(13, 2) / 60.0 + num(15, 4) / 3600.0) * kDeg;
+        if (line[10] == '-') dec = -dec;
+        out.push_back({FromRaDec(ra, dec), num(45, 6)});
+    }
+    return out;
+}
+
+// Cells of 0.1 degree of declination and of right ascension scaled by the declination's cosine.
+long long Cell(int band, int col) { return (long long)band * 100000 + col; }
+int BandOf(double dec) { return int(std::floor((dec / kDeg + 90.0) * 10.0)); }
+int ColOf(double ra, int band)
+{
+    double decMid = ((band + 0.5) / 10.0 - 90.0) * kDeg;
+    int cols = std::max(1, int(3600.0 * std::cos(decMid)));
+    return int(std::floor(ra / (2 * kPi) * cols)) % cols;
+}
+int ColsOf(int band)
+{
+    double decMid = ((band + 0.5) / 10.0 - 90.0) * kDeg;
+    return std::max(1, int(3600.0 * std::cos(decMid)));
+}
+
+void RefineMagnitudes(std::unordered_map<int, HipStar>& stars, const std::vector<KstarsMag>& ks,
+                      std::vector<std::string>& diagnostics)
+{
+    std::unordered_map<long long, std::vector<std::size_t>> cells;
+    for (std::size_t k = 0; k < ks.size(); ++k) {
+        double ra, dec;
+        ToRaDec(ks[k].v, ra, dec);
+        int b = BandOf(dec);
+        cells[Cell(b, ColOf(ra, b))].push_back(k);
+    }
+    const double tol = std::pow(3.0 / 206264.806, 2);
+    std::size_t refined = 0;
+    for (auto& [hip, s] : stars) {
+        Vec v = FromRaDec(s.ra, s.dec);
+        int b0 = BandOf(s.dec);
+        const KstarsMag* best = nullptr;
+        double bestD = tol;
+        for (int b = b0 - 1; b <= b0 + 1; ++b) {
+            int cols = ColsOf(b);
+            int c0 = ColOf(s.ra, b);
+            // Near the poles a few arc seconds span many columns: look at the whole band there.
+            std::vector<int> look;
+            if (cols < 400)
+                for (int c = 0; c < cols; ++c) look.push_back(c);
+            else
+                look = {(c0 + cols - 1) % cols, c0, (c0 + 1) % cols};
+            for (int c : look) {
+                auto it = cells.find(Cell(b, c));
+                if (it == cells.end()) continue;
+                for (std::size_t k : it->second) {
+                    double d = Dist2(v, ks[k].v);
+                    if (d < bestD) { bestD = d; best = &ks[k]; }
+                }
+            }
+        }
+        if (best && std::fabs(best->mag - s.mag) <= 0.051) {
+            s.mag = best->mag;
+            ++refined;
+        }
+    }
+    diagnostics.push_back("magnitudes to 0.01 from kstars's catalogue for " + std::to_string(refined) + " stars");
+}
+
 } // namespace
 
 std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std::string>& diagnostics)
@@ -359,6 +440,7 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
             if (residuals[residuals.size() / 2] > 1.0) throw SourceError(std::string(name) + ": zone geometry does not fit");
         }
     }
+    RefineMagnitudes(byHip, ReadKstarsMagnitudes(src.kstars + "/stars.dat"), diagnostics);
     std::vector<HipStar> out;
     out.reserve(byHip.size());
     for (auto& entry : byHip) out.push_back(entry.second);
