@@ -629,3 +629,17 @@ TEST(Grid, ZoomedBetweenZoneCornersStillHasItsGrid)
     ASSERT_TRUE(project(0.0f, 0.5f * 15.0f * kDeg, x, y));
     EXPECT_TRUE(AnyNear(*s, x, y, 1, 0x00FF00));
 }
+
+TEST(Grid, ZoomedInBeyondFloatStillEnds)
+{
+    // Steps finer than float resolves must not stall the grid or the reference lines.
+    for (const float r0 : {3.0e6f, 3.0e8f, 2.0e9f}) {
+        auto s = LookAt(0.5f, 0.5f, r0);
+        s->Settings.HorizonMask = true;
+        ComputeGridWindow(*s);
+        DrawGrid(*s);
+        for (int which = 0; which < 3; ++which)
+            DrawReferenceLine(*s, which);
+        SUCCEED() << r0;
+    }
+}

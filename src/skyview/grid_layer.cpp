@@ -43,6 +43,8 @@ void WalkGridLine(AppState& s, float t0, float t1, int n, const std::string& lab
         buf[j++] = ScreenPoint{px, py};
     };
     while (t <= t1 + u / 2) {
+        if (t + u == t)
+            break;  // zoomed in so far that a step no longer moves in float
         const bool visible = point(t, x, y);
         if (visible && inside) {
             store(x, y);
@@ -246,7 +248,8 @@ void DrawGrid(AppState& s)
     const SkyProjector project(s);
 
     const bool mercator = set.Projection == Mercator;
-    const int zoom = int(set.R0 / float(v.cx) + 1.0f);
+    // Steps grow with the zoom; past a thousand times the image they are finer than float holds.
+    const int zoom = int(std::min(set.R0 / float(v.cx) + 1.0f, 1000.0f));
     const float lat = s.Observer.latitude;
     const float sinLat = std::sin(lat), cosLat = std::cos(lat);
     const float lst = s.LocalSiderealTime;
@@ -358,7 +361,9 @@ void DrawReferenceLine(AppState& s, int which)
         const float k = float(v.cx) * kPiF / (r0 * 120.0f);
         const float span = 4.0f * kPiF * float(v.cx) / r0;
         const float end = l0 + span;
-        for (float l = l0 - span; l <= end; l += k) {
+        // Zoomed in beyond what float angles resolve, a step would not move: nothing to draw.
+        const bool resolves = end + k > end && (l0 - span) + k > l0 - span;
+        for (float l = l0 - span; resolves && l <= end; l += k) {
             if (!point(l, x, y))
                 continue;
             int j = 0;
