@@ -157,7 +157,9 @@ TEST(RealSky, RenderToolDrawsWhatTheProgramDraws)
 
     // Options it refuses.
     for (const QStringList& bad : {QStringList{"--data", "x"}, QStringList{"--date", "2026-02-30"},
-                                   QStringList{"--bogus", "1"}}) {
+                                   QStringList{"--bogus", "1"},
+                                   QStringList{"--data", QString::fromStdString(kRoot), "--date", "2026-01-15",
+                                               "--time", "21:00", "--location", "999999", "--out", out}}) {
         QProcess q;
         q.start(QString::fromStdString(tool), bad);
         ASSERT_TRUE(q.waitForFinished(20000));

@@ -151,8 +151,11 @@ public:
     }
     void SettingsRead(AppState& s) override
     {
-        if (o_.location >= 0)
-            ApplyLocation(s, o_.location);
+        if (o_.location < 0)
+            return;
+        if (!ReadLocationRecord(s, o_.location))
+            Fail("no location " + std::to_string(o_.location) + " in " + LocationFilePath(s));
+        ApplyLocation(s, o_.location);
     }
 
 private:
