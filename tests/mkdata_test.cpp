@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -170,8 +171,15 @@ TEST_F(MkdataTest, KnownStars)
         EXPECT_EQ(names[c.sao].name, c.name);
         EXPECT_EQ(names[c.sao].designation, c.designation);
     }
-    // Betelgeuse's place in the sorted file: magnitude class 0, spectral class M.
     EXPECT_NEAR(Full(113271).pmRA, 0.0275, 0.002);   // arc seconds per year
+
+    // Their symbol codes in the zone file: 7 * magnitude class + spectral class.
+    std::map<int, int> symbols;
+    BinaryReader sr = Open("Catalogs/SAO/SAO_SORTED.DAT");
+    SortedStarRecord s;
+    while (ReadSortedStarRecord(sr, s))
+        if (s.number == 113271 || s.number == 308 || s.number == 151881) symbols[s.number] = s.symbol;
+    for (const Case& c : cases) EXPECT_EQ(symbols[c.sao], 7 * c.magClass + c.spectral) << c.name;
 }
 
 TEST_F(MkdataTest, NameFileFillsItsRecordsWithRealStars)
@@ -385,6 +393,8 @@ TEST_F(MkdataTest, CitiesAreSortedAndReadBack)
         ASSERT_LT(CompareLocationNames(file->records[k - 1].name, file->records[k].name), 0)
             << file->records[k - 1].name << " / " << file->records[k].name;
     ASSERT_GE(file->favourites.size(), 5u);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(root_ + "Cities.dat")).size(),
+              qint64(8 + 4 * file->favourites.size() + kLocationRecordSize * file->records.size()));
     EXPECT_TRUE(std::is_sorted(file->favourites.begin(), file->favourites.end()));
 
     auto state = std::make_unique<AppState>();
@@ -420,6 +430,10 @@ TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
     MessageRecorder messages;
     ReadSettingsFile(*state, root_ + "Kestrune.ini");
     EXPECT_TRUE(messages.calls.empty()) << messages.texts().front();
+    std::ifstream in(root_ + "Kestrune.ini");
+    int lines = 0;
+    for (std::string l; std::getline(in, l);) ++lines;
+    EXPECT_EQ(lines, 52);
     const AppSettings& s = state->Settings;
     EXPECT_EQ(s.MaxStarMag, 600);
     EXPECT_TRUE(s.ShowStars && s.ShowPlanets && s.ShowGrid && s.ShowLegend);

@@ -120,6 +120,15 @@ struct KeyThreadFlags {
     }
 };
 
+// The five legend pictures, drawn once at start-up with the symbols and colours then in force.
+struct LegendPictures {
+    Bitmap Star;     // StarLegend, 233 x 69
+    Bitmap Spect;    // SpectLegend, 228 x 20
+    Bitmap DeepSky;  // DeepSkyLegend, 316 x 133
+    Bitmap Planet;   // PlanetLegend, 196 x 80
+    Bitmap Line;     // LineLegend, 196 x 44
+};
+
 struct AppState {
     AppSettings Settings;
     ColourTable Colours;
@@ -147,6 +156,7 @@ struct AppState {
     std::array<Bitmap, 12> StarStrips;
     std::array<Bitmap, 12> StarCells;
     Bitmap SpareCell;
+    LegendPictures Legend;
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
     GridWindowRect GridWindow;

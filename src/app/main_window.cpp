@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -19,6 +20,7 @@
 
 #include "dialogs/location_dialog.h"
 #include "platform/colour.h"
+#include "skyview/legend.h"
 #include "skyview/render.h"
 
 namespace kestrune {
@@ -124,6 +126,7 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     QPalette lp = legend_->palette();
     lp.setColor(QPalette::Window, QColor(ColourToQRgb(kToolBarColour)));
     legend_->setPalette(lp);
+    BuildLegend();
     legend_->hide();
     column->addWidget(legend_);
     setCentralWidget(central);
@@ -443,7 +446,53 @@ void TMainF::ShowTimeReadout(const std::string& text)
         SetStatusText(4, QString::fromStdString(text));
 }
 
-void TMainF::DrawLegend(AppState&) {}
+void TMainF::BuildLegend()
+{
+    const struct {
+        const char* name;
+        QRect panel;
+        QPoint picture;
+        const char* heading;
+        QPoint headingAt;
+    } parts[5] = {
+        {"StarLegend", {3, 4, 251, 90}, {8, 19}, "Stellar Magnitudes:", {5, 3}},
+        {"SpectLegend", {4, 97, 250, 44}, {5, 20}, "Spectral types:", {6, 5}},
+        {"DeepSkyLegend", {257, 4, 325, 137}, {5, 2}, nullptr, {}},
+        {"PlanetLegend", {585, 4, 209, 86}, {5, 2}, nullptr, {}},
+        {"LineLegend", {584, 93, 210, 48}, {5, 1}, nullptr, {}},
+    };
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new QWidget(legend_);
+        panel->setGeometry(parts[i].panel);
+        panel->setAutoFillBackground(true);
+        QPalette pp = panel->palette();
+        pp.setColor(QPalette::Window, Qt::black);
+        pp.setColor(QPalette::WindowText, ColourToQColor(kSilver));
+        panel->setPalette(pp);
+        if (parts[i].heading) {
+            auto* heading = new QLabel(parts[i].heading, panel);
+            QFont f = heading->font();
+            f.setBold(true);
+            heading->setFont(f);
+            heading->move(parts[i].headingAt);
+            heading->adjustSize();
+        }
+        legendPictures_[i] = new QLabel(panel);
+        legendPictures_[i]->setObjectName(parts[i].name);
+        legendPictures_[i]->move(parts[i].picture);
+    }
+}
+
+void TMainF::DrawLegend(AppState& s)
+{
+    kestrune::DrawLegend(s, true, true, true, true);
+    const Bitmap* pictures[5] = {&s.Legend.Star, &s.Legend.Spect, &s.Legend.DeepSky, &s.Legend.Planet,
+                                 &s.Legend.Line};
+    for (int i = 0; i < 5; ++i) {
+        legendPictures_[i]->setPixmap(QPixmap::fromImage(pictures[i]->image()));
+        legendPictures_[i]->adjustSize();
+    }
+}
 
 void TMainF::EnableRedrawTimer(AppState&)
 {

@@ -168,6 +168,7 @@ protected:
 private:
     void BuildMenus();
     void BuildToolBar(QWidget* central);
+    void BuildLegend();
     QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool checkable = false);
     void ConnectCommands();
     QString ChooseSettingsFile(bool save);
@@ -183,6 +184,7 @@ private:
     QScrollBar* hScroll_ = nullptr;
     QScrollBar* vScroll_ = nullptr;
     QWidget* legend_ = nullptr;
+    QLabel* legendPictures_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     QLabel* panels_[4] = {nullptr, nullptr, nullptr, nullptr};
     QTimer* redrawTimer_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "catalogues/star_file.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -45,21 +44,20 @@ int StarMagnitudeClass(double magnitude)
 
 int StarSpectralClass(const std::string& spectralType)
 {
-    for (char raw : spectralType) {
-        char c = char(std::toupper(static_cast<unsigned char>(raw)));
+    // The class is the first capital letter; lower-case prefixes ("sd", "g", "k" of the Am
+    // notation), brackets and digits before it say nothing about the colour.
+    for (char c : spectralType) {
         switch (c) {
         case 'O': case 'W': return 0;           // Wolf-Rayet stars are hot like O
         case 'B': return 1;
         case 'A': return 2;
+        case 'D': return 2;                     // white dwarfs are drawn white
         case 'F': return 3;
         case 'G': return 4;
         case 'K': case 'R': return 5;           // R carbon stars sit beside K
-        case 'M': case 'N': case 'C': case 'S': return 6;  // cool carbon and S stars
-        case 'L': case 'T': case 'Y': return 6;
-        case 'D': return 2;                     // white dwarfs are drawn white
-        default: break;                         // "sd", "(", digits: look further
+        case 'M': case 'N': case 'C': case 'S': case 'L': case 'T': case 'Y': return 6;
+        default: break;
         }
-        if (std::isdigit(static_cast<unsigned char>(c))) break;
     }
     return -1;
 }

@@ -119,7 +119,7 @@ void BuildSettings(const std::string& root, int location, Report& report)
     s.ProgPath = root;
     s.MaxStarMag = 600;
     s.Projection = Stereographic;
-    s.R0 = 300.0f;
+    s.R0 = 1200.0f;   // about 120 degrees across a maximised window
     s.location = location;
     s.lighttime = true;
     s.refract = false;
