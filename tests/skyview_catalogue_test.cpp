@@ -162,6 +162,7 @@ TEST(ConstellationLoad, TablesFromTheThreeFiles)
     fx.figures[78].polylines = {{{3.0f, -0.5f}, {3.1f, -0.6f}}};
     fx.names[0] = {"Andromeda", {0.2f, 0.6f}};
     fx.names[1] = {"CanesVenatici123456789AB", {3.3f, 0.7f}};   // exactly 24 characters
+    fx.names[2] = {"Orion   ", {1.5f, 0.1f}};                    // trailing blanks
     fx.names[87] = {"Vulpecula", {5.3f, 0.4f}};
     fx.Write(dir.Root());
 
@@ -188,6 +189,7 @@ TEST(ConstellationLoad, TablesFromTheThreeFiles)
     EXPECT_EQ(cd.names[1], "CanesVenatici123456789AB");
     EXPECT_FLOAT_EQ(cd.labelRA[1], 3.3f);
     EXPECT_FLOAT_EQ(cd.labelDec[1], 0.7f);
+    EXPECT_EQ(cd.names[2], "Orion");
     EXPECT_EQ(cd.names[87], "Vulpecula");
     EXPECT_FLOAT_EQ(cd.labelRA[87], 5.3f);
 }

@@ -1,6 +1,9 @@
 // The real data folder drawn as the program draws it: start-up on the folder for a fixed place
 // and moment, one full redraw, and Orion where SkyToScreen puts it.
 
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,4 +123,44 @@ TEST(RealSky, OrionWhereSkyToScreenPutsIt)
         joined = joined || (atB && atR);
     }
     EXPECT_TRUE(joined);
+}
+
+TEST(RealSky, RenderToolDrawsWhatTheProgramDraws)
+{
+    const std::string tool = kRoot + "kestrune-render";
+    if (!FileExists(StarCountPath(kRoot)) || !FileExists(tool))
+        GTEST_SKIP() << "no data folder or render tool in " << kRoot;
+    QTemporaryDir tmp;
+    const QString out = tmp.path() + "/sky.png";
+    QProcess p;
+    p.start(QString::fromStdString(tool),
+            {"--data", QString::fromStdString(kRoot), "--date", "2026-01-15", "--time", "21:00",
+             "--size", "640x400", "--out", out});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QImage picture(out);
+    ASSERT_FALSE(picture.isNull());
+
+    // The same start-up and redraw in this process.
+    TIME when;
+    when.year = 2026;
+    when.month = 1;
+    when.day = 15;
+    when.hour = 21;
+    auto s = std::make_unique<AppState>();
+    FixedClockWindow window(640, 400, when);
+    MessageRecorder messages;
+    ASSERT_TRUE(RunStartup(*s, kRoot + "kestrune", window));
+    const QImage mine = s->SkyBitmap.image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), mine.size());
+    EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == mine);
+
+    // Options it refuses.
+    for (const QStringList& bad : {QStringList{"--data", "x"}, QStringList{"--date", "2026-02-30"},
+                                   QStringList{"--bogus", "1"}}) {
+        QProcess q;
+        q.start(QString::fromStdString(tool), bad);
+        ASSERT_TRUE(q.waitForFinished(20000));
+        EXPECT_EQ(q.exitCode(), 2) << bad.join(' ').toStdString();
+    }
 }

@@ -54,7 +54,10 @@ void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may)
     const bool azimuthal = s.Settings.Projection != Mercator;
     if (!mask && !azimuthal)
         return;
-    const double years = std::fabs(s.Settings.CurrentTime.julianDay - kJ2000Epoch) / 365.25;
+    // The stars sit at the date they were last precessed to, which may trail the date shown.
+    const double held = s.Frames.PrecessionTarget != 0.0 ? s.Frames.PrecessionTarget : kJ2000Epoch;
+    const double years = std::max(std::fabs(s.Settings.CurrentTime.julianDay - kJ2000Epoch),
+                                  std::fabs(held - kJ2000Epoch)) / 365.25;
     if (!(years < 2000.0))
         return;
     const float margin = float(0.01 + 0.0004 * years);  // radians: 0.6 deg + 1.4 deg a century
