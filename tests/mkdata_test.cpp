@@ -391,6 +391,26 @@ TEST_F(MkdataTest, ElementsReadBackAndPlaceTheSun)
         EXPECT_LE(sep, m.maxDeg) << t.records[std::size_t(m.body)].name;
     }
     EXPECT_NEAR(t.states[Moon].distance, 58, 5);   // Earth radii
+
+    // Satellites stay within their greatest elongations from their planet (arc minutes; Mars at
+    // 0.65 AU in January 2025, Saturn at 8.4 AU in September 2025, Jupiter at 4.2 AU in January 2026).
+    struct Moonlet { int body; int planet; double jd; double maxArcmin; };
+    const Moonlet moonlets[] = {
+        {200, Mars, 2460691.5, 0.35}, {201, Mars, 2460691.5, 0.8},
+        {202, Saturn, 2460939.5, 0.55}, {203, Saturn, 2460939.5, 0.7}, {204, Saturn, 2460939.5, 0.85},
+        {205, Saturn, 2460939.5, 1.1}, {206, Saturn, 2460939.5, 1.55}, {207, Saturn, 2460939.5, 3.6},
+        {208, Saturn, 2460939.5, 10.5},
+        {209, Jupiter, 2461050.5, 2.5}, {210, Jupiter, 2461050.5, 4.0}, {211, Jupiter, 2461050.5, 6.3},
+        {212, Jupiter, 2461050.5, 11.0},
+    };
+    for (const Moonlet& m : moonlets) {
+        double pra, pdec, sra, sdec;
+        Place(t, m.planet, m.jd, pra, pdec);
+        Place(t, m.body, m.jd, sra, sdec);
+        double sep = AngleBetween(pra, pdec, sra, sdec) * 180 / kPi * 60;
+        EXPECT_GT(sep, 0.0) << t.records[std::size_t(m.body)].name;
+        EXPECT_LT(sep, m.maxArcmin) << t.records[std::size_t(m.body)].name;
+    }
 }
 
 TEST_F(MkdataTest, CitiesAreSortedAndReadBack)
