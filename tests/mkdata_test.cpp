@@ -17,6 +17,7 @@
 #include "app/app_state.h"
 #include "astro/elements.h"
 #include "astro/frames.h"
+#include "astro/positions.h"
 #include "catalogues/constellation_files.h"
 #include "catalogues/planet_paths.h"
 #include "catalogues/star_file.h"
@@ -335,25 +336,15 @@ TEST_F(MkdataTest, PlanetPathsAreAllOff)
     EXPECT_EQ(lines, 210);
 }
 
-// The Sun from the element file, by the classic method of its mean elements.
-void SunPlace(ElementTables& t, double jd, double& ra, double& dec)
+// Right ascension and declination of date of a body through the program's own positions.
+void Place(ElementTables& t, int body, double jd, double& ra, double& dec)
 {
-    PropagateAll(t, jd);
-    const BodyState& s = t.states[0];
-    double E = s.M + s.e * std::sin(s.M) * (1 + s.e * std::cos(s.M));
-    for (int k = 0; k < 50; ++k) {
-        double E1 = E - (E - s.e * std::sin(E) - s.M) / (1 - s.e * std::cos(E));
-        bool done = std::fabs(E1 - E) <= 1e-8;
-        E = E1;
-        if (done) break;
-    }
-    double xv = std::cos(E) - s.e, yv = std::sqrt(1 - s.e * s.e) * std::sin(E);
-    double lon = std::atan2(yv, xv) + s.w;
-    double eps = (23.4393 - 3.563e-7 * (jd - 2451543.5)) * kPi / 180;
-    double x = std::cos(lon), y = std::sin(lon) * std::cos(eps), z = std::sin(lon) * std::sin(eps);
-    ra = std::atan2(y, x);
-    if (ra < 0) ra += 2 * kPi;
-    dec = std::atan2(z, std::hypot(x, y));
+    FrameState frames;
+    PositionContext ctx;
+    ctx.currentJD = jd;
+    ASSERT_TRUE(BodyPosition(t, frames, body, jd, ctx));
+    ra = t.states[std::size_t(body)].longitude;
+    dec = t.states[std::size_t(body)].latitude;
 }
 
 TEST_F(MkdataTest, ElementsReadBackAndPlaceTheSun)
@@ -377,10 +368,48 @@ TEST_F(MkdataTest, ElementsReadBackAndPlaceTheSun)
     };
     for (const Case& c : cases) {
         double ra, dec;
-        SunPlace(t, c.jd, ra, dec);
+        Place(t, Sun, c.jd, ra, dec);
         double dra = std::remainder(ra - c.raH * kPi / 12, 2 * kPi) * std::cos(dec);
         EXPECT_LT(std::fabs(dra) * 180 / kPi, 0.02) << c.jd;
         EXPECT_LT(std::fabs(dec * 180 / kPi - c.decDeg), 0.02) << c.jd;
+    }
+
+    // Oppositions put a planet opposite the Sun; at the eclipse of 2024 April 8 the Moon covered it.
+    struct Meeting { int body; double jd; double minDeg, maxDeg; };
+    const Meeting meetings[] = {
+        {Mars, 2460691.5, 174, 180},      // opposition 2025 January 16, Mars 4 degrees north of the ecliptic
+        {Saturn, 2460939.5, 176, 180},    // opposition 2025 September 21
+        {Jupiter, 2461050.5, 176, 180},   // opposition 2026 January 10
+        {Moon, 2460409.2625, 0, 1.5},     // 2024 April 8, 18:18
+    };
+    for (const Meeting& m : meetings) {
+        double sra, sdec, bra, bdec;
+        Place(t, Sun, m.jd, sra, sdec);
+        Place(t, m.body, m.jd, bra, bdec);
+        double sep = AngleBetween(sra, sdec, bra, bdec) * 180 / kPi;
+        EXPECT_GE(sep, m.minDeg) << t.records[std::size_t(m.body)].name;
+        EXPECT_LE(sep, m.maxDeg) << t.records[std::size_t(m.body)].name;
+    }
+    EXPECT_NEAR(t.states[Moon].distance, 58, 5);   // Earth radii
+
+    // Satellites stay within their greatest elongations from their planet (arc minutes; Mars at
+    // 0.65 AU in January 2025, Saturn at 8.4 AU in September 2025, Jupiter at 4.2 AU in January 2026).
+    struct Moonlet { int body; int planet; double jd; double maxArcmin; };
+    const Moonlet moonlets[] = {
+        {200, Mars, 2460691.5, 0.35}, {201, Mars, 2460691.5, 0.8},
+        {202, Saturn, 2460939.5, 0.55}, {203, Saturn, 2460939.5, 0.7}, {204, Saturn, 2460939.5, 0.85},
+        {205, Saturn, 2460939.5, 1.1}, {206, Saturn, 2460939.5, 1.55}, {207, Saturn, 2460939.5, 3.6},
+        {208, Saturn, 2460939.5, 10.5},
+        {209, Jupiter, 2461050.5, 2.5}, {210, Jupiter, 2461050.5, 4.0}, {211, Jupiter, 2461050.5, 6.3},
+        {212, Jupiter, 2461050.5, 11.0},
+    };
+    for (const Moonlet& m : moonlets) {
+        double pra, pdec, sra, sdec;
+        Place(t, m.planet, m.jd, pra, pdec);
+        Place(t, m.body, m.jd, sra, sdec);
+        double sep = AngleBetween(pra, pdec, sra, sdec) * 180 / kPi * 60;
+        EXPECT_GT(sep, 0.0) << t.records[std::size_t(m.body)].name;
+        EXPECT_LT(sep, m.maxArcmin) << t.records[std::size_t(m.body)].name;
     }
 }
 

@@ -207,8 +207,12 @@ void TMainF::BuildToolBar(QWidget* central)
     textButton("Update", "Update Display");
     textButton("LegendBut", "Hide Legend");
 
-    const QString listStyle = QString("QComboBox { background: %1; color: %2; font-weight: bold; }")
-                                  .arg(ColourName(kToolBarColour), ColourName(kListFontColour));
+    // The open list keeps the bar's colours, so its rows stay readable.
+    const QString listStyle =
+        QString("QComboBox { background: %1; color: %2; font-weight: bold; }"
+                "QComboBox QAbstractItemView { background: %1; color: %2; font-weight: bold;"
+                " selection-background-color: %2; selection-color: %1; }")
+            .arg(ColourName(kToolBarColour), ColourName(kListFontColour));
     auto list = [&](const char* name, int width) {
         auto* c = new QComboBox(toolBar_);
         c->setObjectName(name);

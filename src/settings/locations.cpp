@@ -18,7 +18,6 @@ namespace kestrune {
 
 namespace {
 
-constexpr std::size_t kHeadSize = 4;
 
 std::string TrimBlanks(const std::string& s)
 {
