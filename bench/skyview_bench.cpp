@@ -65,6 +65,23 @@ void BM_QuickRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_QuickRedraw)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
 
+// The same zoomed in eight times (about 25 degrees across), where most zones and stars are
+// left out before they are projected.
+void BM_QuickRedrawZoomed(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = LoadedSky(1100);
+    s->Settings.R0 = 8640.0f;
+    for (auto _ : state) {
+        RedrawSky(*s, true);
+        benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
+    }
+}
+BENCHMARK(BM_QuickRedrawZoomed)->Unit(benchmark::kMillisecond);
+
 void BM_LoadStarsAll(benchmark::State& state)
 {
     if (!HaveData()) {

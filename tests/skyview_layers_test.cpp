@@ -536,7 +536,7 @@ TEST(ConstellationLayer, MercatorFigureDoesNotCrossTheImageWhereItWraps)
             ASSERT_NE(Px(*s, x, y), 0x00FF00) << x << "," << y;
 }
 
-TEST(StarLayer, ZonesLeftOutHoldNoStarThatCouldShow)
+TEST(StarLayer, StarsLeftOutAreNoneThatCouldShow)
 {
     // A star every degree over the whole sky, filed by J2000 position, precessed to a date; in
     // every zone the layer leaves out, each of them must be one SkyToScreen calls not visible.
@@ -548,6 +548,9 @@ TEST(StarLayer, ZonesLeftOutHoldNoStarThatCouldShow)
         {Plane, 800.0f, 1.0f, 0.0f, true, 2488069.5, 0.0f},   // a century on
         {Mercator, 95.0f, 2.0f, 0.3f, true, 2415020.5, 1.5f},
         {Lambert, 600.0f, 4.0f, -1.0f, false, 2451544.5, 0.3f},
+        {Stereographic, 20000.0f, 1.0f, 0.3f, true, 2461055.5, 0.87266f},   // zoomed in
+        {Plane, 9000.0f, 2.0f, -0.3f, false, 2461055.5, -0.5f},
+        {Lambert, 3000.0f, 0.5f, 1.5f, true, 2451544.5, 0.87266f},
     };
     for (const View& v : views) {
         auto s = MakeSky(600, 400, v.projection, v.r0, v.az, v.el, v.mask);
@@ -557,19 +560,28 @@ TEST(StarLayer, ZonesLeftOutHoldNoStarThatCouldShow)
         s->Settings.CurrentTime.julianDay = v.jd;
         std::array<bool, kStarZones> may{};
         StarZonesThatMayShow(*s, may);
-        int culled = 0, checked = 0;
+        const StarViewLimits lim = MakeStarViewLimits(*s);
+        const SkyProjector project(*s);
+        int culled = 0, checked = 0, skipped = 0;
         PrecessionCache cache;
-        for (int decDeg = -90; decDeg <= 90; ++decDeg)
-            for (int raDeg = 0; raDeg < 360; ++raDeg) {
-                const float dec0 = float(decDeg) * kDeg, ra0 = float(raDeg) * kDeg;
-                const int zone = StarZoneOf(ra0, dec0);
-                if (may[zone])
-                    continue;
+        // Every half degree, and a little off the grid so that points fall inside the zones too.
+        for (int decStep = -180; decStep <= 180; ++decStep)
+            for (int raStep = 0; raStep < 720; ++raStep) {
+                const float dec0 = std::clamp(float(decStep) * 0.5f * kDeg + 0.0011f, -kHalfPiF, kHalfPiF);
+                const float ra0 = float(raStep) * 0.5f * kDeg + 0.0007f;
                 float ra = ra0, dec = dec0;
                 PrecessPosition(ra, dec, v.jd, kJ2000Epoch, cache);
                 int x = 0, y = 0;
-                ASSERT_FALSE(SkyProjector{*s}(dec, ra, x, y)) << decDeg << " " << raDeg;
-                ++checked;
+                const bool visible = project(dec, ra, x, y);
+                if (!may[StarZoneOf(ra0, dec0)]) {
+                    ASSERT_FALSE(visible) << "zone " << decStep << " " << raStep;
+                    ++checked;
+                }
+                const float p[3] = {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+                if (!StarMayShow(lim, p)) {
+                    ASSERT_FALSE(visible) << "star " << decStep << " " << raStep;
+                    ++skipped;
+                }
             }
         for (bool m : may)
             culled += !m;
@@ -577,6 +589,7 @@ TEST(StarLayer, ZonesLeftOutHoldNoStarThatCouldShow)
             EXPECT_GT(culled, 100) << v.projection;   // and it does leave out a good part
         }
         EXPECT_EQ(checked > 0, culled > 0);
+        EXPECT_GT(skipped, checked) << v.projection;   // the star test is finer than the zones
     }
 }
 

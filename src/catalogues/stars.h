@@ -37,9 +37,20 @@ struct StarRecord {
     int step = -1;               // limit step they were loaded for
 };
 
+// Unit vectors of the loaded positions, kept by the star layer for its quick tests and rebuilt
+// whenever the positions they were made from change (another load, another precession).
+struct StarDirections {
+    std::vector<float> xyz;
+    int count = -1;
+    const float* from = nullptr;
+    double heldAt = 0.0;
+    float first = 0.0f, last = 0.0f;
+};
+
 struct StarCatalogue {
     StarZoneTable Zones;
     StarRecord Loaded;
+    StarDirections Directions;
 };
 
 std::string StarCountPath(const std::string& progPath);

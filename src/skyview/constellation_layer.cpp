@@ -117,10 +117,9 @@ void DrawConstellationFigures(AppState& s)
             for (int k = 0; k < cd.figurePointCounts[line] && point < total; ++k, ++point) {
                 const float dec = cd.figureDec[point], ra = cd.figureRA[point];
                 int x = 0, y = 0;
-                project(dec, ra, x, y, true);
                 // Below the horizon the figures still show; behind the view they would come
                 // out mirrored onto the front, so the pen lifts there.
-                const bool front = project.InFront(dec, ra);
+                const bool front = project(dec, ra, x, y, true) || project.InFront(dec, ra);
                 const bool wraps = mercator && float(std::abs(x - prevX)) >= wrap;
                 if (k > 0 && penDown && front && !wraps && x - prevX < W && y - prevY < H)
                     c.LineTo(x, y);

@@ -44,11 +44,69 @@ float MaxCosineOverBox(float decC, float raC, float ra0, float ra1, float dec0, 
 
 } // namespace
 
+namespace {
+
+std::array<float, 3> UnitVector(float dec, float ra)
+{
+    return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+}
+
+} // namespace
+
+StarViewLimits MakeStarViewLimits(const AppState& s)
+{
+    StarViewLimits l;
+    constexpr float kMargin = 2e-3f;  // radians, far beyond the float error of either side
+    l.mask = s.Settings.HorizonMask;
+    l.zenith = UnitVector(s.Observer.latitude, s.LocalSiderealTime);
+    l.minZenith = -kMargin;
+    l.azimuthal = s.Settings.Projection != Mercator;
+    if (!l.azimuthal)
+        return l;
+    const SkyProjector project(s);
+    float dec = 0.0f, ra = 0.0f;
+    ScreenToSky(project.ctx, project.cx, project.cy, project.scale, project.cx, project.cy, dec, ra);
+    l.centre = UnitVector(dec, ra);
+    // The farthest a visible star can be from the centre is the farthest corner of the image,
+    // taken two pixels out for the truncation of pixels; past the rim nothing is visible anyway.
+    double widest = 0.0;
+    const int w = 2 * project.cx, h = 2 * project.cy;
+    for (const auto& [px, py] : {std::pair{-2, -2}, {w + 2, -2}, {-2, h + 2}, {w + 2, h + 2}}) {
+        ScreenToSky(project.ctx, px, py, project.scale, project.cx, project.cy, dec, ra);
+        const auto c = UnitVector(dec, ra);
+        const double dot = double(c[0]) * l.centre[0] + double(c[1]) * l.centre[1] + double(c[2]) * l.centre[2];
+        widest = std::max(widest, std::acos(std::clamp(dot, -1.0, 1.0)));
+    }
+    l.minCentre = float(std::cos(std::min(widest, double(kHalfPiF)) + kMargin));
+    return l;
+}
+
+const std::vector<float>& StarDirectionsOf(StarCatalogue& cat, double heldAt)
+{
+    StarDirections& d = cat.Directions;
+    const StarRecord& st = cat.Loaded;
+    const int n = st.count;
+    const bool same = d.count == n && d.from == st.ra.data() && d.heldAt == heldAt &&
+                      (n == 0 || (d.first == st.ra[0] + st.dec[0] && d.last == st.ra[n - 1] + st.dec[n - 1]));
+    if (!same) {
+        d.xyz.resize(std::size_t(3) * std::size_t(std::max(n, 0)));
+        for (int i = 0; i < n; ++i) {
+            const auto v = UnitVector(st.dec[i], st.ra[i]);
+            std::copy(v.begin(), v.end(), d.xyz.begin() + 3 * i);
+        }
+        d.count = n;
+        d.from = st.ra.data();
+        d.heldAt = heldAt;
+        d.first = n > 0 ? st.ra[0] + st.dec[0] : 0.0f;
+        d.last = n > 0 ? st.ra[n - 1] + st.dec[n - 1] : 0.0f;
+    }
+    return d.xyz;
+}
+
 // Skipping these zones draws exactly what testing each of their stars would. The boxes are
 // widened by how far precession can have moved a star from the zone it was filed in at J2000.
 void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may)
 {
-    const SkyProjector project(s);
     may.fill(true);
     const bool mask = s.Settings.HorizonMask;
     const bool azimuthal = s.Settings.Projection != Mercator;
@@ -61,11 +119,10 @@ void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may)
     if (!(years < 2000.0))
         return;
     const float margin = float(0.01 + 0.0004 * years);  // radians: 0.6 deg + 1.4 deg a century
-    float viewDec = 0.0f, viewRA = 0.0f;
-    if (azimuthal)
-        ScreenToSky(project.ctx, project.cx, project.cy, project.scale, project.cx, project.cy, viewDec, viewRA);
+    const StarViewLimits lim = MakeStarViewLimits(s);
+    const float viewDec = std::asin(std::clamp(lim.centre[2], -1.0f, 1.0f));
+    const float viewRA = std::atan2(lim.centre[1], lim.centre[0]);
     const float zenithDec = s.Observer.latitude, zenithRA = s.LocalSiderealTime;
-    constexpr float kBelow = -2e-3f;
     for (int z = 0; z < kStarZones; ++z) {
         const int h = z / 18, b = z % 18;
         const float dec1 = std::min(kHalfPiF, kHalfPiF - float(b) * (kPiF / 18.0f) + margin);
@@ -76,8 +133,8 @@ void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may)
         const float widen = margin / std::cos(polar);
         const float ra0 = float(h) * (kPiF / 12.0f) - widen;
         const float ra1 = float(h + 1) * (kPiF / 12.0f) + widen;
-        if ((mask && MaxCosineOverBox(zenithDec, zenithRA, ra0, ra1, dec0, dec1) < kBelow) ||
-            (azimuthal && MaxCosineOverBox(viewDec, viewRA, ra0, ra1, dec0, dec1) < kBelow))
+        if ((mask && MaxCosineOverBox(zenithDec, zenithRA, ra0, ra1, dec0, dec1) < lim.minZenith) ||
+            (azimuthal && MaxCosineOverBox(viewDec, viewRA, ra0, ra1, dec0, dec1) < lim.minCentre))
             may[z] = false;
     }
 }
@@ -153,6 +210,9 @@ void DrawStars(AppState& s)
     const auto& sizes = s.Settings.StarSizes;
     std::array<bool, kStarZones> may;
     StarZonesThatMayShow(s, may);
+    const StarViewLimits lim = MakeStarViewLimits(s);
+    const bool quickTest = lim.mask || lim.azimuthal;
+    const float* dir = quickTest ? StarDirectionsOf(s.Stars, s.Frames.PrecessionTarget).data() : nullptr;
 
     // The symbol is OR-ed straight from its strip into the sky's pixels: one small loop per star
     // instead of a general rectangle copy, as this runs for every visible star of every redraw.
@@ -179,7 +239,7 @@ void DrawStars(AppState& s)
             continue;
         const int end = std::min(zt.ZoneEnd(m, z), st.count);
         for (int i = zt.ZoneBegin(m, z); i < end; ++i) {
-            if (!project(st.dec[i], st.ra[i], x, y))
+            if ((quickTest && !StarMayShow(lim, dir + 3 * i)) || !project(st.dec[i], st.ra[i], x, y))
                 continue;
             const int n = StarSymbolNumber(st.code[i], sizes);
             if (n < 0)

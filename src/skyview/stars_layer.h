@@ -27,9 +27,26 @@ void LoadStarSymbols(AppState& s);
 // star dialog's Apply after it has changed MaxStarMag).
 void LoadAndPrecessStars(AppState& s);
 
-// Zones none of whose stars can show are false: wholly below the horizon with the mask on, or
-// wholly behind the view in the azimuthal projections (with room for precession since J2000).
+// What a star must pass to be worth projecting: above the horizon (with the mask on) and, in the
+// azimuthal projections, no farther from the view centre than the image's corners. Each limit is
+// a cosine with a margin, so only stars SkyToScreen would call not visible fail it.
+struct StarViewLimits {
+    bool mask = false, azimuthal = false;
+    std::array<float, 3> zenith{}, centre{};
+    float minZenith = -2.0f, minCentre = -2.0f;  // least cosine from the zenith and the centre
+};
+StarViewLimits MakeStarViewLimits(const AppState& s);
+inline bool StarMayShow(const StarViewLimits& l, const float* p)
+{
+    return !(l.mask && l.zenith[0] * p[0] + l.zenith[1] * p[1] + l.zenith[2] * p[2] < l.minZenith) &&
+           !(l.azimuthal && l.centre[0] * p[0] + l.centre[1] * p[1] + l.centre[2] * p[2] < l.minCentre);
+}
+
+// Zones none of whose stars can show are false (with room for precession since J2000).
 void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may);
+
+// The unit vectors of the loaded stars, rebuilt when the positions changed.
+const std::vector<float>& StarDirectionsOf(StarCatalogue& cat, double heldAt);
 
 void DrawStars(AppState& s);
 
