@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "test_support.h"
 #include "astro/elements.h"
 #include "astro/frames.h"
 #include "astro/positions.h"
@@ -80,18 +81,6 @@ double AngleDiffDeg(double a, double b)
     return std::min(d, 360.0 - d);
 }
 
-TIME Local(int y, int mo, int d, int h, int mi, int s = 0)
-{
-    TIME t;
-    t.year = y;
-    t.month = mo;
-    t.day = d;
-    t.hour = h;
-    t.minute = mi;
-    t.second = s;
-    return t;
-}
-
 } // namespace
 
 TEST(Kepler, CircularInOneStepAndEccentricConverges)
@@ -117,10 +106,10 @@ TEST(Positions, SunAgreesWithTheAlmanac)
         double ra, dec; // degrees
     };
     const Case cases[] = {
-        {Local(2000, 3, 20, 7, 35), 0.0, 0.0},         // March equinox 2000
-        {Local(2000, 6, 21, 1, 48), 90.0, 23.4377},    // June solstice 2000
-        {Local(2006, 12, 22, 0, 22), 270.0, -23.4380}, // December solstice 2006
-        {Local(1992, 10, 13, 0, 0), 198.38083, -7.78507},
+        {MakeTime(2000, 3, 20, 7, 35), 0.0, 0.0},         // March equinox 2000
+        {MakeTime(2000, 6, 21, 1, 48), 90.0, 23.4377},    // June solstice 2000
+        {MakeTime(2006, 12, 22, 0, 22), 270.0, -23.4380}, // December solstice 2006
+        {MakeTime(1992, 10, 13, 0, 0), 198.38083, -7.78507},
     };
     for (const Case& c : cases) {
         const double jd = JulianDayOf(c.ut, 0.0f, false);
@@ -269,7 +258,7 @@ TEST(RiseSet, CircumpolarAndRealTimesAtLatitude50)
     ObserverSite site;
     site.latitude = static_cast<float>(50.0 * kDeg);
     UpdateObserverTrig(site);
-    const TIME noon = Local(2006, 12, 13, 12, 0, 0);
+    const TIME noon = MakeTime(2006, 12, 13, 12, 0, 0);
     const float theta = 2.0f;
     EXPECT_EQ(RiseTimeText(theta, static_cast<float>(-45 * kDeg), theta, noon, site), "Never rises.");
     EXPECT_EQ(SetTimeText(theta, static_cast<float>(-45 * kDeg), theta, noon, site), "Never rises.");
@@ -293,7 +282,7 @@ TEST(RiseSet, MeridianExampleAndTwelveHoursOnTheEquator)
     ObserverSite north;
     north.latitude = static_cast<float>(50.0 * kDeg);
     UpdateObserverTrig(north);
-    const TIME noon = Local(2006, 12, 13, 12, 0, 0);
+    const TIME noon = MakeTime(2006, 12, 13, 12, 0, 0);
     EXPECT_EQ(SetTimeText(1.0f, 0.0f, 1.0f, noon, north), "18:00:00");
     EXPECT_EQ(RiseTimeText(1.0f, 0.0f, 1.0f, noon, north), "06:00:00");
 
@@ -318,7 +307,7 @@ TEST(RiseSet, MeridianExampleAndTwelveHoursOnTheEquator)
 
 TEST(RiseSet, SouthernArcMirrorsTheNorthernOne)
 {
-    const TIME noon = Local(2006, 12, 13, 12, 0, 0);
+    const TIME noon = MakeTime(2006, 12, 13, 12, 0, 0);
     for (float lat : {35.0f, -35.0f}) {
         ObserverSite site;
         site.latitude = static_cast<float>(lat * kDeg);

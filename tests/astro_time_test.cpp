@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "test_support.h"
 #include "astro/elements.h"
 #include "astro/frames.h"
 #include "astro/sky_time.h"
@@ -9,19 +10,6 @@
 using namespace kestrune;
 
 namespace {
-
-TIME Make(int y, int mo, int d, int h, int mi, int s = 0, float hu = 0.0f)
-{
-    TIME t;
-    t.year = y;
-    t.month = mo;
-    t.day = d;
-    t.hour = h;
-    t.minute = mi;
-    t.second = s;
-    t.hundredths = hu;
-    return t;
-}
 
 void ExpectMoment(const TIME& t, int y, int mo, int d, int h, int mi, int s)
 {
@@ -54,15 +42,15 @@ TEST(SkyTime, LocalToUniversalAcrossDayMonthAndYear)
         TIME ut;
     };
     const Case cases[] = {
-        {Make(2006, 12, 31, 23, 30), -8.0f, false, Make(2007, 1, 1, 7, 30)},
-        {Make(2008, 3, 1, 1, 0), 3.0f, false, Make(2008, 2, 29, 22, 0)},
-        {Make(2007, 3, 1, 1, 0), 3.0f, false, Make(2007, 2, 28, 22, 0)},
-        {Make(2007, 1, 1, 0, 15), 0.0f, true, Make(2006, 12, 31, 23, 15)},
-        {Make(2008, 2, 28, 20, 0), -5.0f, false, Make(2008, 2, 29, 1, 0)},
-        {Make(2007, 2, 28, 20, 0), -5.0f, false, Make(2007, 3, 1, 1, 0)},
-        {Make(2006, 6, 15, 12, 0), 8.0f, true, Make(2006, 6, 15, 3, 0)},
+        {MakeTime(2006, 12, 31, 23, 30), -8.0f, false, MakeTime(2007, 1, 1, 7, 30)},
+        {MakeTime(2008, 3, 1, 1, 0), 3.0f, false, MakeTime(2008, 2, 29, 22, 0)},
+        {MakeTime(2007, 3, 1, 1, 0), 3.0f, false, MakeTime(2007, 2, 28, 22, 0)},
+        {MakeTime(2007, 1, 1, 0, 15), 0.0f, true, MakeTime(2006, 12, 31, 23, 15)},
+        {MakeTime(2008, 2, 28, 20, 0), -5.0f, false, MakeTime(2008, 2, 29, 1, 0)},
+        {MakeTime(2007, 2, 28, 20, 0), -5.0f, false, MakeTime(2007, 3, 1, 1, 0)},
+        {MakeTime(2006, 6, 15, 12, 0), 8.0f, true, MakeTime(2006, 6, 15, 3, 0)},
         // a fractional zone is cut: 3 - 5.5 = -2.5 truncates to -2
-        {Make(2006, 6, 15, 3, 10), 5.5f, false, Make(2006, 6, 14, 22, 10)},
+        {MakeTime(2006, 6, 15, 3, 10), 5.5f, false, MakeTime(2006, 6, 14, 22, 10)},
     };
     for (const Case& c : cases) {
         TIME t = c.local;
@@ -73,14 +61,14 @@ TEST(SkyTime, LocalToUniversalAcrossDayMonthAndYear)
 
 TEST(SkyTime, JulianDays)
 {
-    EXPECT_DOUBLE_EQ(JulianDayOf(Make(2000, 1, 1, 12, 0), 0.0f, false), 2451545.0);
-    EXPECT_DOUBLE_EQ(JulianDayOf(Make(1900, 1, 1, 0, 0), 0.0f, false), 2415020.5);
-    EXPECT_DOUBLE_EQ(JulianDayOf(Make(1900, 3, 1, 0, 0), 0.0f, false), 2415079.5);
-    EXPECT_DOUBLE_EQ(JulianDayOf(Make(2006, 12, 13, 12, 0), 0.0f, false), 2454083.0);
+    EXPECT_DOUBLE_EQ(JulianDayOf(MakeTime(2000, 1, 1, 12, 0), 0.0f, false), 2451545.0);
+    EXPECT_DOUBLE_EQ(JulianDayOf(MakeTime(1900, 1, 1, 0, 0), 0.0f, false), 2415020.5);
+    EXPECT_DOUBLE_EQ(JulianDayOf(MakeTime(1900, 3, 1, 0, 0), 0.0f, false), 2415079.5);
+    EXPECT_DOUBLE_EQ(JulianDayOf(MakeTime(2006, 12, 13, 12, 0), 0.0f, false), 2454083.0);
     // local 20:00 at zone +8 with daylight saving is 11:00 UT
-    EXPECT_DOUBLE_EQ(JulianDayOf(Make(2000, 1, 1, 20, 0), 8.0f, true), 2451545.0 - 1.0 / 24.0);
+    EXPECT_DOUBLE_EQ(JulianDayOf(MakeTime(2000, 1, 1, 20, 0), 8.0f, true), 2451545.0 - 1.0 / 24.0);
     // hundredths are not used
-    EXPECT_DOUBLE_EQ(JulianDayOf(Make(2000, 1, 1, 12, 0, 0, 99.0f), 0.0f, false), 2451545.0);
+    EXPECT_DOUBLE_EQ(JulianDayOf(MakeTime(2000, 1, 1, 12, 0, 0, 99.0f), 0.0f, false), 2451545.0);
 }
 
 TEST(SkyTime, AddDays)
@@ -91,14 +79,14 @@ TEST(SkyTime, AddDays)
         TIME to;
     };
     const Case cases[] = {
-        {Make(2007, 1, 31, 12, 0), 0.0, Make(2007, 1, 31, 12, 0)},
-        {Make(2007, 1, 31, 23, 30), 1.0 / 24.0, Make(2007, 2, 1, 0, 30)},
-        {Make(2008, 2, 29, 10, 0), 0.0, Make(2008, 2, 29, 10, 0)},
-        {Make(2008, 2, 28, 12, 0), 1.0, Make(2008, 2, 29, 12, 0)},
-        {Make(2007, 2, 28, 12, 0), 1.0, Make(2007, 3, 1, 12, 0)},
-        {Make(2006, 12, 31, 18, 0), 0.5, Make(2007, 1, 1, 6, 0)},
-        {Make(2006, 12, 13, 20, 8, 54), 365.0, Make(2007, 12, 13, 20, 8, 54)},
-        {Make(2006, 1, 1, 0, 0), 7.0 / 1440.0, Make(2006, 1, 1, 0, 7)},
+        {MakeTime(2007, 1, 31, 12, 0), 0.0, MakeTime(2007, 1, 31, 12, 0)},
+        {MakeTime(2007, 1, 31, 23, 30), 1.0 / 24.0, MakeTime(2007, 2, 1, 0, 30)},
+        {MakeTime(2008, 2, 29, 10, 0), 0.0, MakeTime(2008, 2, 29, 10, 0)},
+        {MakeTime(2008, 2, 28, 12, 0), 1.0, MakeTime(2008, 2, 29, 12, 0)},
+        {MakeTime(2007, 2, 28, 12, 0), 1.0, MakeTime(2007, 3, 1, 12, 0)},
+        {MakeTime(2006, 12, 31, 18, 0), 0.5, MakeTime(2007, 1, 1, 6, 0)},
+        {MakeTime(2006, 12, 13, 20, 8, 54), 365.0, MakeTime(2007, 12, 13, 20, 8, 54)},
+        {MakeTime(2006, 1, 1, 0, 0), 7.0 / 1440.0, MakeTime(2006, 1, 1, 0, 7)},
     };
     for (const Case& c : cases) {
         TIME from = c.from;
@@ -114,39 +102,39 @@ TEST(SkyTime, AddDays)
 TEST(SkyTime, AdvanceClockAcrossNewYearAndCarries)
 {
     // ClockRate 1: a tick over midnight of 31 December advances by the true three seconds.
-    const TIME reference = Make(2006, 12, 31, 23, 59, 58);
-    TIME current = Make(2007, 5, 10, 23, 59, 59);
+    const TIME reference = MakeTime(2006, 12, 31, 23, 59, 58);
+    TIME current = MakeTime(2007, 5, 10, 23, 59, 59);
     current.julianDay = 7.0;
     ClockState clock;
-    AdvanceClock(current, clock, reference, 1.0f, Make(2007, 1, 1, 0, 0, 1));
+    AdvanceClock(current, clock, reference, 1.0f, MakeTime(2007, 1, 1, 0, 0, 1));
     ExpectMoment(current, 2007, 5, 11, 0, 0, 2);
     EXPECT_EQ(current.julianDay, 7.0); // left for the caller
     EXPECT_TRUE(clock.seeded);
-    EXPECT_EQ(clock.previous, Make(2007, 1, 1, 0, 0, 1));
+    EXPECT_EQ(clock.previous, MakeTime(2007, 1, 1, 0, 0, 1));
 
     // One real second at a day a second carries across the end of February and the year.
-    TIME t = Make(2008, 2, 29, 6, 0);
+    TIME t = MakeTime(2008, 2, 29, 6, 0);
     ClockState c2;
-    AdvanceClock(t, c2, Make(2008, 1, 1, 0, 0, 0), 86400.0f, Make(2008, 1, 1, 0, 0, 1));
+    AdvanceClock(t, c2, MakeTime(2008, 1, 1, 0, 0, 0), 86400.0f, MakeTime(2008, 1, 1, 0, 0, 1));
     ExpectMoment(t, 2008, 3, 1, 6, 0, 0);
-    TIME u = Make(2006, 12, 31, 23, 0);
+    TIME u = MakeTime(2006, 12, 31, 23, 0);
     ClockState c3;
-    AdvanceClock(u, c3, Make(2008, 1, 1, 0, 0, 0), 3600.0f, Make(2008, 1, 1, 0, 0, 1));
+    AdvanceClock(u, c3, MakeTime(2008, 1, 1, 0, 0, 0), 3600.0f, MakeTime(2008, 1, 1, 0, 0, 1));
     ExpectMoment(u, 2007, 1, 1, 0, 0, 0);
 
     // hundredths carry into seconds
-    TIME h = Make(2006, 1, 1, 0, 0, 59, 90.0f);
+    TIME h = MakeTime(2006, 1, 1, 0, 0, 59, 90.0f);
     ClockState c4;
-    AdvanceClock(h, c4, Make(2006, 1, 1, 0, 0, 0, 0.0f), 1.0f, Make(2006, 1, 1, 0, 0, 0, 20.0f));
+    AdvanceClock(h, c4, MakeTime(2006, 1, 1, 0, 0, 0, 0.0f), 1.0f, MakeTime(2006, 1, 1, 0, 0, 0, 20.0f));
     ExpectMoment(h, 2006, 1, 1, 0, 1, 0);
     EXPECT_NEAR(h.hundredths, 10.0f, 1.01f);
 
     // A clock set back (end of daylight saving) does not move the sky backwards or corrupt it.
-    TIME back = Make(2006, 10, 29, 2, 30);
+    TIME back = MakeTime(2006, 10, 29, 2, 30);
     ClockState c5;
-    AdvanceClock(back, c5, Make(2006, 10, 29, 2, 59, 59), 60.0f, Make(2006, 10, 29, 2, 0, 0));
+    AdvanceClock(back, c5, MakeTime(2006, 10, 29, 2, 59, 59), 60.0f, MakeTime(2006, 10, 29, 2, 0, 0));
     ExpectMoment(back, 2006, 10, 29, 2, 30, 0);
-    EXPECT_EQ(c5.previous, Make(2006, 10, 29, 2, 0, 0));
+    EXPECT_EQ(c5.previous, MakeTime(2006, 10, 29, 2, 0, 0));
 }
 
 TEST(SkyTime, ReadSystemClockIsAPlausibleLocalMoment)
@@ -165,11 +153,11 @@ TEST(SkyTime, SiderealTimeFromTheSunsMeanLongitude)
     // Sun's mean longitude L = 280.46 deg at J2000 gives Greenwich sidereal time L + 180 + UT.
     const double w = 282.94 * kPi / 180.0;
     const double M = (280.46 - 282.94 + 360.0) * kPi / 180.0;
-    const TIME noon = Make(2000, 1, 1, 12, 0);
+    const TIME noon = MakeTime(2000, 1, 1, 12, 0);
     const float lst = SiderealTimeFrom(w, M, noon, 0.0f, false, 0.0f);
     EXPECT_NEAR(lst * 180.0 / kPi, std::fmod(280.46 + 180.0 + 180.0, 360.0), 1e-3);
     // east longitude adds, the time zone is taken out first
-    const float east = SiderealTimeFrom(w, M, Make(2000, 1, 1, 20, 0), 8.0f, false, 0.5f);
+    const float east = SiderealTimeFrom(w, M, MakeTime(2000, 1, 1, 20, 0), 8.0f, false, 0.5f);
     EXPECT_NEAR(east, NormalizeAngle(lst + 0.5f), 1e-5);
 
     // UpdateSiderealTime propagates the elements first.
@@ -185,9 +173,9 @@ TEST(SkyTime, SiderealTimeFromTheSunsMeanLongitude)
 
 TEST(SkyTime, Texts)
 {
-    EXPECT_EQ(DateTimeText(Make(2006, 12, 13, 20, 8, 54)), "20:08:54, December 13, 2006");
-    EXPECT_EQ(DateTimeText(Make(2007, 1, 2, 3, 4, 5)), "03:04:05, January 2, 2007");
-    TIME t = Make(2006, 12, 13, 20, 8, 54);
+    EXPECT_EQ(DateTimeText(MakeTime(2006, 12, 13, 20, 8, 54)), "20:08:54, December 13, 2006");
+    EXPECT_EQ(DateTimeText(MakeTime(2007, 1, 2, 3, 4, 5)), "03:04:05, January 2, 2007");
+    TIME t = MakeTime(2006, 12, 13, 20, 8, 54);
     t.julianDay = 2454083.256;
     EXPECT_EQ(TimeReadoutText(t), "LT: 20:08:54, December 13, 2006  JD: 2454083.26");
 

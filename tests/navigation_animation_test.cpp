@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "navigation_fixture.h"
 
 #include <QActionGroup>
@@ -9,18 +10,6 @@
 using namespace kestrune;
 
 namespace {
-
-TIME At(int year, int month, int day, int hour, int minute, int second)
-{
-    TIME t;
-    t.year = year;
-    t.month = month;
-    t.day = day;
-    t.hour = hour;
-    t.minute = minute;
-    t.second = second;
-    return t;
-}
 
 std::vector<std::string> Panel4(std::vector<std::pair<int, std::string>>& calls)
 {
@@ -41,21 +30,21 @@ TEST(TimeSkip, EightHoursIsSevenFiftyNineFiftyNinePointSevenAhead)
     s.Settings.DaylightSaving = false;
     std::vector<std::pair<int, std::string>> calls;
     const StatusWriter out = [&](int p, const std::string& t) { calls.emplace_back(p, t); };
-    TimeSkipTo(s, 4, At(2026, 3, 10, 10, 0, 0), out);
+    TimeSkipTo(s, 4, MakeTime(2026, 3, 10, 10, 0, 0), out);
     const TIME& t = s.Settings.CurrentTime;
     EXPECT_EQ(t.day, 10);
     EXPECT_EQ(t.hour, 17);
     EXPECT_EQ(t.minute, 59);
     EXPECT_EQ(t.second, 59);
-    EXPECT_NEAR(t.julianDay, JulianDayOf(At(2026, 3, 10, 17, 59, 59), 0, false), 1e-9);
+    EXPECT_NEAR(t.julianDay, JulianDayOf(MakeTime(2026, 3, 10, 17, 59, 59), 0, false), 1e-9);
     ASSERT_EQ(Panel4(calls).size(), 1u);
     EXPECT_EQ(Panel4(calls)[0], TimeReadoutText(t));
     EXPECT_EQ(s.FullRedraws, 1);
 
     // "1 year from now", then back to "Local time (now)".
-    TimeSkipTo(s, 14, At(2026, 3, 10, 10, 0, 0), out);
+    TimeSkipTo(s, 14, MakeTime(2026, 3, 10, 10, 0, 0), out);
     EXPECT_EQ(s.Settings.CurrentTime.year, 2027);
-    TimeSkipTo(s, 0, At(2026, 3, 10, 10, 0, 0), out);
+    TimeSkipTo(s, 0, MakeTime(2026, 3, 10, 10, 0, 0), out);
     EXPECT_EQ(s.Settings.CurrentTime.year, 2026);
     EXPECT_EQ(s.Settings.CurrentTime.hour, 10);
 }
@@ -66,13 +55,13 @@ TEST(ClockTick, ADayPerSecondAtClockRate86400)
     SetSkyImageSize(s, 200, 100);
     s.Settings.RedrawInterval = 1000;
     s.Settings.ClockRate = 86400;
-    s.ReferenceClock = At(2026, 12, 20, 21, 0, 0);
+    s.ReferenceClock = MakeTime(2026, 12, 20, 21, 0, 0);
     s.Settings.CurrentTime = s.ReferenceClock;
     std::vector<std::pair<int, std::string>> calls;
     const StatusWriter out = [&](int p, const std::string& t) { calls.emplace_back(p, t); };
     double jd = JulianDayOf(s.Settings.CurrentTime, s.Settings.TimeZone, s.Settings.DaylightSaving);
     for (int tick = 1; tick <= 3; ++tick) {
-        EXPECT_TRUE(RedrawTimerTick(s, At(2026, 12, 20, 21, 0, tick), out));
+        EXPECT_TRUE(RedrawTimerTick(s, MakeTime(2026, 12, 20, 21, 0, tick), out));
         EXPECT_NEAR(s.Settings.CurrentTime.julianDay - jd, 1.0, 1e-6);
         jd = s.Settings.CurrentTime.julianDay;
     }
@@ -84,7 +73,7 @@ TEST(ClockTick, ADayPerSecondAtClockRate86400)
     // On request only: the tick does nothing at all.
     s.Settings.RedrawInterval = 0;
     const TIME before = s.Settings.CurrentTime;
-    EXPECT_FALSE(RedrawTimerTick(s, At(2026, 12, 20, 21, 0, 9), out));
+    EXPECT_FALSE(RedrawTimerTick(s, MakeTime(2026, 12, 20, 21, 0, 9), out));
     EXPECT_EQ(s.Settings.CurrentTime, before);
     EXPECT_EQ(s.FullRedraws, 3);
 }
@@ -174,7 +163,7 @@ TEST_F(AnimationWindow, OnRequestOnlyKeepsTheTimerSilentWhileUpdateMovesTheClock
     // The clock a year behind the computer's: one step moves the sky by that year.
     s.ReferenceClock = ReadSystemClock();
     s.ReferenceClock.year -= 1;
-    s.Settings.CurrentTime = At(2000, 6, 1, 12, 0, 0);
+    s.Settings.CurrentTime = MakeTime(2000, 6, 1, 12, 0, 0);
     w->RedrawTimerTimer();
     EXPECT_EQ(s.Settings.CurrentTime.year, 2000);
     // Even a timer started from elsewhere stays silent, and stops rather than spin.
@@ -214,7 +203,7 @@ TEST_F(AnimationWindow, OneSecondTicksAtADayPerSecondMoveADayEach)
 TEST_F(AnimationWindow, TimeSkipListJumpsFromTheComputersClock)
 {
     w->SetControlsFromSettings(s);
-    s.Settings.CurrentTime = At(1999, 1, 1, 0, 0, 0);
+    s.Settings.CurrentTime = MakeTime(1999, 1, 1, 0, 0, 0);
     auto* skip = w->findChild<QComboBox*>("TimeSkip");
     const double now = JulianDayOf(ReadSystemClock(), s.Settings.TimeZone, s.Settings.DaylightSaving);
     skip->setCurrentIndex(4);

@@ -100,50 +100,33 @@ void VectorToSpherical(SkyVector& v);
 // Double (r, lat, lon) to rectangular (x, y, z), in place.
 void SphericalToRectangular(double& a, double& b, double& c);
 
-inline void RotateX(SkyVector& v, float s, float c)
-{
-    const float y = s * v.z + c * v.y;
-    const float z = c * v.z - s * v.y;
-    v.y = y;
-    v.z = z;
-}
-inline void RotateZ(SkyVector& v, float s, float c)
-{
-    const float x = s * v.y + c * v.x;
-    const float y = c * v.y - s * v.x;
-    v.x = x;
-    v.y = y;
-}
-inline void RotateY(SkyVector& v, float s, float c)
-{
-    const float x = c * v.x - s * v.z;
-    const float z = s * v.x + c * v.z;
-    v.x = x;
-    v.z = z;
-}
-
-// The same rotations in double, for the solar-system positions.
+// The same rotations serve SkyVector (float) and Vec3d (double, for the solar-system positions);
+// each computes in its vector's own precision.
 struct Vec3d {
     double x = 0.0, y = 0.0, z = 0.0;
 };
-inline void RotateX(Vec3d& v, double s, double c)
+
+template <typename V>
+inline void RotateX(V& v, decltype(V::x) s, decltype(V::x) c)
 {
-    const double y = s * v.z + c * v.y;
-    const double z = c * v.z - s * v.y;
+    const auto y = s * v.z + c * v.y;
+    const auto z = c * v.z - s * v.y;
     v.y = y;
     v.z = z;
 }
-inline void RotateZ(Vec3d& v, double s, double c)
+template <typename V>
+inline void RotateZ(V& v, decltype(V::x) s, decltype(V::x) c)
 {
-    const double x = s * v.y + c * v.x;
-    const double y = c * v.y - s * v.x;
+    const auto x = s * v.y + c * v.x;
+    const auto y = c * v.y - s * v.x;
     v.x = x;
     v.y = y;
 }
-inline void RotateY(Vec3d& v, double s, double c)
+template <typename V>
+inline void RotateY(V& v, decltype(V::x) s, decltype(V::x) c)
 {
-    const double x = c * v.x - s * v.z;
-    const double z = s * v.x + c * v.z;
+    const auto x = c * v.x - s * v.z;
+    const auto z = s * v.x + c * v.z;
     v.x = x;
     v.z = z;
 }
