@@ -656,3 +656,25 @@ TEST(Grid, ZoomedInBeyondFloatStillEnds)
         SUCCEED() << r0;
     }
 }
+
+TEST(Grid, SouthernObserverHasEveryHourCircleAboveTheHorizon)
+{
+    // 34 degrees south, mask on, looking at the south celestial pole (azimuth 0 is south).
+    auto s = MakeSky(800, 800, Stereographic, 1400.0f, 0.0f, 0.5934f, true);
+    s->Observer.latitude = -0.5934f;
+    UpdateObserverTrig(s->Observer);
+    s->Colours.MainGrid = 0x00FF00;
+    s->Colours.GridLab = 0x0000FF;
+    ComputeGridWindow(*s);
+    DrawGrid(*s);
+    const SkyProjector project(*s);
+    int drawn = 0;
+    for (int h = 0; h < 24; ++h) {
+        int x = 0, y = 0;
+        if (!project(-65.0f * kDeg, float(h) * 15.0f * kDeg, x, y))
+            continue;
+        EXPECT_TRUE(AnyNear(*s, x, y, 1, 0x00FF00)) << h << "h";
+        ++drawn;
+    }
+    EXPECT_GE(drawn, 20);
+}
