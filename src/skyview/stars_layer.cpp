@@ -42,10 +42,6 @@ float MaxCosineOverBox(float decC, float raC, float ra0, float ra1, float dec0, 
     return best;
 }
 
-} // namespace
-
-namespace {
-
 std::array<float, 3> UnitVector(float dec, float ra)
 {
     return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
@@ -256,9 +252,9 @@ void DrawStars(AppState& s)
             src += (n % 7) * d;
             for (int yy = y0; yy < y1; ++yy) {
                 QRgb* dst = skyBits + yy * skyLine;
-                const QRgb* from = src + (yy - top) * stripLine[k] - left;
+                const QRgb* from = src + (yy - top) * stripLine[k];
                 for (int xx = x0; xx < x1; ++xx)
-                    dst[xx] |= from[xx];
+                    dst[xx] |= from[xx - left];
             }
         }
     }
