@@ -678,3 +678,24 @@ TEST(Grid, SouthernObserverHasEveryHourCircleAboveTheHorizon)
     }
     EXPECT_GE(drawn, 20);
 }
+
+TEST(ReferenceLines, ZoomedInHorizonRunsAcrossTheView)
+{
+    // R0 above the image width takes the runs round the view centre: the horizon, seen about
+    // 20 degrees across, is drawn all the way with the mask on.
+    auto s = MakeSky(800, 400, Stereographic, 4000.0f, 0.5f, 0.02f, true);
+    s->Colours.Hor = 0x00FF00;
+    s->CompassBitmap.SetSize(21 * 8, 17);
+    DrawReferenceLine(*s, 0);
+    const SkyProjector project(*s);
+    int seen = 0;
+    for (float az = 0.5f - 0.15f; az <= 0.5f + 0.15f; az += 0.01f) {
+        const auto p = Hz(*s, az / kDeg, 0.0f);
+        int x = 0, y = 0;
+        if (!project(p.first, p.second, x, y) || x < 12 || x > 788)
+            continue;
+        EXPECT_TRUE(AnyNear(*s, x, y, 1, 0x00FF00)) << az;
+        ++seen;
+    }
+    EXPECT_GT(seen, 20);
+}
