@@ -386,5 +386,30 @@ TEST(Bitmap, SaveAndLoadBmp)
     EXPECT_EQ(c.Width(), 7); // unchanged
 }
 
+TEST(OrStamper, GivesTheSamePixelsAsAnOrCopyIncludingTheEdges)
+{
+    Bitmap strip(30, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 30; ++x)
+            strip.canvas().SetPixel(x, y, RGBColour(x * 8, y * 40, (x * y) & 0xFF));
+    Bitmap viaCopy(40, 20), viaStamp(40, 20);
+    for (Bitmap* b : {&viaCopy, &viaStamp}) {
+        b->canvas().SetBrushColour(RGBColour(1, 2, 4));
+        b->canvas().FillRect(0, 0, 40, 20);
+    }
+    viaCopy.canvas().SetCopyMode(CopyMode::SrcPaint);
+    OrStamper stamp(viaStamp);
+    // Inside, across every edge of the target, and reaching past the source's right edge.
+    const int places[][2] = {{3, 4}, {-3, -2}, {37, 18}, {-4, 17}, {36, -3}, {10, 10}};
+    for (const auto& p : places) {
+        viaCopy.canvas().CopyRect(CanvasRect{p[0], p[1], p[0] + 5, p[1] + 5}, strip.canvas(),
+                                  CanvasRect{25, 0, 30, 5});
+        stamp.Stamp(p[0], p[1], strip, 25, 0, 5, 5);
+    }
+    viaCopy.canvas().CopyRect(CanvasRect{20, 2, 26, 7}, strip.canvas(), CanvasRect{27, 0, 33, 5});
+    stamp.Stamp(20, 2, strip, 27, 0, 6, 5);
+    EXPECT_EQ(viaCopy.image(), viaStamp.image());
+}
+
 } // namespace
 } // namespace kestrune

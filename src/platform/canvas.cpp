@@ -563,4 +563,17 @@ void Bitmap::SetImage(const QImage& image)
     image_ = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
 }
 
+// ---- OrStamper ----
+
+OrStamper::OrStamper(Bitmap& target)
+{
+    QImage& image = target.image();
+    if (image.isNull())
+        return;
+    bits_ = reinterpret_cast<QRgb*>(image.bits());
+    width_ = image.width();
+    height_ = image.height();
+    line_ = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+}
+
 } // namespace kestrune

@@ -5,6 +5,7 @@
 // copy or bitwise OR of source and destination). Colours are 32-bit integers, red in the low byte.
 
 #include <QFont>
+#include <algorithm>
 #include <QImage>
 #include <cstddef>
 #include <string>
@@ -204,6 +205,37 @@ private:
     friend class Canvas;
     QImage image_;
     Canvas canvas_;
+};
+
+// ORs many small rectangles of source bitmaps onto one target, as the symbol layers do for every
+// star of a redraw: the target's pixels are fetched once and each stamp is a clipped row loop. A
+// stamp gives the same pixels as CopyRect in SrcPaint mode between rectangles of equal size.
+class OrStamper {
+public:
+    explicit OrStamper(Bitmap& target);
+
+    // ORs the w x h rectangle of source at (sx, sy) with its top-left corner at (x, y).
+    void Stamp(int x, int y, const Bitmap& source, int sx, int sy, int w, int h)
+    {
+        const QImage& src = source.image();
+        // Clip against the target, then against the source.
+        const int x0 = std::max({x, 0, x - sx}), x1 = std::min({x + w, width_, x - sx + src.width()});
+        const int y0 = std::max({y, 0, y - sy}), y1 = std::min({y + h, height_, y - sy + src.height()});
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        const qsizetype srcLine = src.bytesPerLine() / qsizetype(sizeof(QRgb));
+        const QRgb* from = reinterpret_cast<const QRgb*>(src.constBits()) + (y0 - y + sy) * srcLine + (sx - x);
+        QRgb* to = bits_ + y0 * line_;
+        for (int row = y0; row < y1; ++row, to += line_, from += srcLine)
+            for (int col = x0; col < x1; ++col)
+                to[col] |= from[col];
+    }
+
+private:
+    QRgb* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    qsizetype line_ = 0;
 };
 
 } // namespace kestrune

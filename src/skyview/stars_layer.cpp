@@ -210,24 +210,8 @@ void DrawStars(AppState& s)
     const bool quickTest = lim.mask || lim.azimuthal;
     const float* dir = quickTest ? StarDirectionsOf(s.Stars, s.Frames.PrecessionTarget).data() : nullptr;
 
-    // The symbol is OR-ed straight from its strip into the sky's pixels: one small loop per star
-    // instead of a general rectangle copy, as this runs for every visible star of every redraw.
-    QImage& sky = s.SkyBitmap.image();
-    if (sky.isNull() || sky.depth() != 32)
-        return;
-    const int W = sky.width(), H = sky.height();
-    const qsizetype skyLine = sky.bytesPerLine() / 4;
-    QRgb* skyBits = reinterpret_cast<QRgb*>(sky.bits());
-    std::array<const QRgb*, 12> stripBits{};
-    std::array<qsizetype, 12> stripLine{};
-    for (int k = 0; k < 12; ++k) {
-        const QImage& strip = s.StarStrips[k].image();
-        const int d = 12 - k;
-        if (strip.depth() == 32 && strip.width() >= 7 * d && strip.height() >= d) {
-            stripBits[k] = reinterpret_cast<const QRgb*>(strip.constBits());
-            stripLine[k] = strip.bytesPerLine() / 4;
-        }
-    }
+    // One stamp per visible star, straight from its strip.
+    OrStamper stamp(s.SkyBitmap);
 
     int x = 0, y = 0;
     for (int z = 0; z < kStarZones; ++z) {
@@ -240,22 +224,9 @@ void DrawStars(AppState& s)
             const int n = StarSymbolNumber(st.code[i], sizes);
             if (n < 0)
                 continue;
-            const int k = n / 7;
-            const QRgb* src = stripBits[k];
-            if (!src)
-                continue;
-            const int d = 12 - k;
+            const int d = StarSymbolSize(n);
             const int off = kOffset[d];
-            const int left = x - off, top = y - off;
-            const int x0 = std::max(left, 0), x1 = std::min(left + d, W);
-            const int y0 = std::max(top, 0), y1 = std::min(top + d, H);
-            src += (n % 7) * d;
-            for (int yy = y0; yy < y1; ++yy) {
-                QRgb* dst = skyBits + yy * skyLine;
-                const QRgb* from = src + (yy - top) * stripLine[k];
-                for (int xx = x0; xx < x1; ++xx)
-                    dst[xx] |= from[xx - left];
-            }
+            stamp.Stamp(x - off, y - off, s.StarStrips[12 - d], (n % 7) * d, 0, d, d);
         }
     }
 }
