@@ -2,6 +2,7 @@
 // The layers of the sky view, in the order RedrawSky draws them. Each draws on SkyBitmap.
 
 #include "app/app_state.h"
+#include "skyview/solar_system_layer.h"
 
 namespace kestrune {
 
@@ -14,8 +15,6 @@ void DrawGalacticLine(AppState& s);
 void DrawConstellationBoundaries(AppState& s);
 void DrawConstellationFigures(AppState& s);
 void DrawStars(AppState& s);
-void DrawPlanetPaths(AppState& s, double julianDay);
-void DrawPlanets(AppState& s, double julianDay);
 void DrawDeepSky(AppState& s);
 void DrawHighlights(AppState& s);
 

@@ -3,8 +3,6 @@
 
 namespace kestrune {
 
-void DrawPlanetPaths(AppState&, double) {}
-void DrawPlanets(AppState&, double) {}
 void DrawDeepSky(AppState&) {}
 void DrawHighlights(AppState&) {}
 

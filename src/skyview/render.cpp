@@ -71,7 +71,7 @@ void RedrawSky(AppState& s, bool quick)
     if (set.ShowPlanetPaths && !quick)
         DrawPlanetPaths(s, jd);
     if (set.ShowPlanets && !quick)
-        DrawPlanets(s, jd);
+        DrawSolarSystem(s, jd);
     if (set.ShowDeepSky && !quick)
         DrawDeepSky(s);
     DrawHighlights(s);
