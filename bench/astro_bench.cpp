@@ -34,10 +34,9 @@ ProjectionContext Context(int kind, bool mask)
     return MakeProjectionContext(view, site, kind, 1.3f, mask);
 }
 
-void SkyToScreenLoop(benchmark::State& state, int kind, bool mask)
+// SkyToScreen over a fixed set of 4096 directions, round and round.
+void ProjectLoop(benchmark::State& state, const Sky& sky, const ProjectionContext& ctx)
 {
-    const Sky sky(4096);
-    const ProjectionContext ctx = Context(kind, mask);
     std::size_t k = 0;
     long visible = 0;
     for (auto _ : state) {
@@ -51,6 +50,11 @@ void SkyToScreenLoop(benchmark::State& state, int kind, bool mask)
     state.SetItemsProcessed(state.iterations());
 }
 
+void SkyToScreenLoop(benchmark::State& state, int kind, bool mask)
+{
+    ProjectLoop(state, Sky(4096), Context(kind, mask));
+}
+
 // Worst case for the mask: every point above the horizon, so every point is projected.
 void BM_SkyToScreen_MaskOn_AllAboveHorizon(benchmark::State& state)
 {
@@ -61,18 +65,7 @@ void BM_SkyToScreen_MaskOn_AllAboveHorizon(benchmark::State& state)
         const float h = std::fabs(sky.dec[k]);
         HorizonToEquatorial(h, sky.ra[k], 1.3f, site, sky.dec[k], sky.ra[k]);
     }
-    const ProjectionContext ctx = Context(Stereographic, true);
-    std::size_t k = 0;
-    long visible = 0;
-    for (auto _ : state) {
-        int px, py;
-        visible += SkyToScreen(ctx, sky.dec[k], sky.ra[k], 300.0f, 400, 300, false, px, py);
-        benchmark::DoNotOptimize(px);
-        benchmark::DoNotOptimize(py);
-        k = (k + 1) & 4095;
-    }
-    benchmark::DoNotOptimize(visible);
-    state.SetItemsProcessed(state.iterations());
+    ProjectLoop(state, sky, Context(Stereographic, true));
 }
 
 void BM_SkyToScreen_MaskOn(benchmark::State& s) { SkyToScreenLoop(s, Stereographic, true); }

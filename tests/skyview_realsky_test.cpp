@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "test_support.h"
 #include "app/app_state.h"
 #include "app/startup.h"
 #include "astro/frames.h"
@@ -24,17 +25,7 @@ using namespace kestrune;
 
 namespace {
 
-const std::string kRoot = std::string(KESTRUNE_BUILD_DIR) + "/";
 
-// Start-up with the clock reading a fixed local moment.
-class FixedClockWindow : public HeadlessSkyWindow {
-public:
-    FixedClockWindow(int w, int h, TIME when) : HeadlessSkyWindow(w, h), when_(when) {}
-    TIME ReadClock() override { return when_; }
-
-private:
-    TIME when_;
-};
 
 int IndexOfStar(const StarRecord& st, int32_t sao)
 {

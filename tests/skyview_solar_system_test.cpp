@@ -18,16 +18,8 @@ using namespace kestrune;
 
 namespace {
 
-const std::string kRoot = std::string(KESTRUNE_BUILD_DIR) + "/";
+const std::string kRoot = BuildDataRoot();
 
-class FixedClockWindow : public HeadlessSkyWindow {
-public:
-    FixedClockWindow(int w, int h, TIME when) : HeadlessSkyWindow(w, h), when_(when) {}
-    TIME ReadClock() override { return when_; }
-
-private:
-    TIME when_;
-};
 
 // Start-up on the real data at a fixed moment, then a black sky centred on a body, zoomed in.
 class SolarSystemLayer : public ::testing::Test {

@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers shared by the tests.
 
+#include <string>
+
+#include "app/startup.h"
 #include "astro/sky_time.h"
 
 namespace kestrune {
@@ -19,5 +22,21 @@ inline TIME MakeTime(int year, int month, int day, int hour, int minute, int sec
     t.hundredths = hundredths;
     return t;
 }
+
+// The build folder, which holds the data folder that kestrune-mkdata writes after it links.
+inline std::string BuildDataRoot()
+{
+    return std::string(KESTRUNE_BUILD_DIR) + "/";
+}
+
+// Headless start-up with the computer's clock reading a fixed local moment.
+class FixedClockWindow : public HeadlessSkyWindow {
+public:
+    FixedClockWindow(int w, int h, TIME when) : HeadlessSkyWindow(w, h), when_(when) {}
+    TIME ReadClock() override { return when_; }
+
+private:
+    TIME when_;
+};
 
 } // namespace kestrune
