@@ -25,7 +25,7 @@ using namespace kestrune;
 
 namespace {
 
-
+const std::string kRoot = BuildDataRoot();
 
 int IndexOfStar(const StarRecord& st, int32_t sao)
 {
