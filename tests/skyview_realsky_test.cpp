@@ -49,15 +49,8 @@ TEST(RealSky, OrionWhereSkyToScreenPutsIt)
         GTEST_SKIP() << "no data folder in " << kRoot << ": build it with kestrune-mkdata";
 
     // 15 January 2026, 21:00 local time, at the default observer's place.
-    TIME when;
-    when.year = 2026;
-    when.month = 1;
-    when.day = 15;
-    when.hour = 21;
     auto s = std::make_unique<AppState>();
-    FixedClockWindow window(1280, 800, when);
-    MessageRecorder messages;
-    ASSERT_TRUE(RunStartup(*s, kRoot + "kestrune", window));
+    ASSERT_TRUE(StartUpOnRealData(*s, 1280, 800, MakeTime(2026, 1, 15, 21, 0)));
     ASSERT_EQ(s->Settings.CurrentTime.year, 2026);
 
     const StarRecord& st = s->Stars.Loaded;
@@ -133,15 +126,8 @@ TEST(RealSky, RenderToolDrawsWhatTheProgramDraws)
     ASSERT_FALSE(picture.isNull());
 
     // The same start-up and redraw in this process.
-    TIME when;
-    when.year = 2026;
-    when.month = 1;
-    when.day = 15;
-    when.hour = 21;
     auto s = std::make_unique<AppState>();
-    FixedClockWindow window(640, 400, when);
-    MessageRecorder messages;
-    ASSERT_TRUE(RunStartup(*s, kRoot + "kestrune", window));
+    ASSERT_TRUE(StartUpOnRealData(*s, 640, 400, MakeTime(2026, 1, 15, 21, 0)));
     const QImage mine = s->SkyBitmap.image().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(picture.size(), mine.size());
     EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32) == mine);

@@ -29,8 +29,7 @@ protected:
         if (!FileExists(kRoot + "OElem.dat") || !FileExists(kRoot + "Symbols/Planets.bmp"))
             GTEST_SKIP() << "no data folder in " << kRoot << ": build it with kestrune-mkdata";
         s = std::make_unique<AppState>();
-        FixedClockWindow window(800, 600, MakeTime(2026, 12, 20, 18, 0));
-        ASSERT_TRUE(RunStartup(*s, kRoot + "kestrune", window));
+        ASSERT_TRUE(StartUpOnRealData(*s, 800, 600, MakeTime(2026, 12, 20, 18, 0)));
         s->Settings.lighttime = true;
         s->Settings.HorizonMask = false;
         s->Settings.Projection = Stereographic;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "platform/messages.h"
 #include "astro/sky_time.h"
 
 namespace kestrune {
@@ -38,5 +39,14 @@ public:
 private:
     TIME when_;
 };
+
+// Starts up on the real data folder at a fixed local moment, headless at w x h; false when
+// start-up stopped. Messages go to a recorder meanwhile.
+inline bool StartUpOnRealData(AppState& s, int w, int h, TIME when)
+{
+    FixedClockWindow window(w, h, when);
+    MessageRecorder messages;
+    return RunStartup(s, BuildDataRoot() + "kestrune", window);
+}
 
 } // namespace kestrune

@@ -48,6 +48,23 @@ inline int ToPixel(float f)
     return static_cast<int>(f);
 }
 
+// Lambert and Plane differ in their guard against zero and in the factor of the angle from the
+// centre: B = pi/2 - k atan(r), k = 2 for Lambert, 1 for Plane.
+SkyVector UndoAzimuthal(SkyVector v, float tiny, float k)
+{
+    if (v.x == 0.0f)
+        v.x = tiny;
+    const float L = std::atan(-v.y / v.x);
+    float s = std::sin(L);
+    // On the centre row y and sin L are both 0: the radius comes from x instead, or the whole row
+    // would fold onto the view centre.
+    const float r = s != 0.0f ? v.y / s : -v.x / std::cos(L);
+    if (s == 0.0f)
+        s = tiny;
+    const float B = kHalfPiF - k * std::atan(r);
+    return SkyVector{std::cos(L) * std::cos(B), s * std::cos(B), std::sin(B)};
+}
+
 } // namespace
 
 bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale, int cx, int cy,
@@ -152,32 +169,12 @@ void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int 
     SkyVector v{X, Y, d > 0.0f ? std::sqrt(d) : 0.0f};
 
     switch (ctx.kind) {
-    case Lambert: {
-        if (v.x == 0.0f)
-            v.x = 1e-16f;
-        const float L = std::atan(-v.y / v.x);
-        float s = std::sin(L);
-        // On the centre row y and sin L are both 0: the radius comes from x instead, or the
-        // whole row would fold onto the view centre.
-        const float r = s != 0.0f ? v.y / s : -v.x / std::cos(L);
-        if (s == 0.0f)
-            s = 1e-16f;
-        const float B = kHalfPiF - 2.0f * std::atan(r);
-        v = SkyVector{std::cos(L) * std::cos(B), s * std::cos(B), std::sin(B)};
+    case Lambert:
+        v = UndoAzimuthal(v, 1e-16f, 2.0f);
         break;
-    }
-    case Plane: {
-        if (v.x == 0.0f)
-            v.x = 1e-8f;
-        const float L = std::atan(-v.y / v.x);
-        float s = std::sin(L);
-        const float r = s != 0.0f ? v.y / s : -v.x / std::cos(L);
-        if (s == 0.0f)
-            s = 1e-8f;
-        const float B = kHalfPiF - std::atan(r);
-        v = SkyVector{std::cos(L) * std::cos(B), s * std::cos(B), std::sin(B)};
+    case Plane:
+        v = UndoAzimuthal(v, 1e-8f, 1.0f);
         break;
-    }
     case Mercator: {
         float L = -v.x - kHalfPiF;
         const float e = v.y == 2000.0f ? 0.0f : std::exp(v.y);
