@@ -12,6 +12,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/location_dialog.h"
 #include "dialogs/placeholder_dialogs.h"
+#include "objectinfo/forms/image_panel.h"
 #include "objectinfo/forms/object_info_form.h"
 #include "starmap/forms/map_form.h"
 #include "platform/messages.h"

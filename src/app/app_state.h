@@ -17,6 +17,8 @@
 #include "catalogues/deepsky.h"
 #include "catalogues/planet_paths.h"
 #include "catalogues/stars.h"
+#include "objectinfo/current_object.h"
+#include "objectinfo/object_lists.h"
 #include "platform/canvas.h"
 
 namespace kestrune {
@@ -147,6 +149,10 @@ struct AppState {
     ConstellationData Constellations;
     ElementTables Elements;
     PlanetPaths Paths;
+
+    // The object information window's data: the current object and the two lists.
+    CurrentObjectRecord CurrentObject;
+    ObjectLists Lists;
 
     // Drawing resources.
     Bitmap SkyBitmap;

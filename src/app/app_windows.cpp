@@ -4,6 +4,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/location_dialog.h"
 #include "dialogs/placeholder_dialogs.h"
+#include "objectinfo/forms/image_panel.h"
 #include "objectinfo/forms/object_info_form.h"
 #include "starmap/forms/map_form.h"
 
@@ -25,7 +26,7 @@ AppWindows CreateAppWindows(AppState& state)
     w.Location = new TLocation(state, w.MainF);
     w.MapF = new TMapF(w.MainF);
     w.NonStellarSet = new TNonStellarSet(w.MainF);
-    w.ObjectInfo = new TObjectInfo(w.MainF);
+    w.ObjectInfo = new TObjectInfo(state, w.MainF);
     w.PPathForm = new TPPathForm(w.MainF);
     w.StarSettings = new TStarSettings(w.MainF);
     w.TimeDate = new TTimeDate(w.MainF);

@@ -1,8 +1,48 @@
 #pragma once
+// The deep-sky catalogues as held in memory for drawing and picking. The loaders fill these from
+// the compact position files; full records are read from their files on demand elsewhere.
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace kestrune {
 
+// Catalogue index: the order of UseCat, of the loader's argument and of the deep-sky dialog.
+enum DeepSkyCatalogue { RngcCat = 0, IcCat = 1, MessierCat = 2, LyndCat = 3, BarnardCat = 4,
+                        ArpCat = 5, Rc3Cat = 6 };
+
+constexpr int kDeepSkyZones = 432;
+constexpr int kDarkNebulaType = 18;
+constexpr int kGalaxyType = 5;
+
+// One object as the position file gives it. Fields a catalogue does not have stay 0.
+struct DeepSkyObject {
+    int number = 0;      // catalogue number (Messier and Arp: index + 1)
+    int extension = 0;   // letter suffix code, 0 none, 1 "A", ... (RNGC, Barnard)
+    int type = 0;        // object type 0..21
+    float ra = 0.0f;     // radians, J2000
+    float dec = 0.0f;    // radians, J2000
+    float magnitude = 0.0f;  // as in the file (Lynd and Barnard have none)
+    int mag100 = 0;      // hundredths, truncated; RNGC and IC capped at 2000
+    float major = 0.0f, minor = 0.0f, posAngle = 0.0f;  // RC3: axes and position angle, radians
+    bool draw = true;    // draw flag (RNGC, IC, Messier, RC3); the others are always true
+};
+
+// One catalogue's objects. Zone-organised catalogues (RNGC, IC, Lynd, RC3) keep their objects in
+// zone order with zoneStart[z] .. zoneStart[z + 1] - 1 the objects of zone z (433 entries); the
+// others leave zoneStart empty. Sized from the file, so no per-zone maximum can overflow.
+struct DeepSkyTable {
+    bool loaded = false;
+    std::vector<DeepSkyObject> objects;
+    std::vector<int> zoneStart;
+
+    int zoneBegin(int z) const { return zoneStart.empty() ? 0 : zoneStart[z]; }
+    int zoneEnd(int z) const { return zoneStart.empty() ? 0 : zoneStart[z + 1]; }
+};
+
 struct DeepSkyCatalogues {
+    std::array<DeepSkyTable, 7> Cat;
 };
 
 } // namespace kestrune

@@ -1,0 +1,16 @@
+#include "objectinfo/forms/image_panel.h"
+
+namespace kestrune {
+
+TImagePanel::TImagePanel(AppState& state, QWidget* parent) : QWidget(parent), state_(state)
+{
+    setObjectName("ImagePanel");
+}
+
+TImgForm::TImgForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("ImgForm");
+    setWindowTitle("Image");
+}
+
+} // namespace kestrune

@@ -1,0 +1,11 @@
+#include "objectinfo/forms/selections_page.h"
+
+namespace kestrune {
+
+TSelectionsPage::TSelectionsPage(AppState& state, TObjectInfo& info, QWidget* parent)
+    : QWidget(parent), state_(state), info_(info)
+{
+    setObjectName("Selections");
+}
+
+} // namespace kestrune
