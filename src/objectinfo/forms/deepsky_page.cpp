@@ -61,4 +61,6 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     layout->addWidget(imagePanel_);
 }
 
+void TDeepSkyPage::ShowRecord(int) {}
+
 } // namespace kestrune

@@ -19,6 +19,10 @@ public:
     TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent = nullptr);
     TImagePanel* ImagePanel() const { return imagePanel_; }
 
+    // Fills the page from the full record of the current object of deep-sky category 0..6 and
+    // enables the cross-catalogue buttons its record names.
+    void ShowRecord(int category);
+
     // Time-dependent fields, filled by the window's timed refresh.
     QLabel *dsRA, *dsDec, *dsGalRA, *dsGalDec, *dsVMag, *dsElevation, *dsAzimuth, *dsRiseTime,
         *dsSetTime;

@@ -8,4 +8,6 @@ TFindPage::TFindPage(AppState& state, TObjectInfo& info, QWidget* parent)
     setObjectName("FindPage");
 }
 
+void TFindPage::Activate(bool) {}
+
 } // namespace kestrune

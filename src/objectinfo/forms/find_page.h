@@ -11,6 +11,9 @@ class TFindPage : public QWidget {
 public:
     TFindPage(AppState& state, TObjectInfo& info, QWidget* parent = nullptr);
 
+    // Called on each activation of the window (first tells whether it is the first).
+    void Activate(bool first);
+
 private:
     AppState& state_;
     TObjectInfo& info_;

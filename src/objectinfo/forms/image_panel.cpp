@@ -7,6 +7,10 @@ TImagePanel::TImagePanel(AppState& state, QWidget* parent) : QWidget(parent), st
     setObjectName("ImagePanel");
 }
 
+bool TImagePanel::ShowObjectImages() { return true; }
+
+void TImagePanel::ClearImageShown() {}
+
 TImgForm::TImgForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName("ImgForm");

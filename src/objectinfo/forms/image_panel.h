@@ -12,6 +12,11 @@ class TImagePanel : public QWidget {
 public:
     explicit TImagePanel(AppState& state, QWidget* parent = nullptr);
 
+    // Looks up and shows the current object's pictures. False when the picture list is missing
+    // (its message has been shown).
+    bool ShowObjectImages();
+    void ClearImageShown();
+
 private:
     AppState& state_;
 };

@@ -7,4 +7,8 @@ TPlanetViewPanel::TPlanetViewPanel(AppState& state, QWidget* parent) : QWidget(p
     setObjectName("PlanetViewPanel");
 }
 
+void TPlanetViewPanel::SetDefaults(int) {}
+
+void TPlanetViewPanel::Redraw(double) {}
+
 } // namespace kestrune

@@ -8,4 +8,6 @@ TSelectionsPage::TSelectionsPage(AppState& state, TObjectInfo& info, QWidget* pa
     setObjectName("Selections");
 }
 
+void TSelectionsPage::SyncWithCurrentObject() {}
+
 } // namespace kestrune

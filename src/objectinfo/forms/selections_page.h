@@ -11,6 +11,10 @@ class TSelectionsPage : public QWidget {
 public:
     TSelectionsPage(AppState& state, TObjectInfo& info, QWidget* parent = nullptr);
 
+    // Brings the list and the window's "Add to Object List" and "Highlight" buttons in line with
+    // the current object.
+    void SyncWithCurrentObject();
+
 private:
     AppState& state_;
     TObjectInfo& info_;
