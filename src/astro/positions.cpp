@@ -166,11 +166,12 @@ void ComputeBodyPosition(ElementTables& tables, int index, double jd)
                        0.00099484 * std::sin(Mm - 2 * D + Msun) +
                        0.00092502 * std::sin(Mm + 2 * D) + 0.00080285 * std::sin(2 * D - Msun) +
                        0.00071558 * std::sin(Mm - Msun) - 0.00061086 * std::sin(D) -
-                       0.00054105 * std::sin(Mm + Msun) - 0.0002618 * std::sin(2 * F - 2 * D) +
+                       0.00054105 * std::sin(Mm + Msun) - 0.0002618 * std::sin(2 * F - 2 * D) -
                        0.00019199 * std::sin(Mm - 4 * D);
         s.latitude += -0.0030194 * std::sin(F - 2 * D) - 0.00095993 * std::sin(Mm - F - 2 * D) -
-                      0.00080285 * std::sin(Mm + F - 2 * D) + 0.00057596 * std::sin(F + 2 * D) +
-                      0.00029671 * std::sin(2 * Mm + F);
+                      0.00080285 * std::sin(Mm + F - 2 * D) + 0.00057596 * std::sin(F + 2 * D);
+        // No term in sin(2M' + F): the inclined orbit of the elements already carries it, and
+        // the term in sin(M' - 4D) is negative, as the lunar theories give it.
         s.distance += -0.58 * std::cos(Mm - 2 * D) - 0.46 * std::cos(2 * D);
         FromSpherical(s);
         break;
