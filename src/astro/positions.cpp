@@ -77,6 +77,18 @@ void PlanetPlace(ElementTables& t, FrameState& f, int index, double jd, const Po
     }
 }
 
+// A satellite is seen as it was when the light left its planet: at the planet's light time.
+void SatellitePlace(ElementTables& t, FrameState& f, int index, double jd, const PositionContext& ctx)
+{
+    double seen = jd;
+    if (ctx.lightTime) {
+        seen = jd - State(t, ParentOf(index)).distance * kLightTimeDaysPerAU;
+        PropagateBody(t, index, seen);
+    }
+    ComputeBodyPosition(t, index, seen);
+    GeocentricEquatorial(t, index, f, ctx);
+}
+
 void RefreshObliquity(FrameState& f, double jd)
 {
     if (std::fabs(jd - f.obliquityJD) > 1.0) {
@@ -315,8 +327,7 @@ bool BodyPosition(ElementTables& tables, FrameState& frames, int index, double j
         if (ParentOf(index) >= tables.counts[0])
             return false;
         PlanetPlace(tables, frames, ParentOf(index), jd, ctx);
-        ComputeBodyPosition(tables, index, jd);
-        GeocentricEquatorial(tables, index, frames, ctx);
+        SatellitePlace(tables, frames, index, jd, ctx);
     }
     return true;
 }
@@ -337,6 +348,10 @@ void ComputeAllPositions(ElementTables& tables, FrameState& frames, double jd,
             // a satellite group without its planet has nothing to stand on
             if (g >= 2 && ParentOf(index) >= planets)
                 continue;
+            if (g >= 2) {
+                SatellitePlace(tables, frames, index, jd, ctx);
+                continue;
+            }
             ComputeBodyPosition(tables, index, jd);
             GeocentricEquatorial(tables, index, frames, ctx);
         }
