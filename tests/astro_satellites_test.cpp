@@ -642,7 +642,8 @@ TEST(SatellitePlaces, IoIsSeenAtJupitersLightTime)
         MeeusIo(jd, west, north);
         // Jupiter's equator leans on the sky: compare the distance from the planet and the side.
         EXPECT_NEAR(std::hypot(sky.east, sky.north) / jupiterRadius, std::hypot(west, north), 0.05) << jd;
-        if (std::fabs(west) > 0.3)
+        if (std::fabs(west) > 0.3) {
             EXPECT_GT(-sky.east * west, 0.0) << jd;
+        }
     }
 }
