@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "bench_sky.h"
 #include "catalogues/stars.h"
 #include "platform/files.h"
 #include "skyview/navigation.h"
@@ -24,7 +25,7 @@ const std::string kRoot = std::string(KESTRUNE_BUILD_DIR) + "/";
 std::unique_ptr<AppState> DragSky(int projection)
 {
     auto s = std::make_unique<AppState>();
-    StartupWindow headless;
+    BenchWindow headless;
     RunStartup(*s, kRoot + "kestrune", headless);
     AppSettings& set = s->Settings;
     set.MaxStarMag = 1100;
@@ -69,6 +70,6 @@ void BM_DragFrames(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(frame), benchmark::Counter::kIsRate);
     state.counters["stars"] = double(s->Stars.Loaded.count);
 }
-BENCHMARK(BM_DragFrames)->Arg(Stereographic)->Arg(Lambert)->Arg(Mercator)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DragFrames)->Arg(Stereographic)->Arg(Lambert)->Arg(Plane)->Arg(Mercator)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/startup.h"
+#include "bench_sky.h"
 #include "catalogues/stars.h"
 #include "platform/files.h"
 #include "skyview/render.h"
@@ -28,7 +29,7 @@ bool HaveData()
 std::unique_ptr<AppState> LoadedSky(int maxStarMag)
 {
     auto s = std::make_unique<AppState>();
-    StartupWindow headless;
+    BenchWindow headless;
     RunStartup(*s, kRoot + "kestrune", headless);
     AppSettings& set = s->Settings;
     set.MaxStarMag = maxStarMag;
