@@ -3,7 +3,7 @@
 # of a build: once with the shipped settings and once with every star (to magnitude 11) and every
 # line layer (grid, horizon, ecliptic, galactic plane, figures, boundaries, names).
 #
-#   bench/render_time.sh [BUILD_DIR] [RUNS]      (defaults: build, 21)
+#   [RENDER=TOOL] bench/render_time.sh [BUILD_DIR] [RUNS]      (defaults: build, 21)
 #
 # Prints the median and the fastest run of each in seconds. Pin it to one core for steady figures:
 #   taskset -c 3 bench/render_time.sh build 21
@@ -11,7 +11,7 @@ set -euo pipefail
 
 BUILD=${1:-build}
 RUNS=${2:-21}
-TOOL="$BUILD/kestrune-render"
+TOOL=${RENDER:-$BUILD/kestrune-render}  # RENDER=other/kestrune-render compares another build
 [ -x "$TOOL" ] || { echo "render_time.sh: no $TOOL" >&2; exit 1; }
 [ -f "$BUILD/Kestrune.ini" ] || { echo "render_time.sh: no data folder in $BUILD" >&2; exit 1; }
 

@@ -6,6 +6,7 @@
 
 #include "platform/canvas.h"
 #include "platform/colour.h"
+#include "platform/png_writer.h"
 
 namespace kestrune {
 namespace {
@@ -384,6 +385,30 @@ TEST(Bitmap, SaveAndLoadBmp)
     std::filesystem::remove(path);
     EXPECT_FALSE(c.LoadFromFile(path));
     EXPECT_EQ(c.Width(), 7); // unchanged
+}
+
+TEST(PngWriter, DecodesToTheSamePixels)
+{
+    // Every byte value in each channel, an odd width (rows not a multiple of four bytes) and
+    // even runs as on the sky.
+    Bitmap b(257, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 257; ++x)
+            b.canvas().SetPixel(x, y, y < 6 ? RGBColour(x & 0xFF, (x * 7 + y) & 0xFF, (255 - x) & 0xFF)
+                                            : RGBColour(0, 0, 40));
+    const std::string png = EncodePng(b.image());
+    ASSERT_FALSE(png.empty());
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG"));
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), b.image());
+
+    const std::string path = (std::filesystem::temp_directory_path() / ("kestrune_png_" + std::to_string(::getpid()) + ".png")).string();
+    ASSERT_TRUE(WritePngFile(b.image(), path));
+    EXPECT_EQ(QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32), b.image());
+    std::filesystem::remove(path);
+
+    EXPECT_TRUE(EncodePng(QImage()).empty());
+    EXPECT_FALSE(WritePngFile(b.image(), "/nonexistent-folder/sky.png"));
 }
 
 TEST(OrStamper, GivesTheSamePixelsAsAnOrCopyIncludingTheEdges)

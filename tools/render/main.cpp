@@ -16,6 +16,7 @@
 #include "astro/projection.h"
 #include "astro/sky_time.h"
 #include "platform/files.h"
+#include "platform/png_writer.h"
 #include "settings/locations.h"
 #include "skyview/render.h"
 
@@ -201,7 +202,7 @@ int main(int argc, char** argv)
         GuardedRedrawSky(s, false);
     }
 
-    if (!s.SkyBitmap.image().save(QString::fromStdString(o.out), "PNG")) {
+    if (!WritePngFile(s.SkyBitmap.image(), o.out)) {
         std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
         return 1;
     }
