@@ -11,6 +11,7 @@
 #include "bench_sky.h"
 #include "catalogues/stars.h"
 #include "platform/files.h"
+#include "platform/png_writer.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
 
@@ -98,5 +99,24 @@ void BM_LoadStarsAll(benchmark::State& state)
     state.counters["stars"] = cat.Loaded.count;
 }
 BENCHMARK(BM_LoadStarsAll)->Unit(benchmark::kMillisecond);
+
+// Writing a full redraw of the shipped view as the render tool does.
+void BM_EncodeSkyPng(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = LoadedSky(1100);
+    RedrawSky(*s, false);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string png = EncodePng(s->SkyBitmap.image());
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_EncodeSkyPng)->Unit(benchmark::kMillisecond);
 
 } // namespace
