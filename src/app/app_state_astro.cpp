@@ -67,9 +67,16 @@ void PrecessCatalogue(AppState& s, int dataSet, double date, double from)
 {
     PrecessionCache& cache = s.Frames.precession;
     if (dataSet == kStarSet) {
+        // The star layer's unit vectors come out of the precession on the way.
         StarRecord& st = s.Stars.Loaded;
-        PrecessVectors(st.ra, st.dec, static_cast<std::size_t>(std::max(st.count, 0)), date,
-                       from != 0.0 ? from : DefaultCatalogueEpoch(kStarSet), cache);
+        const std::size_t n = std::min({static_cast<std::size_t>(std::max(st.count, 0)), st.ra.size(), st.dec.size()});
+        std::vector<float>& xyz = s.Stars.Directions.xyz;
+        s.Stars.Directions.count = -1;
+        xyz.resize(3 * n);
+        PrecessArrays(st.ra.data(), st.dec.data(), n, date,
+                      from != 0.0 ? from : DefaultCatalogueEpoch(kStarSet), cache, xyz.data());
+        if (n == static_cast<std::size_t>(std::max(st.count, 0)))
+            FinishStarDirections(s.Stars, date);
     } else if (dataSet == kConstellationSet) {
         ConstellationData& cd = s.Constellations;
         PrecessVectors(cd.boundaryRA, cd.boundaryDec, cd.boundaryRA.size(), date,

@@ -193,13 +193,20 @@ void PrecessPosition(float& ra, float& dec, double date, double epoch, Precessio
 }
 
 void PrecessArrays(float* ra, float* dec, std::size_t count, double date, double epoch,
-                   PrecessionCache& cache)
+                   PrecessionCache& cache, float* xyz)
 {
     if (count == 0)
         return;
     // One matrix for the whole set: the first point settles the cache, the rest reuse it with
     // exactly the arithmetic of PrecessPosition.
     PrecessPosition(ra[0], dec[0], date, epoch, cache);
+    if (xyz != nullptr) {
+        SkyVector v{1.0f, dec[0], ra[0]};
+        SphericalToVector(v);
+        xyz[0] = v.x;
+        xyz[1] = v.y;
+        xyz[2] = v.z;
+    }
     const float sz = cache.sinZeta, cz = cache.cosZeta;
     const float st = cache.sinTheta, ct = cache.cosTheta;
     const float s2 = cache.sinZ, c2 = cache.cosZ;
@@ -209,6 +216,11 @@ void PrecessArrays(float* ra, float* dec, std::size_t count, double date, double
         RotateZ(v, sz, cz);
         RotateY(v, st, ct);
         RotateZ(v, s2, c2);
+        if (xyz != nullptr) {
+            xyz[3 * k] = v.x;
+            xyz[3 * k + 1] = v.y;
+            xyz[3 * k + 2] = v.z;
+        }
         VectorToSpherical(v);
         dec[k] = v.y;
         ra[k] = NormalizeAngle(v.z);

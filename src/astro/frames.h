@@ -156,9 +156,10 @@ void GalacticToEquatorial(float& l_ra, float& b_dec, FrameState& frames);
 void PrecessVector(SkyVector& v, double date, double epoch, PrecessionCache& cache);
 void PrecessPosition(float& ra, float& dec, double date, double epoch, PrecessionCache& cache);
 
-// The per-point core of PrecessCatalogue on plain arrays: ra[k], dec[k] for k < count.
+// The per-point core of PrecessCatalogue on plain arrays: ra[k], dec[k] for k < count. When xyz
+// is given it receives each precessed direction as a unit vector, three floats a point.
 void PrecessArrays(float* ra, float* dec, std::size_t count, double date, double epoch,
-                   PrecessionCache& cache);
+                   PrecessionCache& cache, float* xyz = nullptr);
 
 // The same over any sequence of records: raOf(record) and decOf(record) give float references.
 template <class Range, class RaOf, class DecOf>

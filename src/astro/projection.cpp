@@ -67,20 +67,39 @@ SkyVector UndoAzimuthal(SkyVector v, float tiny, float k)
 
 } // namespace
 
+float HorizonMinSine()
+{
+    static const float threshold = [] {
+        // asin is monotonic: walk from -1e-6 to the first float it lets through.
+        constexpr float limit = -1e-6f;
+        float z = limit;
+        while (std::asin(z) >= limit)
+            z = std::nextafter(z, -1.0f);
+        while (!(std::asin(z) >= limit))
+            z = std::nextafter(z, 1.0f);
+        return z;
+    }();
+    return threshold;
+}
+
 bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale, int cx, int cy,
                  bool force, int& px, int& py)
 {
-    const float cosDec = std::cos(dec);
-    const float sinDec = std::sin(dec);
-    if (ctx.horizonMask) {
-        // The altitude exactly as EquatorialToHorizon gives it; the true altitude for
-        // observers of both hemispheres.
+    return SkyToScreen(ctx, std::cos(dec), std::sin(dec), ra, scale, cx, cy, force, px, py);
+}
+
+bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, float ra, float scale,
+                 int cx, int cy, bool force, int& px, int& py)
+{
+    static const float minSine = HorizonMinSine();
+    if (ctx.horizonMask && !force) {
+        // The sine of the altitude exactly as EquatorialToHorizon gives it; the true altitude
+        // for observers of both hemispheres. Not a number fails as it did through asin.
         const float lon = ctx.lst - kHalfPiF - ra;
         const float y = cosDec * std::sin(lon);
         const float z = sinDec;
         const float zr = ctx.sinLat * z - ctx.cosLat * y;
-        const float h = std::asin(std::clamp(zr, -1.0f, 1.0f));
-        if (!(h >= -1e-6f) && !force)
+        if (!(zr >= minSine))
             return false;
     }
 

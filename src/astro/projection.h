@@ -39,6 +39,14 @@ ProjectionContext MakeProjectionContext(const ViewState& view, const ObserverSit
 // with the mask on and force false it returns false at once and leaves px, py unwritten.
 bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale, int cx, int cy,
                  bool force, int& px, int& py);
+// The same with the declination given by its cosine and sine (std::cos and std::sin of it), as
+// the star layer keeps them per star: the same arithmetic, so the same pixels.
+bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, float ra, float scale,
+                 int cx, int cy, bool force, int& px, int& py);
+
+// The least sine of the altitude the horizon mask lets through: asin(z) >= -1e-6 in float
+// exactly when z >= this.
+float HorizonMinSine();
 
 // A pixel back to the equatorial position of date under it; ra in [0, 2pi).
 void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int cx, int cy,

@@ -1,6 +1,7 @@
 #include "catalogues/stars.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/binary_io.h"
 #include "platform/files.h"
@@ -90,6 +91,24 @@ bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit)
     }
     st.count = i;
     return true;
+}
+
+void FinishStarDirections(StarCatalogue& cat, double heldAt)
+{
+    StarDirections& d = cat.Directions;
+    const StarRecord& st = cat.Loaded;
+    const int n = std::max(st.count, 0);
+    d.cosDec.resize(std::size_t(n));
+    d.sinDec.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        d.cosDec[i] = std::cos(st.dec[i]);
+        d.sinDec[i] = std::sin(st.dec[i]);
+    }
+    d.count = n;
+    d.from = st.ra.data();
+    d.heldAt = heldAt;
+    d.first = n > 0 ? st.ra[0] + st.dec[0] : 0.0f;
+    d.last = n > 0 ? st.ra[n - 1] + st.dec[n - 1] : 0.0f;
 }
 
 } // namespace kestrune

@@ -38,9 +38,12 @@ struct StarRecord {
 };
 
 // Unit vectors of the loaded positions, kept by the star layer for its quick tests and rebuilt
-// whenever the positions they were made from change (another load, another precession).
+// whenever the positions they were made from change (another load, another precession), with the
+// cosine and sine of each declination, which the projection takes instead of the declination.
+// Precession leaves them behind as it goes; otherwise the first redraw makes them.
 struct StarDirections {
     std::vector<float> xyz;
+    std::vector<float> cosDec, sinDec;
     int count = -1;
     const float* from = nullptr;
     double heldAt = 0.0;
@@ -65,5 +68,9 @@ bool ReadStarZoneCounts(StarZoneTable& table, const std::string& progPath);
 // star file gives "Could not open file " + path and keeps what was loaded. The caller precesses the
 // positions from kJ2000Epoch to the date shown.
 bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit);
+
+// Once xyz holds a unit vector for each loaded star: fills cosDec and sinDec from the loaded
+// declinations and marks the directions as made from these positions, held at `heldAt`.
+void FinishStarDirections(StarCatalogue& cat, double heldAt);
 
 } // namespace kestrune

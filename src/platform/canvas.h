@@ -214,19 +214,45 @@ class OrStamper {
 public:
     explicit OrStamper(Bitmap& target);
 
+    // A source bitmap's pixels, looked up once for many stamps; valid while the bitmap is not
+    // drawn on or resized.
+    struct Source {
+        const QRgb* bits = nullptr;
+        qsizetype line = 0;  // pixels from one row to the next
+        int width = 0, height = 0;
+    };
+    static Source SourceOf(const Bitmap& source)
+    {
+        const QImage& src = source.image();
+        return Source{reinterpret_cast<const QRgb*>(src.constBits()),
+                      src.bytesPerLine() / qsizetype(sizeof(QRgb)), src.width(), src.height()};
+    }
+
     // ORs the w x h rectangle of source at (sx, sy) with its top-left corner at (x, y).
     void Stamp(int x, int y, const Bitmap& source, int sx, int sy, int w, int h)
     {
-        const QImage& src = source.image();
+        Stamp(x, y, SourceOf(source), sx, sy, w, h);
+    }
+    void Stamp(int x, int y, const Source& src, int sx, int sy, int w, int h)
+    {
+        if (x >= 0 && y >= 0 && x <= width_ - w && y <= height_ - h && sx >= 0 && sy >= 0 &&
+            sx <= src.width - w && sy <= src.height - h) {
+            // Wholly inside both, as nearly every star is: no clipping.
+            const QRgb* from = src.bits + sy * src.line + sx;
+            QRgb* to = bits_ + y * line_ + x;
+            for (int row = 0; row < h; ++row, to += line_, from += src.line)
+                for (int col = 0; col < w; ++col)
+                    to[col] |= from[col];
+            return;
+        }
         // Clip against the target, then against the source.
-        const int x0 = std::max({x, 0, x - sx}), x1 = std::min({x + w, width_, x - sx + src.width()});
-        const int y0 = std::max({y, 0, y - sy}), y1 = std::min({y + h, height_, y - sy + src.height()});
+        const int x0 = std::max({x, 0, x - sx}), x1 = std::min({x + w, width_, x - sx + src.width});
+        const int y0 = std::max({y, 0, y - sy}), y1 = std::min({y + h, height_, y - sy + src.height});
         if (x0 >= x1 || y0 >= y1)
             return;
-        const qsizetype srcLine = src.bytesPerLine() / qsizetype(sizeof(QRgb));
-        const QRgb* from = reinterpret_cast<const QRgb*>(src.constBits()) + (y0 - y + sy) * srcLine + (sx - x);
+        const QRgb* from = src.bits + (y0 - y + sy) * src.line + (sx - x);
         QRgb* to = bits_ + y0 * line_;
-        for (int row = y0; row < y1; ++row, to += line_, from += srcLine)
+        for (int row = y0; row < y1; ++row, to += line_, from += src.line)
             for (int col = x0; col < x1; ++col)
                 to[col] |= from[col];
     }

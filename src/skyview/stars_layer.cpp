@@ -77,7 +77,7 @@ StarViewLimits MakeStarViewLimits(const AppState& s)
     return l;
 }
 
-const std::vector<float>& StarDirectionsOf(StarCatalogue& cat, double heldAt)
+const StarDirections& StarDirectionsOf(StarCatalogue& cat, double heldAt)
 {
     StarDirections& d = cat.Directions;
     const StarRecord& st = cat.Loaded;
@@ -90,13 +90,9 @@ const std::vector<float>& StarDirectionsOf(StarCatalogue& cat, double heldAt)
             const auto v = UnitVector(st.dec[i], st.ra[i]);
             std::copy(v.begin(), v.end(), d.xyz.begin() + 3 * i);
         }
-        d.count = n;
-        d.from = st.ra.data();
-        d.heldAt = heldAt;
-        d.first = n > 0 ? st.ra[0] + st.dec[0] : 0.0f;
-        d.last = n > 0 ? st.ra[n - 1] + st.dec[n - 1] : 0.0f;
+        FinishStarDirections(cat, heldAt);
     }
-    return d.xyz;
+    return d;
 }
 
 // Skipping these zones draws exactly what testing each of their stars would. The boxes are
@@ -203,12 +199,32 @@ void DrawStars(AppState& s)
     const StarZoneTable& zt = s.Stars.Zones;
     const StarRecord& st = s.Stars.Loaded;
     const int m = StarLimitStep(s.Settings.MaxStarMag);
-    const auto& sizes = s.Settings.StarSizes;
     std::array<bool, kStarZones> may;
     StarZonesThatMayShow(s, may);
     const StarViewLimits lim = MakeStarViewLimits(s);
-    const bool quickTest = lim.mask || lim.azimuthal;
-    const float* dir = quickTest ? StarDirectionsOf(s.Stars, s.Frames.PrecessionTarget).data() : nullptr;
+    const StarDirections& dirs = StarDirectionsOf(s.Stars, s.Frames.PrecessionTarget);
+    const float* dir = dirs.xyz.data();
+    const float* cosDec = dirs.cosDec.data();
+    const float* sinDec = dirs.sinDec.data();
+    // Well above the horizon by the kept direction the mask's own test cannot fail (its float
+    // error is below 1e-5), so it is left out there; nearer the horizon it decides.
+    constexpr float kSurelyUp = 2e-3f;
+
+    // Where each symbol code's picture lies, worked out once: its strip, column and offset.
+    struct Symbol {
+        int strip = -1, sx = 0, d = 0, off = 0;
+    };
+    std::array<Symbol, 84> symbols;
+    for (int code = 0; code < 84; ++code) {
+        const int n = StarSymbolNumber(code, s.Settings.StarSizes);
+        if (n < 0)
+            continue;
+        const int d = StarSymbolSize(n);
+        symbols[code] = Symbol{12 - d, (n % 7) * d, d, kOffset[d]};
+    }
+    std::array<OrStamper::Source, 12> strips;
+    for (int i = 0; i < 12; ++i)
+        strips[i] = OrStamper::SourceOf(s.StarStrips[i]);
 
     // One stamp per visible star, straight from its strip.
     OrStamper stamp(s.SkyBitmap);
@@ -219,14 +235,23 @@ void DrawStars(AppState& s)
             continue;
         const int end = std::min(zt.ZoneEnd(m, z), st.count);
         for (int i = zt.ZoneBegin(m, z); i < end; ++i) {
-            if ((quickTest && !StarMayShow(lim, dir + 3 * i)) || !project(st.dec[i], st.ra[i], x, y))
+            const float* p = dir + 3 * i;
+            const float up = lim.zenith[0] * p[0] + lim.zenith[1] * p[1] + lim.zenith[2] * p[2];
+            if (lim.mask && up < lim.minZenith)
                 continue;
-            const int n = StarSymbolNumber(st.code[i], sizes);
-            if (n < 0)
+            if (lim.azimuthal && lim.centre[0] * p[0] + lim.centre[1] * p[1] + lim.centre[2] * p[2] < lim.minCentre)
                 continue;
-            const int d = StarSymbolSize(n);
-            const int off = kOffset[d];
-            stamp.Stamp(x - off, y - off, s.StarStrips[12 - d], (n % 7) * d, 0, d, d);
+            const bool surelyUp = lim.mask && up >= kSurelyUp;
+            if (!SkyToScreen(project.ctx, cosDec[i], sinDec[i], st.ra[i], project.scale, project.cx,
+                             project.cy, surelyUp, x, y))
+                continue;
+            const int code = st.code[i];
+            if (code < 0 || code >= 84)
+                continue;
+            const Symbol& sym = symbols[code];
+            if (sym.strip < 0)
+                continue;
+            stamp.Stamp(x - sym.off, y - sym.off, strips[sym.strip], sym.sx, 0, sym.d, sym.d);
         }
     }
 }

@@ -45,8 +45,9 @@ inline bool StarMayShow(const StarViewLimits& l, const float* p)
 // Zones none of whose stars can show are false (with room for precession since J2000).
 void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may);
 
-// The unit vectors of the loaded stars, rebuilt when the positions changed.
-const std::vector<float>& StarDirectionsOf(StarCatalogue& cat, double heldAt);
+// The unit vectors of the loaded stars with their declinations' cosines and sines, rebuilt when
+// the positions changed.
+const StarDirections& StarDirectionsOf(StarCatalogue& cat, double heldAt);
 
 void DrawStars(AppState& s);
 
