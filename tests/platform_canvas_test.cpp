@@ -173,6 +173,60 @@ TEST(Canvas, LinesLeaveOutTheEndPixel)
     EXPECT_EQ(c.canvas().PenPos().x, 19);
 }
 
+// One-pixel lines as the canvas defines them: pixel i of n = max(|dx|, |dy|) steps lies at the
+// nearest minor coordinate, floor((2 i span + n) / 2n), dashes counted along the polyline.
+void ReferenceLine(Bitmap& b, CanvasPoint f, CanvasPoint t, int colour, int on, int period, long long& step)
+{
+    const long long dx = static_cast<long long>(t.x) - f.x, dy = static_cast<long long>(t.y) - f.y;
+    const long long n = std::max(std::llabs(dx), std::llabs(dy));
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long span = xMajor ? std::llabs(dy) : std::llabs(dx);
+    const int sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1, sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const long long major0 = xMajor ? f.x : f.y, minor0 = xMajor ? f.y : f.x;
+    const long long size = xMajor ? b.Width() : b.Height();
+    // Only the steps whose major coordinate can lie inside.
+    const long long lo = std::max(0LL, sMajor > 0 ? -major0 : major0 - (size - 1));
+    const long long hi = std::min(n - 1, lo + size - 1);
+    for (long long i = lo; i <= hi; ++i) {
+        const long long major = major0 + sMajor * i;
+        if (major < 0 || major >= size || (period != 0 && (step + i) % period >= on))
+            continue;
+        const long long minor = minor0 + sMinor * static_cast<long long>((static_cast<__int128>(2 * i) * span + n) / (2 * n));
+        if (minor >= 0 && minor < 2000000)
+            b.canvas().SetPixel(int(xMajor ? major : minor), int(xMajor ? minor : major), colour);
+    }
+    step += n;
+}
+
+TEST(Canvas, ThinLinesStepExactlyAsTheDivisionGives)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(2 * range + 1)) - range;
+    };
+    const struct { PenStyle style; int on, period; } styles[] = {
+        {PenStyle::Solid, 0, 0}, {PenStyle::Dash, 18, 24}, {PenStyle::Dot, 3, 6}};
+    for (const auto& st : styles) {
+        Bitmap drawn = BlackBitmap(97, 61), expected = BlackBitmap(97, 61);
+        drawn.canvas().SetPenColour(kWhite);
+        drawn.canvas().SetPenStyle(st.style);
+        for (int k = 0; k < 300; ++k) {
+            // Short and long polylines, near the image and far outside it.
+            const int range = k % 3 == 0 ? 2000000000 : (k % 3 == 1 ? 400 : 120);
+            std::vector<CanvasPoint> points;
+            for (int j = 0; j < 2 + k % 4; ++j)
+                points.push_back({next(range) + 48, next(range) + 30});
+            drawn.canvas().Polyline(points);
+            long long step = 0;
+            for (std::size_t j = 1; j < points.size(); ++j)
+                ReferenceLine(expected, points[j - 1], points[j], kWhite, st.on, st.period, step);
+        }
+        EXPECT_EQ(drawn.image(), expected.image()) << int(st.style);
+        EXPECT_GT(CountColour(drawn, kWhite), 500);
+    }
+}
+
 TEST(Canvas, PenStylesAndWidths)
 {
     const auto drawn = [](PenStyle style, int width) {

@@ -191,13 +191,29 @@ void Canvas::ThinLine(int fx, int fy, int tx, int ty, long long& step)
     const QRgb colour = ColourToQRgb(penColour_);
     uchar* bits = image.bits();
     const std::ptrdiff_t bpl = image.bytesPerLine();
+    if (first > last) {
+        step += n;
+        return;
+    }
+    // The minor offset of step i is floor((2 i minorSpan + n) / 2n): its quotient and remainder
+    // at the first step (128-bit, for end points far outside the image), then an integer error
+    // term. minorSpan <= n, so each step carries at most once.
+    const long long twoN = 2 * n, twoSpan = 2 * minorSpan;
+    const __int128 start = static_cast<__int128>(2 * first) * minorSpan + n;
+    long long offset = static_cast<long long>(start / twoN);
+    long long error = static_cast<long long>(start % twoN);
+    int phase = period != 0 ? static_cast<int>((step + first) % period) : 0;
     for (long long i = first; i <= last; ++i) {
-        if (period != 0 && (step + i) % period >= on)
-            continue;
-        // 128-bit: end points far outside the image make the product exceed 64 bits.
-        const long long minor = minor0
-            + sMinor * static_cast<long long>((static_cast<__int128>(2 * i) * minorSpan + n) / (2 * n));
-        if (minor < 0 || minor >= minorSize)
+        const bool drawn = period == 0 || phase < on;
+        if (period != 0 && ++phase == period)
+            phase = 0;
+        const long long minor = minor0 + sMinor * offset;
+        error += twoSpan;
+        if (error >= twoN) {
+            error -= twoN;
+            ++offset;
+        }
+        if (!drawn || minor < 0 || minor >= minorSize)
             continue;
         const long long major = major0 + sMajor * i;
         const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
