@@ -51,6 +51,19 @@ QPolygon ToPolygon(const CanvasPoint* points, std::size_t count)
     return polygon;
 }
 
+// Fills n pixels; sixteen bytes a store where it can.
+inline void FillPixels(QRgb* p, int n, QRgb colour)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+#endif
+    for (; i < n; ++i)
+        p[i] = colour;
+}
+
 inline QRgb* Row(QImage& image, uchar* bits, int y)
 {
     return reinterpret_cast<QRgb*>(bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerLine());
@@ -235,7 +248,7 @@ void Canvas::FillRect(const CanvasRect& rect)
     const QRgb colour = ColourToQRgb(brushColour_);
     uchar* bits = image.bits();
     for (int y = y0; y < y1; ++y)
-        std::fill_n(Row(image, bits, y) + x0, x1 - x0, colour);
+        FillPixels(Row(image, bits, y) + x0, x1 - x0, colour);
 }
 
 void Canvas::Rectangle(int left, int top, int right, int bottom)
@@ -288,7 +301,7 @@ void Canvas::Ellipse(int left, int top, int right, int bottom)
         x0 = std::max({x0, r.left, 0});
         x1 = std::min({x1, r.right, image.width()});
         if (x0 < x1)
-            std::fill_n(Row(image, bits, y) + x0, x1 - x0, colour);
+            FillPixels(Row(image, bits, y) + x0, x1 - x0, colour);
     }
 }
 

@@ -17,7 +17,9 @@ void DrawSkyBackground(AppState& s)
     if (4.0f * W > r0) {
         c.SetPenColour(s.Colours.BackGnd);
         c.SetBrushColour(s.Colours.BackGnd);
-        c.FillRect(0, 0, W, H);
+        // Plane's sky fills the whole image over it anyway.
+        if (s.Settings.Projection != Plane)
+            c.FillRect(0, 0, W, H);
         c.SetPenColour(s.Colours.Sky);
         c.SetBrushColour(s.Colours.Sky);
         switch (s.Settings.Projection) {
