@@ -82,6 +82,18 @@ float HorizonMinSine()
     return threshold;
 }
 
+bool HorizonShows(const ProjectionContext& ctx, float cosDec, float sinDec, float ra)
+{
+    static const float minSine = HorizonMinSine();
+    // The sine of the altitude exactly as EquatorialToHorizon gives it; the true altitude for
+    // observers of both hemispheres. Not a number fails as it did through asin.
+    const float lon = ctx.lst - kHalfPiF - ra;
+    const float y = cosDec * std::sin(lon);
+    const float z = sinDec;
+    const float zr = ctx.sinLat * z - ctx.cosLat * y;
+    return zr >= minSine;
+}
+
 bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale, int cx, int cy,
                  bool force, int& px, int& py)
 {
@@ -91,17 +103,8 @@ bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale,
 bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, float ra, float scale,
                  int cx, int cy, bool force, int& px, int& py)
 {
-    static const float minSine = HorizonMinSine();
-    if (ctx.horizonMask && !force) {
-        // The sine of the altitude exactly as EquatorialToHorizon gives it; the true altitude
-        // for observers of both hemispheres. Not a number fails as it did through asin.
-        const float lon = ctx.lst - kHalfPiF - ra;
-        const float y = cosDec * std::sin(lon);
-        const float z = sinDec;
-        const float zr = ctx.sinLat * z - ctx.cosLat * y;
-        if (!(zr >= minSine))
-            return false;
-    }
+    if (ctx.horizonMask && !force && !HorizonShows(ctx, cosDec, sinDec, ra))
+        return false;
 
     const float lon = NormalizeAngle(ra - ctx.lst + kHalfPiF);
     SkyVector v{std::cos(lon) * cosDec, cosDec * std::sin(lon), sinDec};

@@ -44,6 +44,9 @@ bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale,
 bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, float ra, float scale,
                  int cx, int cy, bool force, int& px, int& py);
 
+// Step one of SkyToScreen alone: whether the horizon mask lets the direction through.
+bool HorizonShows(const ProjectionContext& ctx, float cosDec, float sinDec, float ra);
+
 // The least sine of the altitude the horizon mask lets through: asin(z) >= -1e-6 in float
 // exactly when z >= this.
 float HorizonMinSine();
