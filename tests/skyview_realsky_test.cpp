@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "test_support.h"
@@ -20,6 +21,7 @@
 #include "platform/messages.h"
 #include "skyview/grid_layer.h"
 #include "skyview/render.h"
+#include "skyview/stars_layer.h"
 
 using namespace kestrune;
 
@@ -141,5 +143,71 @@ TEST(RealSky, RenderToolDrawsWhatTheProgramDraws)
         q.start(QString::fromStdString(tool), bad);
         ASSERT_TRUE(q.waitForFinished(20000));
         EXPECT_EQ(q.exitCode(), 2) << bad.join(' ').toStdString();
+    }
+}
+
+TEST(RealSky, StarLayerProjectionWithinAPixelOfSkyToScreen)
+{
+    if (!FileExists(StarCountPath(kRoot)) || !FileExists(StarFilePath(kRoot)))
+        GTEST_SKIP() << "no data folder in " << kRoot << ": build it with kestrune-mkdata";
+    auto s = std::make_unique<AppState>();
+    ASSERT_TRUE(StartUpOnRealData(*s, 1920, 1080, MakeTime(2026, 1, 15, 21, 0)));
+    s->Settings.MaxStarMag = 1100;
+    LoadAndPrecessStars(*s);
+    const StarRecord& st = s->Stars.Loaded;
+    ASSERT_GT(st.count, 100000);
+    // Every star on the image in either: its pixel by SkyToScreen and by the layer's own
+    // projection of its kept direction.
+    struct View { int projection; float r0, az, el, lat; };
+    const View views[] = {
+        {Stereographic, 1200.0f, 0.0f, 0.70f, 0.87266f},
+        {Stereographic, 1080.0f, 2.0f, 0.60f, 0.87266f},
+        {Stereographic, 8640.0f, 1.5f, 0.80f, 0.87266f},
+        {Lambert, 600.0f, 0.7f, 0.35f, 0.87266f},
+        {Lambert, 2000.0f, 3.1f, 1.40f, -0.60f},
+        {Plane, 600.0f, 3.5f, 1.05f, 0.87266f},
+        {Plane, 1200.0f, 0.0f, 0.52f, -0.33f},
+        {Mercator, 600.0f, 0.17f, 0.52f, 0.87266f},
+        {Mercator, 300.0f, 5.2f, -0.17f, 0.2f},
+        {Mercator, 1500.0f, 1.0f, 1.2f, 0.87266f},
+    };
+    for (const View& v : views) {
+        AppSettings& set = s->Settings;
+        set.Projection = v.projection;
+        set.R0 = v.r0;
+        set.HorizonMask = false;  // the mask's test is SkyToScreen's own in both
+        s->View.Azimuth = v.az;
+        s->View.Elevation = v.el;
+        UpdateViewTrig(s->View);
+        s->Observer.latitude = v.lat;
+        UpdateObserverTrig(s->Observer);
+        const SkyProjector project(*s);
+        const StarProjection fast = MakeStarProjection(*s);
+        ASSERT_TRUE(fast.fast);
+        const StarDirections& d = StarDirectionsOf(s->Stars, s->Frames.PrecessionTarget);
+        int shown = 0, moved = 0, worst = 0, changed = 0;
+        for (int i = 0; i < st.count; ++i) {
+            int x = 0, y = 0, fastX = 0, fastY = 0;
+            const bool exact = project(st.dec[i], st.ra[i], x, y);
+            const bool quick = ProjectStar(fast, &d.xyz[3 * i], fastX, fastY);
+            if (!exact && !quick)
+                continue;
+            ++shown;
+            float fx, fy, z;
+            StarPlanePixel(fast, &d.xyz[3 * i], fx, fy, z);
+            const int by = std::max(std::abs(x - int(fx)), std::abs(y - int(fy)));
+            moved += by > 0;
+            changed += exact != quick;
+            worst = std::max(worst, by);
+            EXPECT_LE(by, 1) << "star " << st.number[i] << " in view " << v.projection << " " << v.r0;
+            // Shown by one only: across the image's edge by that pixel, or on the rim of the
+            // hemisphere in view.
+            if (exact != quick) {
+                EXPECT_TRUE(by > 0 || std::fabs(z) < 1e-5f) << "star " << st.number[i];
+            }
+        }
+        std::printf("[ measure  ] projection %d R0 %.0f az %.2f el %.2f lat %.2f: %d stars, %d moved "
+                    "by one pixel (%d of them onto or off the image), largest move %d\n",
+                    v.projection, v.r0, v.az, v.el, v.lat, shown, moved, changed, worst);
     }
 }

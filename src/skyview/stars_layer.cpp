@@ -95,6 +95,36 @@ const StarDirections& StarDirectionsOf(StarCatalogue& cat, double heldAt)
     return d;
 }
 
+StarProjection MakeStarProjection(const AppState& s)
+{
+    const SkyProjector project(s);
+    const ProjectionContext& c = project.ctx;
+    StarProjection f;
+    f.kind = c.kind;
+    f.scale = project.scale;
+    f.cx = project.cx;
+    f.cy = project.cy;
+    // Rounding of the kept directions and of the rotation stays below 1e-6 radians: a star can
+    // only cross a pixel's edge while the scale keeps that a small part of a pixel.
+    f.fast = project.scale > 0.0f && project.scale <= 20000.0f;
+    // SkyToScreen's rotations, in double, applied to the three equatorial axes.
+    const double phi = double(kHalfPiF) - double(c.lst);
+    for (int axis = 0; axis < 3; ++axis) {
+        const double px = axis == 0, py = axis == 1, pz = axis == 2;
+        Vec3d v{std::cos(phi) * px - std::sin(phi) * py, std::sin(phi) * px + std::cos(phi) * py, pz};
+        RotateX(v, double(c.sinLat), double(c.cosLat));
+        RotateY(v, double(c.sinAz), -double(c.cosAz));
+        if (c.kind == Mercator)
+            RotateX(v, double(c.cosEl), -double(c.sinEl));
+        else
+            RotateX(v, -double(c.sinEl), double(c.cosEl));
+        f.m[axis] = float(v.x);
+        f.m[3 + axis] = float(v.y);
+        f.m[6 + axis] = float(v.z);
+    }
+    return f;
+}
+
 // Skipping these zones draws exactly what testing each of their stars would. The boxes are
 // widened by how far precession can have moved a star from the zone it was filed in at J2000.
 void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may)
@@ -202,6 +232,7 @@ void DrawStars(AppState& s)
     std::array<bool, kStarZones> may;
     StarZonesThatMayShow(s, may);
     const StarViewLimits lim = MakeStarViewLimits(s);
+    const StarProjection fast = MakeStarProjection(s);
     const StarDirections& dirs = StarDirectionsOf(s.Stars, s.Frames.PrecessionTarget);
     const float* dir = dirs.xyz.data();
     const float* cosDec = dirs.cosDec.data();
@@ -242,9 +273,14 @@ void DrawStars(AppState& s)
             if (lim.azimuthal && lim.centre[0] * p[0] + lim.centre[1] * p[1] + lim.centre[2] * p[2] < lim.minCentre)
                 continue;
             const bool surelyUp = lim.mask && up >= kSurelyUp;
-            if (!SkyToScreen(project.ctx, cosDec[i], sinDec[i], st.ra[i], project.scale, project.cx,
-                             project.cy, surelyUp, x, y))
+            if (fast.fast) {
+                if ((lim.mask && !surelyUp && !HorizonShows(project.ctx, cosDec[i], sinDec[i], st.ra[i])) ||
+                    !ProjectStar(fast, p, x, y))
+                    continue;
+            } else if (!SkyToScreen(project.ctx, cosDec[i], sinDec[i], st.ra[i], project.scale,
+                                    project.cx, project.cy, surelyUp, x, y)) {
                 continue;
+            }
             const int code = st.code[i];
             if (code < 0 || code >= 84)
                 continue;

@@ -6,6 +6,9 @@
 #include "app/app_state.h"
 #include "catalogues/star_file.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kestrune {
 
 // Symbol n (0..83) is 12 - n / 7 pixels square, spectral column n % 7.
@@ -48,6 +51,69 @@ void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may);
 // The unit vectors of the loaded stars with their declinations' cosines and sines, rebuilt when
 // the positions changed.
 const StarDirections& StarDirectionsOf(StarCatalogue& cat, double heldAt);
+
+// The star layer's projection of a kept unit vector: one rotation for the whole frame, then the
+// projection's plane coordinates in closed form (Mercator's latitude as a quarter of
+// log((1 - z) / (1 + z)), its longitude by atan2). It lands on SkyToScreen's pixel or on a
+// neighbour where truncation falls the other way; the horizon mask is not part of it. Scales so
+// large that float rounding could move a star further leave it to SkyToScreen (fast false).
+struct StarProjection {
+    bool fast = false;
+    int kind = Stereographic;
+    float m[9] = {};  // rows: the view's x, y and z of an equatorial unit vector
+    float scale = 1.0f;
+    int cx = 0, cy = 0;
+};
+StarProjection MakeStarProjection(const AppState& s);
+// The unrounded pixel (fx, fy) and the view's z of a kept unit vector.
+inline void StarPlanePixel(const StarProjection& f, const float* p, float& fx, float& fy, float& vz)
+{
+    const float x = f.m[0] * p[0] + f.m[1] * p[1] + f.m[2] * p[2];
+    const float y = f.m[3] * p[0] + f.m[4] * p[1] + f.m[5] * p[2];
+    const float z = f.m[6] * p[0] + f.m[7] * p[1] + f.m[8] * p[2];
+    float X, Y;
+    switch (f.kind) {
+    case Lambert: {
+        const float k = 1.0f / (1.0f + z);
+        X = -x * k;
+        Y = y * k;
+        break;
+    }
+    case Plane: {
+        const float k = 0.5f / z;
+        X = -x * k;
+        Y = y * k;
+        break;
+    }
+    case Mercator: {
+        const float zc = std::clamp(z, -1.0f, 1.0f);
+        const float a = std::atan2(x, y);
+        Y = 0.25f * std::log((1.0f - zc) / (1.0f + zc));
+        X = a >= kPiF ? kPiF - 0.5f * a : -0.5f * a;
+        break;
+    }
+    default:
+        X = -0.5f * x;
+        Y = 0.5f * y;
+        break;
+    }
+    fx = static_cast<float>(f.cx) + X * f.scale;
+    fy = static_cast<float>(f.cy) - Y * f.scale;
+    vz = z;
+}
+inline bool ProjectStar(const StarProjection& f, const float* p, int& px, int& py)
+{
+    float fx, fy, z;
+    StarPlanePixel(f, p, fx, fy, z);
+    // Off the image (or not a number) fails before any conversion to int. Truncation toward zero:
+    // from -1 to 2 cx + 1, both exclusive, lands on the image.
+    if (!(z > 0.0f || f.kind == Mercator) || !(fx > -1.0f && fx < float(2 * f.cx + 1)) ||
+        !(fy > -1.0f && fy < float(2 * f.cy + 1)))
+        return false;
+    px = static_cast<int>(fx);
+    py = static_cast<int>(fy);
+    return true;
+}
 
 void DrawStars(AppState& s);
 
