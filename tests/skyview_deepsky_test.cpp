@@ -197,10 +197,11 @@ TEST(DeepSkyLayer, CatalogueSwitchesAndTheirTypes)
         if (c.hideType >= 0)
             s->Settings.ShowObjects[c.hideType] = false;
         DrawDeepSky(*s);
-        if (c.drawnType >= 0)
+        if (c.drawnType >= 0) {
             EXPECT_TRUE(CellAt(*s, x - 7, y - 7, CellColour(2, c.drawnType)));
-        else
+        } else {
             EXPECT_EQ(CountColour(*s, kFill), s->View.W * s->View.H);
+        }
         // A catalogue switched off draws nothing, whatever its table holds.
         Clear(*s);
         s->Settings.UseCat[c.cat] = false;

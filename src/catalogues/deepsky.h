@@ -48,26 +48,19 @@ struct DeepSkyCatalogues {
     std::array<DeepSkyTable, 7> Cat;
 };
 
-// The position file of a catalogue under the data root ("Catalogs/RNGC/RNGC.DAT", ...).
-std::string DeepSkyFileName(int catalogue);
-
 // Whether a catalogue carries draw flags (RNGC, IC, Messier, RC3); the others are tested
 // against ShowObjects when drawn.
 bool HasDrawFlags(int catalogue);
-
-// A magnitude in hundredths, truncated toward zero; RNGC and IC are capped at 2000. Catalogue
-// magnitudes are given in tenths or hundredths, so 8.4 is held as 840 although the float is a
-// hair below it.
-int MagnitudeHundredths(float magnitude, int catalogue);
 
 // Draw flag = (magnitude in hundredths <= maxMag[type]) and show[type], for the catalogues that
 // carry flags (RC3 as type 5); every object of the others is flagged.
 void ComputeDrawFlags(DeepSkyTable& table, int catalogue, const std::array<bool, kDeepSkyTypes>& show,
                       const std::array<int, kDeepSkyTypes>& maxMag);
 
-// Loads one catalogue's position file, replacing the table, and computes its draw flags. A
-// missing file gives "Could not open file " + path and leaves the table empty (false). A short
-// file ends the read where its data ends.
+// Loads one catalogue's position file (DeepSkyPositionFile under the root), replacing the table,
+// and computes its draw flags. A missing file gives "Could not open file " + path and leaves the
+// table empty (false). The table is sized from the file: a short file ends the read where its
+// data ends, and a zone with more objects than the layouts were made for keeps them all.
 bool LoadDeepSky(DeepSkyTable& table, int catalogue, const std::string& root,
                  const std::array<bool, kDeepSkyTypes>& show, const std::array<int, kDeepSkyTypes>& maxMag);
 void ReleaseDeepSky(DeepSkyTable& table);
