@@ -39,6 +39,14 @@ struct DeepSkyTable {
     bool loaded = false;
     std::vector<DeepSkyObject> objects;
     std::vector<int> zoneStart;
+    // Unit vectors of the positions, kept by the sky layer for its quick visibility test and
+    // rebuilt whenever the objects they were made from change.
+    struct Directions {
+        std::vector<float> xyz;
+        const DeepSkyObject* from = nullptr;
+        std::size_t count = 0;
+        float first = 0.0f, last = 0.0f;
+    } directions;
 
     int zoneBegin(int z) const { return zoneStart.empty() ? 0 : zoneStart[z]; }
     int zoneEnd(int z) const { return zoneStart.empty() ? 0 : zoneStart[z + 1]; }

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include <QImage>
+
 #include "app/app_state_astro.h"
 #include "catalogues/deepsky.h"
 #include "platform/canvas.h"
 #include "skyview/grid_layer.h"
 #include "skyview/layers.h"
+#include "skyview/stars_layer.h"
 
 namespace kestrune {
 
@@ -117,15 +120,82 @@ int LabelPriority(int catalogue)
     return rank[catalogue];
 }
 
+struct LitPixel {
+    int dx = 0, dy = 0;
+    qsizetype offset = 0;  // from the stamp's top-left pixel in the target
+    QRgb rgb = 0;
+};
+
+// The pixels of sheet cells that are not black, gathered once per cell and redraw.
+class LitCells {
+public:
+    LitCells(const QImage& sheet, qsizetype targetLine) : sheet_(sheet), line_(targetLine) {}
+    const std::vector<LitPixel>& Of(int sx, int sy)
+    {
+        for (const auto& [key, pixels] : cells_)
+            if (key.first == sx && key.second == sy)
+                return pixels;
+        std::vector<LitPixel> pixels;
+        for (int dy = 0; dy < kCell; ++dy)
+            for (int dx = 0; dx < kCell; ++dx) {
+                const int x = sx + dx, y = sy + dy;
+                if (x < 0 || y < 0 || x >= sheet_.width() || y >= sheet_.height())
+                    continue;
+                const QRgb rgb = reinterpret_cast<const QRgb*>(sheet_.constScanLine(y))[x];
+                if ((rgb & 0xFFFFFFu) != 0)
+                    pixels.push_back({dx, dy, qsizetype(dy) * line_ + dx, rgb});
+            }
+        cells_.emplace_back(std::pair{sx, sy}, std::move(pixels));
+        return cells_.back().second;
+    }
+
+private:
+    const QImage& sheet_;
+    qsizetype line_;
+    std::vector<std::pair<std::pair<int, int>, std::vector<LitPixel>>> cells_;
+};
+
+// Label widths from the advances of their characters, measured once each per redraw: the labels
+// are short ASCII texts, and a pixel to spare covers any kerning.
+class TextWidths {
+public:
+    explicit TextWidths(const Canvas& c) : canvas_(c) { advance_.fill(-1); }
+    int Of(const std::string& text)
+    {
+        int w = 1;
+        for (unsigned char ch : text) {
+            if (ch >= advance_.size())
+                return canvas_.TextWidth(text) + 1;
+            if (advance_[ch] < 0)
+                advance_[ch] = canvas_.TextWidth(std::string(1, char(ch)));
+            w += advance_[ch];
+        }
+        return w;
+    }
+
+private:
+    const Canvas& canvas_;
+    std::array<int, 128> advance_;
+};
+
+struct PendingStamp {
+    int y = 0, x = 0;
+    int sx = 0, sy = 0;
+};
+
 struct LayerPass {
     AppState& s;
     const SkyProjector project;
-    OrStamper stamp;
+    const StarViewLimits limits;
+    const bool quickTest;
     const bool anyLabels;
+    std::vector<PendingStamp> stamps;
+    std::vector<int> outlines;  // RC3 indexes
     std::vector<LabelCandidate> labels;
 
     explicit LayerPass(AppState& state)
-        : s(state), project(state), stamp(state.SkyBitmap),
+        : s(state), project(state), limits(MakeStarViewLimits(state)),
+          quickTest(limits.mask || limits.azimuthal),
           anyLabels(std::any_of(state.Settings.DrawObjLab.begin(), state.Settings.DrawObjLab.end(),
                                 [](bool b) { return b; }))
     {
@@ -133,13 +203,48 @@ struct LayerPass {
 
     bool Labelled(int type) const { return anyLabels && s.Settings.DrawObjLab[type]; }
 
+    // The unit vectors of a table's positions, for the quick test; null when it is not used.
+    const float* Directions(DeepSkyTable& t) const
+    {
+        if (!quickTest)
+            return nullptr;
+        auto& d = t.directions;
+        const auto& o = t.objects;
+        const std::size_t n = o.size();
+        const bool same = d.from == o.data() && d.count == n &&
+                          (n == 0 || (d.first == o[0].ra + o[0].dec && d.last == o[n - 1].ra + o[n - 1].dec));
+        if (!same) {
+            d.xyz.resize(3 * n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const float c = std::cos(o[i].dec);
+                d.xyz[3 * i] = c * std::cos(o[i].ra);
+                d.xyz[3 * i + 1] = c * std::sin(o[i].ra);
+                d.xyz[3 * i + 2] = std::sin(o[i].dec);
+            }
+            d.from = o.data();
+            d.count = n;
+            d.first = n ? o[0].ra + o[0].dec : 0.0f;
+            d.last = n ? o[n - 1].ra + o[n - 1].dec : 0.0f;
+        }
+        return d.xyz.data();
+    }
+
+    // Whether the object at index i can show at all; only objects SkyToScreen would call not
+    // visible fail.
+    bool MayShow(const float* dir, int i) const { return !dir || StarMayShow(limits, dir + 3 * i); }
+
     void Symbol(int catalogue, int index, const DeepSkyObject& o, int type)
     {
         int x = 0, y = 0;
         if (!project(o.dec, o.ra, x, y))
             return;
+        Stamp(catalogue, index, x, y, type);
+    }
+
+    void Stamp(int catalogue, int index, int x, int y, int type)
+    {
         const CanvasRect cell = DeepSkySymbolCell(s, type);
-        stamp.Stamp(x - kHalfCell, y - kHalfCell, s.NonStellarSymbols, cell.left, cell.top, kCell, kCell);
+        stamps.push_back({y - kHalfCell, x - kHalfCell, cell.left, cell.top});
         if (anyLabels)
             labels.push_back({x, y, x + kDeepSkyLabelGap, x - kDeepSkyLabelGap, true,
                               Labelled(type) ? catalogue : -1, index});
@@ -150,14 +255,66 @@ struct LayerPass {
         int x = 0, y = 0;
         if (!project(o.dec, o.ra, x, y))
             return;
-        if (!DrawsAsOutline(s.Settings.R0, o.major)) {
-            Symbol(Rc3Cat, index, o, kGalaxyType);
+        if (DrawsAsOutline(s.Settings.R0, o.major))
+            outlines.push_back(index);
+        else
+            Stamp(Rc3Cat, index, x, y, kGalaxyType);
+    }
+
+    // Row by row, so that the stamps walk the image once instead of jumping about it. A symbol
+    // is a thin drawing on black, and OR with black changes nothing: only a cell's lit pixels
+    // are stamped.
+    void DrawStamps()
+    {
+        QImage& target = s.SkyBitmap.image();
+        const QImage& sheet = s.NonStellarSymbols.image();
+        if (target.isNull() || sheet.isNull() || stamps.empty())
             return;
+        const int w = target.width(), h = target.height();
+        // Bucketed by row: stamps above or below the image cannot reach it.
+        std::vector<int> rowStart(std::size_t(h) + kCell + 1, 0);
+        for (const PendingStamp& p : stamps)
+            if (p.y > -kCell && p.y < h)
+                ++rowStart[std::size_t(p.y + kCell)];
+        for (std::size_t r = 1; r < rowStart.size(); ++r)
+            rowStart[r] += rowStart[r - 1];
+        std::vector<const PendingStamp*> byRow(std::size_t(rowStart.back()));
+        for (const PendingStamp& p : stamps)
+            if (p.y > -kCell && p.y < h)
+                byRow[std::size_t(--rowStart[std::size_t(p.y + kCell)])] = &p;
+
+        QRgb* bits = reinterpret_cast<QRgb*>(target.bits());
+        const qsizetype line = target.bytesPerLine() / qsizetype(sizeof(QRgb));
+        LitCells cells(sheet, line);
+        for (const PendingStamp* p : byRow) {
+            const auto& lit = cells.Of(p->sx, p->sy);
+            QRgb* origin = bits + qsizetype(p->y) * line + p->x;
+            if (p->x >= 0 && p->y >= 0 && p->x + kCell <= w && p->y + kCell <= h) {
+                for (const LitPixel& px : lit)
+                    origin[px.offset] |= px.rgb;
+                continue;
+            }
+            for (const LitPixel& px : lit) {
+                const int x = p->x + px.dx, y = p->y + px.dy;
+                if (x >= 0 && y >= 0 && x < w && y < h)
+                    origin[px.offset] |= px.rgb;
+            }
         }
-        const OutlineBounds b = GalaxyOutline(s, project, o.ra, o.dec, o.major, o.minor, o.posAngle);
-        if (anyLabels)
-            labels.push_back({x, y, b.maxX + kOutlineLabelGap, b.minX - kOutlineLabelGap, false,
-                              Labelled(kGalaxyType) ? Rc3Cat : -1, index});
+    }
+
+    void DrawOutlines()
+    {
+        const auto& objects = s.DeepSky.Cat[Rc3Cat].objects;
+        for (int i : outlines) {
+            const DeepSkyObject& o = objects[i];
+            const OutlineBounds b = GalaxyOutline(s, project, o.ra, o.dec, o.major, o.minor, o.posAngle);
+            if (anyLabels) {
+                int x = 0, y = 0;
+                project(o.dec, o.ra, x, y);
+                labels.push_back({x, y, b.maxX + kOutlineLabelGap, b.minX - kOutlineLabelGap, false,
+                                  Labelled(kGalaxyType) ? Rc3Cat : -1, i});
+            }
+        }
     }
 
     void PlaceLabels()
@@ -185,10 +342,16 @@ struct LayerPass {
         c.SetFontColour(kDeepSkyLabelColour);
         c.SetBrushStyle(BrushStyle::Clear);
         const int h = c.TextHeight("Ag");
+        TextWidths widths(c);
         for (const LabelCandidate* l : order) {
-            const std::string text = DeepSkyLabel(l->catalogue, cats[l->catalogue].objects[l->index]);
-            const int w = c.TextWidth(text);
+            // Most candidates of a crowded field fail at their first pixels: try those first.
             const int top = l->y - h / 2;
+            constexpr int kNear = 6;
+            if (!space.Free(l->rightStart, top, l->rightStart + kNear, top + h) &&
+                !space.Free(l->leftEnd - kNear, top, l->leftEnd, top + h))
+                continue;
+            const std::string text = DeepSkyLabel(l->catalogue, cats[l->catalogue].objects[l->index]);
+            const int w = widths.Of(text);
             int x = l->rightStart;
             if (!space.Free(x, top, x + w, top + h)) {
                 x = l->leftEnd - w;
@@ -263,7 +426,7 @@ void DrawDeepSky(AppState& s)
     Canvas& c = s.SkyBitmap.canvas();
     c.SetCopyMode(CopyMode::SrcPaint);
     const AppSettings& set = s.Settings;
-    const auto& cats = s.DeepSky.Cat;
+    auto& cats = s.DeepSky.Cat;
     LayerPass pass(s);
     auto use = [&](int cat) { return set.UseCat[cat] && cats[cat].loaded; };
 
@@ -271,7 +434,8 @@ void DrawDeepSky(AppState& s)
     for (int cat : {int(RngcCat), int(IcCat), int(LyndCat)}) {
         if (!use(cat) || (cat == LyndCat && !set.ShowObjects[kDarkNebulaType]))
             continue;
-        const DeepSkyTable& t = cats[cat];
+        DeepSkyTable& t = cats[cat];
+        const float* dir = pass.Directions(t);
         const int n = int(t.objects.size());
         for (int z = 0; z < kDeepSkyZones; ++z) {
             if (!s.ZoneFlags[z])
@@ -280,39 +444,45 @@ void DrawDeepSky(AppState& s)
             for (int i = std::max(t.zoneBegin(z), 0); i < end; ++i) {
                 const DeepSkyObject& o = t.objects[i];
                 const int type = cat == LyndCat ? kDarkNebulaType : o.type;
-                if ((cat == LyndCat || o.draw) && InRange(type))
+                if ((cat == LyndCat || o.draw) && InRange(type) && pass.MayShow(dir, i))
                     pass.Symbol(cat, i, o, type);
             }
         }
     }
     // Messier, Barnard and Arp by index.
-    if (use(MessierCat)) {
-        const auto& objects = cats[MessierCat].objects;
-        for (int i = 0; i < int(objects.size()); ++i)
-            if (objects[i].draw && InRange(objects[i].type))
-                pass.Symbol(MessierCat, i, objects[i], objects[i].type);
-    }
-    if (use(BarnardCat) && set.ShowObjects[kDarkNebulaType]) {
-        const auto& objects = cats[BarnardCat].objects;
-        for (int i = 0; i < int(objects.size()); ++i)
-            pass.Symbol(BarnardCat, i, objects[i], kDarkNebulaType);
-    }
-    if (use(ArpCat) && set.ShowObjects[kGalaxyType]) {
-        const auto& objects = cats[ArpCat].objects;
-        for (int i = 0; i < int(objects.size()); ++i)
-            pass.Symbol(ArpCat, i, objects[i], kGalaxyType);
+    struct Indexed {
+        int cat, type;
+        bool on;
+    };
+    for (const Indexed& k : {Indexed{MessierCat, -1, true},
+                             Indexed{BarnardCat, kDarkNebulaType, set.ShowObjects[kDarkNebulaType]},
+                             Indexed{ArpCat, kGalaxyType, set.ShowObjects[kGalaxyType]}}) {
+        if (!use(k.cat) || !k.on)
+            continue;
+        DeepSkyTable& t = cats[k.cat];
+        const float* dir = pass.Directions(t);
+        for (int i = 0; i < int(t.objects.size()); ++i) {
+            const DeepSkyObject& o = t.objects[i];
+            const int type = k.type >= 0 ? k.type : o.type;
+            if ((k.type >= 0 || o.draw) && InRange(type) && pass.MayShow(dir, i))
+                pass.Symbol(k.cat, i, o, type);
+        }
     }
     // RC3 zone by zone, whatever ZoneFlags says; large galaxies as their outlines.
     if (use(Rc3Cat) && set.ShowObjects[kGalaxyType]) {
-        const DeepSkyTable& t = cats[Rc3Cat];
+        DeepSkyTable& t = cats[Rc3Cat];
+        const float* dir = pass.Directions(t);
         const int n = int(t.objects.size());
         for (int z = 0; z < kDeepSkyZones; ++z) {
             const int end = std::min(t.zoneEnd(z), n);
             for (int i = std::max(t.zoneBegin(z), 0); i < end; ++i)
-                if (t.objects[i].draw)
+                if (t.objects[i].draw && pass.MayShow(dir, i))
                     pass.Galaxy(i, t.objects[i]);
         }
     }
+    // Symbols first, then the outlines over them, then the labels where there is room.
+    pass.DrawStamps();
+    pass.DrawOutlines();
     if (pass.anyLabels)
         pass.PlaceLabels();
     c.SetCopyMode(CopyMode::SrcCopy);
