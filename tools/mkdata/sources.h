@@ -14,6 +14,7 @@ namespace kestrune::mkdata {
 struct SourcePaths {
     std::string stellarium = "/usr/share/stellarium";
     std::string kstars = "/usr/share/kstars";
+    std::string project;   // the project's own copies (data/sources); empty: the source tree's
 };
 
 // One Hipparcos star as the sources give it. Positions are J2000 (equinox and epoch), radians.
