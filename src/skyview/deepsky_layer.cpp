@@ -389,11 +389,9 @@ void ReleaseDeepSky(AppState& s, int catalogue)
 void LoadDeepSkyStep(AppState& s)
 {
     for (int c = 0; c < kDeepSkyCatalogueCount; ++c) {
-        if (!s.Settings.UseCat[c])
-            continue;
-        LoadDeepSky(s, c);
         // Positions stay at J2000; only their epoch is recorded.
-        PrecessCatalogue(s, c, s.Settings.CurrentTime.julianDay, 0.0);
+        if (s.Settings.UseCat[c] && LoadDeepSky(s, c))
+            PrecessCatalogue(s, c, s.Settings.CurrentTime.julianDay, 0.0);
     }
 }
 
