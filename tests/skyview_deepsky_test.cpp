@@ -412,3 +412,44 @@ TEST(DeepSkyLayer, LabelTexts)
     EXPECT_EQ(DeepSkyLabel(ArpCat, o), "Arp 42");
     EXPECT_EQ(DeepSkyLabel(Rc3Cat, o), "RC3 42");
 }
+
+// What the layer leaves out before projecting, and its stamping of lit pixels only, give the
+// same image as copying every visible object's cell onto the sky as the canvas does.
+TEST(DeepSkyLayer, SameImageAsCopyingEveryVisibleCell)
+{
+    for (int projection : {int(Stereographic), int(Lambert), int(Plane), int(Mercator)}) {
+        SCOPED_TRACE(projection);
+        auto s = MakeSky(300, 200, 150.0f);
+        s->Settings.Projection = projection;
+        s->Settings.HorizonMask = true;
+        // A sheet with black between its lit pixels, as a drawn symbol has.
+        Bitmap& sheet = s->NonStellarSymbols;
+        for (int y = 0; y < 330; ++y)
+            for (int x = 0; x < 150; ++x)
+                if ((x * 7 + y * 3) % 5 < 2)
+                    sheet.canvas().SetPixel(x, y, kFill);
+        std::vector<DeepSkyObject> objects;
+        for (int i = 0; i < 3000; ++i) {
+            const float u = float((i * 7919) % 3000) / 3000.0f, v = float((i * 104729) % 2999) / 2999.0f;
+            objects.push_back(Object(std::asin(2.0f * v - 1.0f), 6.2831853f * u));
+        }
+        Put(*s, BarnardCat, objects);
+        DrawDeepSky(*s);
+
+        auto expected = MakeSky(300, 200, 150.0f);
+        expected->Settings = s->Settings;
+        Canvas& c = expected->SkyBitmap.canvas();
+        c.SetCopyMode(CopyMode::SrcPaint);
+        const SkyProjector project(*s);
+        int drawn = 0;
+        for (const DeepSkyObject& o : objects) {
+            int x = 0, y = 0;
+            if (!project(o.dec, o.ra, x, y))
+                continue;
+            ++drawn;
+            c.CopyRect(CanvasRect{x - 7, y - 7, x + 8, y + 8}, sheet.canvas(), DeepSkySymbolCell(*s, 18));
+        }
+        ASSERT_GT(drawn, 20);
+        EXPECT_TRUE(s->SkyBitmap.image() == expected->SkyBitmap.image());
+    }
+}

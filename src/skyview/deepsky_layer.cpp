@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include <QImage>
@@ -152,7 +153,7 @@ public:
 private:
     const QImage& sheet_;
     qsizetype line_;
-    std::vector<std::pair<std::pair<int, int>, std::vector<LitPixel>>> cells_;
+    std::deque<std::pair<std::pair<int, int>, std::vector<LitPixel>>> cells_;  // stays put as it grows
 };
 
 // Label widths from the advances of their characters, measured once each per redraw: the labels
