@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -41,6 +42,9 @@ TObjectInfo::TObjectInfo(AppState& state, QWidget* parent) : QDialog(parent), st
 
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName("PageControl");
+    // Every tab readable at once: no scroll arrows, no shortened captions.
+    pageControl_->tabBar()->setUsesScrollButtons(false);
+    pageControl_->tabBar()->setElideMode(Qt::ElideNone);
     deepSky_ = new TDeepSkyPage(state, *this, pageControl_);
     starPage_ = new TStarPage(state, *this, pageControl_);
     planetPage_ = new TPlanetPage(state, *this, pageControl_);
