@@ -1,10 +1,15 @@
 // Picking on a small sky held in memory: a few stars in two zones, bodies and deep-sky tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/app_state_astro.h"
 #include "objectinfo/pick.h"
+#include "platform/files.h"
+#include "skyview/grid_layer.h"
+#include "test_support.h"
 
 using namespace kestrune;
 
@@ -237,6 +242,24 @@ TEST_F(PickSky, NoCandidateAtAllAsksForTheSearchPage)
     EXPECT_EQ(PickAt(88 * kDeg, 15 * kDeg).category, FindRequest);
 }
 
+TEST_F(PickSky, StarsHeldAtTheDateAreMeasuredAtTheDate)
+{
+    // A century from the catalogue's equinox the stars have moved about 1.4 degrees. Star 1 is
+    // held at the cursor's place of date; star 2 where the cursor's catalogue place would be.
+    const double date = kJ2000Epoch + 36525.0;
+    s->Frames.PrecessionTarget = date;
+    s->Frames.EpochOf(kStarSet) = kJ2000Epoch;
+    s->Settings.ShowPlanets = s->Settings.ShowDeepSky = false;
+    const float ra = 82.0f * kDeg, dec = 15.0f * kDeg;
+    float ra0 = ra, dec0 = dec;
+    PrecessPosition(ra0, dec0, kJ2000Epoch, date, s->Frames.precession);
+    ASSERT_GT(std::abs(ra0 - ra), 1.0f * kDeg);
+    AddStars(PickZone(ra0, dec0), {{2, ra0, dec0}, {1, ra, dec}});
+    const PickOutcome out = PickAt(ra, dec);
+    EXPECT_EQ(out.zone, PickZone(ra0, dec0));
+    EXPECT_EQ(s->CurrentObject.numberOf(StarCategory), 1);
+}
+
 TEST(PickZone, EdgesOfTheSkyFallIntoTheTable)
 {
     const float pi = 3.14159265f;
@@ -263,4 +286,39 @@ TEST_F(PickSky, SatellitesCompeteOnlyWhereTheyStandApartFromTheirPlanet)
     PlaceBody(JupiterSatellites, ra + 3.0f * kDeg, dec);
     PickAt(ra + 3.0f * kDeg, dec);
     EXPECT_EQ(s->CurrentObject.numberOf(PlanetCategory), int(JupiterSatellites));
+}
+
+TEST(PickOnRealData, TheStarUnderTheCursorIsPicked)
+{
+    if (!FileExists(BuildDataRoot() + "Catalogs/SAO/SAO_SORTED.DAT"))
+        GTEST_SKIP() << "no data folder";
+    auto s = std::make_unique<AppState>();
+    ASSERT_TRUE(StartUpOnRealData(*s, 1280, 800, MakeTime(2026, 1, 15, 21, 0)));
+    s->Settings.ShowPlanets = s->Settings.ShowDeepSky = false;
+    s->Settings.HorizonMask = false;
+    s->Settings.R0 = 4000.0f;
+    // Every star of the zone that Betelgeuse (SAO 113271) is drawn in, at the pixel it is drawn at.
+    const StarRecord& st = s->Stars.Loaded;
+    const auto it = std::find(st.number.begin(), st.number.end(), 113271);
+    ASSERT_NE(it, st.number.end());
+    const std::size_t b = std::size_t(it - st.number.begin());
+    float az = 0.0f, alt = 0.0f;
+    EquatorialToHorizon(st.ra[b], st.dec[b], s->LocalSiderealTime, s->Observer, az, alt);
+    s->View.Azimuth = az;
+    s->View.Elevation = alt;
+    UpdateViewTrig(s->View);
+    const int m = StarLimitStep(s->Settings.MaxStarMag);
+    const int zone = PickZone(float(88.79 * kPi / 180), float(7.41 * kPi / 180));
+    const SkyProjector project(*s);
+    int tried = 0;
+    for (int i = s->Stars.Zones.ZoneBegin(m, zone); i < s->Stars.Zones.ZoneEnd(m, zone); ++i) {
+        int x = 0, y = 0;
+        if (!project(st.dec[std::size_t(i)], st.ra[std::size_t(i)], x, y) || x < 0 || y < 0 ||
+            x >= s->View.W || y >= s->View.H)
+            continue;
+        SelectNearestObject(*s, x, y);
+        EXPECT_EQ(s->CurrentObject.numberOf(StarCategory), st.number[std::size_t(i)]) << i;
+        ++tried;
+    }
+    EXPECT_GT(tried, 5);
 }
