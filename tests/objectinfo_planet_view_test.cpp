@@ -507,7 +507,11 @@ TEST_F(PlanetViewTest, Shots)
                  {"moon_2026-12-09_new", Moon, UT(2026, 12, 9), 1, false},
                  {"moon_2026-12-17", Moon, UT(2026, 12, 17), 1, false},
                  {"moon_2026-12-17_zoom4", Moon, UT(2026, 12, 17), 4, false},
-                 {"sun", Sun, UT(2026, 12, 24), 1, false}};
+                 {"sun", Sun, UT(2026, 12, 24), 1, false},
+                 {"mercury", Mercury, UT(2026, 12, 24), 1, false},
+                 {"uranus", Uranus, UT(2026, 12, 24), 1, false},
+                 {"neptune", Neptune, UT(2026, 12, 24), 1, false},
+                 {"pluto", Pluto, UT(2026, 12, 24), 1, false}};
     for (const Shot& sh : shots) {
         view.SetDefaults(sh.body, s->Elements);
         view.zoom = sh.zoom;
