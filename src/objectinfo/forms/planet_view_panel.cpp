@@ -43,7 +43,7 @@ TPlanetViewPanel::TPlanetViewPanel(AppState& state, QWidget* parent) : QWidget(p
         b->setToolTip(hint);
         return b;
     };
-    showSatPath_ = tool("ShowSatPath", "Orbits", "Satellite orbits");
+    showSatPath_ = tool("ShowSatPath", "Hide orbits", "Satellite orbits hidden while down");
     showSatPath_->setCheckable(true);   // one button of group 1 that may stay up
     xFlip_ = tool("XFlipBut", "X", "Mirror left to right");
     yFlip_ = tool("YFlipBut", "Y", "Mirror top to bottom");
@@ -114,6 +114,11 @@ void TPlanetViewPanel::SetDefaults(int body)
 void TPlanetViewPanel::Redraw(double jd)
 {
     timedJD_ = jd;
+    // A window that never ran Activate still gets the photograph, asked for once.
+    if (view_.body == Moon && view_.MoonPicture().Empty() && !moonAsked_) {
+        moonAsked_ = true;
+        view_.LoadMoonPicture(state_.Settings.ProgPath);
+    }
     view_.Draw(state_, jd, jd);
     Show();
 }
@@ -123,6 +128,7 @@ bool TPlanetViewPanel::Activate()
     Bitmap& picture = view_.Image();
     picture.canvas().SetBrushColour(0);
     picture.canvas().FillRect(0, 0, picture.Width(), picture.Height());
+    moonAsked_ = true;
     return view_.LoadMoonPicture(state_.Settings.ProgPath);
 }
 

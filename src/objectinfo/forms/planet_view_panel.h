@@ -65,6 +65,7 @@ private:
     AppState& state_;
     PlanetView view_;
     double timedJD_ = 0.0;
+    bool moonAsked_ = false;
     TPlanetImage* image_ = nullptr;
     QToolButton* showSatPath_ = nullptr;
     QToolButton* xFlip_ = nullptr;
