@@ -456,7 +456,10 @@ TEST_F(PlanetViewTest, ReadoutNamesWhatLiesUnderTheCursor)
 TEST_F(PlanetViewTest, PanelControlsDriveTheViewAndTheSettings)
 {
     TPlanetViewPanel panel(*s);
+    s->Settings.PlanetResolution = 6.0f;
     ASSERT_TRUE(panel.Activate());
+    EXPECT_EQ(panel.Resolution(), 6);
+    EXPECT_EQ(panel.View().resolution, 6);
     for (const char* name : {"Panel1", "PImage", "ShowSatPath", "XFlipBut", "YFlipBut", "PlanetRes",
                              "SatName", "AngDist", "PosAngle", "ZoomInBut", "ZoomOutBut", "Zoom1But"})
         EXPECT_TRUE(panel.objectName() == name || panel.findChild<QWidget*>(name)) << name;

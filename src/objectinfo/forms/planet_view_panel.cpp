@@ -1,6 +1,7 @@
 #include "objectinfo/forms/planet_view_panel.h"
 
-#include <QGridLayout>
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -128,6 +129,7 @@ bool TPlanetViewPanel::Activate()
     Bitmap& picture = view_.Image();
     picture.canvas().SetBrushColour(0);
     picture.canvas().FillRect(0, 0, picture.Width(), picture.Height());
+    SetResolution(std::clamp(int(state_.Settings.PlanetResolution), 1, 10));
     moonAsked_ = true;
     return view_.LoadMoonPicture(state_.Settings.ProgPath);
 }

@@ -37,8 +37,9 @@ public:
     // Draws the body as seen at Julian day jd and shows it; the controls redraw with this jd.
     void Redraw(double jd);
 
-    // At every activation of the window: a fresh picture and the Moon photograph. False when
-    // "Planets/Bitmaps/Moon.bmp" is missing (its message has been shown).
+    // At every activation of the window: a fresh picture, PlanetRes from the PlanetResolution
+    // setting and the Moon photograph. False when "Planets/Bitmaps/Moon.bmp" is missing (its
+    // message has been shown).
     bool Activate();
 
     // The PlanetRes position (1..10): set from PlanetResolution at activation, stored there
