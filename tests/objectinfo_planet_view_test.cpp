@@ -172,6 +172,41 @@ TEST_F(PlanetViewTest, SaturnsRingsOpenAndCloseWithTheYears)
     }
 }
 
+TEST_F(PlanetViewTest, RingsPassInFrontOfSaturnAndBehindIt)
+{
+    const double jd = UT(2017, 10, 16);
+    Place(Saturn, jd);
+    view.zoom = 2.0f;
+    view.DrawPlanetDisk(*s, Plain(0x00FF00), jd);   // a green planet: the rings have red in them
+    view.ShadePlanetDisk(*s);
+    view.DrawSaturnRings(*s, jd);
+    DiskOrientation disk;
+    SetupPlanetDisk(s->Elements, Saturn, jd, disk);
+    const double a = 0.00075 / s->Elements.states[Saturn].distance;
+    auto ringNear = [&](double lambda) {
+        double u, v;
+        ProjectSurfacePoint(disk, lambda, 0.0, a, u, v);
+        int x, y;
+        view.ToPixel(u, v, x, y);
+        int reds = 0, greens = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int c = view.Image().canvas().Pixel(x + dx, y + dy);
+                reds += (c & 0xFF) > 50;
+                greens += (c & 0xFF) == 0 && (c >> 8 & 0xFF) > 0;
+            }
+        return std::pair{reds, greens};
+    };
+    const auto [frontRed, frontGreen] = ringNear(disk.CM);          // the near side, over the disk
+    EXPECT_GT(frontRed, 0);
+    const auto [backRed, backGreen] = ringNear(disk.CM + kPi);      // the far side, behind it
+    EXPECT_EQ(backRed, 0);
+    EXPECT_GT(backGreen, 0);
+    const auto [ansaRed, ansaGreen] = ringNear(disk.CM + kPi / 2);  // beside the disk
+    EXPECT_GT(ansaRed, 0);
+    EXPECT_EQ(ansaGreen, 0);
+}
+
 TEST_F(PlanetViewTest, SubEarthPointLandsOnTheDiskCentre)
 {
     const double jd = UT(2026, 12, 24);
