@@ -295,6 +295,24 @@ TEST_F(PlanetViewTest, SatellitesStandOnTheirSidesOfTheSkyAndMirrorWithTheView)
             EXPECT_EQ(view.Image().canvas().Pixel(x, y), 0xFFFFFF) << m.index;
         }
     }
+    // The dots stand where the program's one calling order puts each satellite.
+    for (bool lightTime : {true, false}) {
+        s->Settings.lighttime = lightTime;
+        view.Draw(*s, jd, jd);
+        const auto marks = view.Marks();
+        for (const PlanetViewMark& m : marks) {
+            ASSERT_TRUE(BodyPosition(*s, m.index, jd));
+            const BodyState& p = s->Elements.states[Jupiter];
+            const BodyState& k = s->Elements.states[static_cast<std::size_t>(m.index)];
+            double dra = k.longitude - p.longitude;
+            dra -= 2 * kPi * std::round(dra / (2 * kPi));
+            EXPECT_NEAR(m.west, -dra * std::cos(p.latitude), 2e-6) << m.index;   // a tenth of a pixel
+            EXPECT_NEAR(m.north, k.latitude - p.latitude, 2e-6) << m.index;
+        }
+    }
+    s->Settings.lighttime = true;
+    Place(Jupiter, jd);
+    view.Draw(*s, jd, jd);
     // Mirrored left to right, every satellite moves to the other side.
     std::vector<int> before;
     for (const PlanetViewMark& m : view.Marks()) {

@@ -93,6 +93,18 @@ PositionContext ContextAt(const AppState& s, double jd)
     return ctx;
 }
 
+// A satellite after its planet, seen at the planet's light time as BodyPosition sees it.
+void SatelliteSeenAt(AppState& s, const PositionContext& ctx, int planet, int k, double t)
+{
+    ElementTables& tables = s.Elements;
+    double seen = t;
+    if (ctx.lightTime)
+        seen = t - State(s, planet).distance * kLightTimeDaysPerAU;
+    PropagateBody(tables, k, seen);
+    ComputeBodyPosition(tables, k, seen);
+    GeocentricEquatorial(tables, k, s.Frames, ctx);
+}
+
 // Sun, planet (at its light time when that is on) and one satellite at Julian day t, without
 // the rest of the tables: the orbit walk repeats this 400 times per satellite.
 void PlaceSatelliteAt(AppState& s, const PositionContext& ctx, int planet, int k, double t)
@@ -110,9 +122,7 @@ void PlaceSatelliteAt(AppState& s, const PositionContext& ctx, int planet, int k
         ComputeBodyPosition(tables, planet, t2);
         GeocentricEquatorial(tables, planet, s.Frames, ctx);
     }
-    PropagateBody(tables, k, t);
-    ComputeBodyPosition(tables, k, t);
-    GeocentricEquatorial(tables, k, s.Frames, ctx);
+    SatelliteSeenAt(s, ctx, planet, k, t);
 }
 
 // Where a satellite stands against its planet: offsets from the planet's centre, and whether
@@ -595,10 +605,9 @@ void PlanetView::DrawSatellites(AppState& s, double jd)
 
     const double dist = State(s, body).distance;
     for (int k = firstSatellite; k < firstSatellite + satelliteCount; ++k) {
-        if (!ValidIndex(k) || !tables.HasBody(k) || k < 200)
+        if (!ValidIndex(k) || !tables.HasBody(k) || k < 200 || PlanetOf(k) != body)
             continue;
-        ComputeBodyPosition(s.Elements, k, jd);
-        GeocentricEquatorial(s.Elements, k, s.Frames, ctx);
+        SatelliteSeenAt(s, ctx, body, k, jd);
         const SatelliteSight sight = SightOf(s, body, k);
         PlanetViewMark mark;
         mark.index = k;
