@@ -276,7 +276,11 @@ void PlanetView::ToPixel(double west, double north, int& x, int& y) const
     const double g = Scale();
     const double u = mirrorX ? -west : west;
     const double v = mirrorY ? -north : north;
-    // Truncated toward zero; far points are held within int range.
+    // Truncated toward zero; far points are held within int range, undefined ones put far off.
+    if (!std::isfinite(u * g) || !std::isfinite(v * g)) {
+        x = y = -1000000;
+        return;
+    }
     x = int(std::clamp(cx_ + u * g, -1e6, 1e6));
     y = int(std::clamp(cy_ - v * g, -1e6, 1e6));
 }
