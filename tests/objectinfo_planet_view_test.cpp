@@ -554,6 +554,7 @@ TEST_F(PlanetViewTest, Shots)
         bool orbits;
     } shots[] = {{"jupiter", Jupiter, UT(2026, 12, 24, 3), 1, true},
                  {"jupiter_zoom8", Jupiter, UT(2026, 12, 24, 3), 8, false},
+                 {"jupiter_wide", Jupiter, UT(2026, 12, 26, 0), 0.5f, false},
                  {"saturn", Saturn, UT(2026, 12, 24), 1, true},
                  {"saturn_2017", Saturn, UT(2017, 10, 16), 1, false},
                  {"mars", Mars, UT(2026, 12, 24), 1, false},
