@@ -443,7 +443,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         if (!x.empty()) ++identities;
         r.crossReferences = x;
         rngc.push_back(r);
-        out.rngcType[n] = t.objectType;
+        out.rngcType[{n, 0}] = t.objectType;
         // Lettered components, from OpenNGC only.
         for (int sfx = 1; sfx <= 7; ++sfx) {
             const OpenNgcRow* c = row(ngcRow, n, sfx);
@@ -457,6 +457,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
             TypeOf ct = ClassifyOpenNgc(c->type);
             MarkMagellanic(ct, c->ra, c->dec);
             cr.type = int16_t(ct.rngcCode);
+            out.rngcType[{n, sfx}] = ct.objectType;
             rngc.push_back(cr);
             ++lettered;
         }
@@ -466,12 +467,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         std::vector<RngcPosition> positions;
         for (const auto& r : rngc) {
             WriteRngcFullRecord(full, r);
-            const int main = r.type >= 10 ? r.type / 10 : r.type;
-            int type = r.extension == 0 ? out.rngcType[r.number] : -1;
-            if (type < 0) {
-                const int second = r.type >= 10 ? r.type % 10 : -1;
-                type = second == 8 ? 8 : (second == 9 ? 9 : (main == 7 ? 7 : main));
-            }
+            const int type = out.rngcType.at({r.number, r.extension});
             positions.push_back({r.number, r.extension, int16_t(type), r.ra, r.dec, r.magnitude});
         }
         WriteRngcPositions(pos, positions);

@@ -17,7 +17,7 @@ namespace kestrune::mkdata {
 // What the catalogue files were written with, for the pictures and the report.
 struct DeepSkyBuild {
     std::map<std::string, int> counts;        // objects written per file group
-    std::map<int, int> rngcType;              // NGC number -> object type 0..21
+    std::map<std::pair<int, int>, int> rngcType;   // (NGC number, letter) -> object type 0..21
     std::map<int, int> icType;
     std::unordered_map<int, int> rc3OfPgc;    // PGC number -> RC3 number of the stand-in
     std::set<std::pair<int, int>> doubtfulIc; // (NGC, IC) given as one object that lie apart
