@@ -389,6 +389,32 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
 
     DeepSkyBuild out;
 
+    // The RC3 stand-in: the brightest galaxies with PGC numbers, numbered in order of right
+    // ascension as RC3 is. Chosen first: the pictures name galaxies by these numbers.
+    auto mag = [](const StelDso* d) { return d->hasB() ? d->bMag : d->vMag; };
+    std::vector<const StelDso*> rc3Galaxies;
+    for (const StelDso& d : stel)
+        if (d.pgc && d.isGalaxy() && (d.hasB() || d.hasV())) rc3Galaxies.push_back(&d);
+    const std::size_t rc3Candidates = rc3Galaxies.size();
+    std::stable_sort(rc3Galaxies.begin(), rc3Galaxies.end(), [&](const StelDso* a, const StelDso* b) { return mag(a) < mag(b); });
+    if (rc3Galaxies.size() > std::size_t(kRc3Records)) rc3Galaxies.resize(kRc3Records);
+    std::stable_sort(rc3Galaxies.begin(), rc3Galaxies.end(), [](const StelDso* a, const StelDso* b) { return a->ra < b->ra; });
+    for (std::size_t k = 0; k < rc3Galaxies.size(); ++k) out.rc3OfPgc[rc3Galaxies[k]->pgc] = int(k + 1);
+
+    // The pictures are converted on worker threads while the catalogue files are written.
+    DeepSkyPictures pictures(src, root, out,
+                             [&](const std::string& cat, int n) -> const StelDso* {
+                                 if (cat == "M") return find(byM, n);
+                                 if (cat == "NGC") return find(byNgc, n);
+                                 if (cat == "IC") return find(byIc, n);
+                                 if (cat == "B") return find(byB, n);
+                                 if (cat == "LDN") return find(byLdn, n);
+                                 if (cat == "UGC") return find(byUgc, n);
+                                 if (cat == "PGC") return find(byPgc, n);
+                                 return nullptr;
+                             },
+                             stelNames);
+
     // Where each NGC and IC object is written, and whether a record that carries both numbers
     // names one object: stellarium pairs some IC numbers with NGC objects far from them.
     auto place = [&](bool isIc, int n, double& ra, double& dec, double& radius) {
@@ -805,15 +831,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
 
     // ---- RC3 stand-in: the brightest galaxies with PGC numbers --------------------------------
     {
-        std::vector<const StelDso*> gal;
-        for (const StelDso& d : stel)
-            if (d.pgc && d.isGalaxy() && (d.hasB() || d.hasV())) gal.push_back(&d);
-        const std::size_t candidates = gal.size();
-        auto mag = [](const StelDso* d) { return d->hasB() ? d->bMag : d->vMag; };
-        std::stable_sort(gal.begin(), gal.end(), [&](const StelDso* a, const StelDso* b) { return mag(a) < mag(b); });
-        if (gal.size() > std::size_t(kRc3Records)) gal.resize(kRc3Records);
-        // Numbered in order of right ascension, as RC3 is.
-        std::stable_sort(gal.begin(), gal.end(), [](const StelDso* a, const StelDso* b) { return a->ra < b->ra; });
+        const std::vector<const StelDso*>& gal = rc3Galaxies;
         std::vector<Rc3Position> positions;
         BinaryWriter xw, nw;
         for (std::size_t k = 0; k < gal.size(); ++k) {
@@ -830,7 +848,6 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
             if (d->ugc) ids.push_back("UGC " + std::to_string(d->ugc));
             ids.push_back("PGC " + std::to_string(d->pgc));
             WriteRc3NamesRecord(nw, {JoinFitting(ids, 56), d->morph.substr(0, 10), "", ""});
-            out.rc3OfPgc[d->pgc] = number;
         }
         BinaryWriter pw;
         WriteRc3Positions(pw, positions);
@@ -838,7 +855,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         WriteDataFile(root, kRc3XRefFile, xw.str());
         WriteDataFile(root, kRc3NamesFile, nw.str());
         out.counts["RC3"] = int(gal.size());
-        report.add("Catalogs/RC3: " + std::to_string(gal.size()) + " of " + std::to_string(candidates) +
+        report.add("Catalogs/RC3: " + std::to_string(gal.size()) + " of " + std::to_string(rc3Candidates) +
                    " galaxies with PGC numbers and magnitudes (the brightest), numbered by right ascension");
     }
 
@@ -863,19 +880,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
     }
 
     report.add("  " + std::to_string(out.doubtfulIc.size()) + " NGC and IC pairs of stellarium's left out: the two objects lie apart");
-    // The pictures, named by the identities of the objects they show.
-    BuildDeepSkyPictures(src, root, report, out,
-                         [&](const std::string& cat, int n) -> const StelDso* {
-                             if (cat == "M") return find(byM, n);
-                             if (cat == "NGC") return find(byNgc, n);
-                             if (cat == "IC") return find(byIc, n);
-                             if (cat == "B") return find(byB, n);
-                             if (cat == "LDN") return find(byLdn, n);
-                             if (cat == "UGC") return find(byUgc, n);
-                             if (cat == "PGC") return find(byPgc, n);
-                             return nullptr;
-                         },
-                         stelNames);
+    pictures.Finish(report);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -31,9 +32,29 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
 using DsoLookup = std::function<const StelDso*(const std::string& catalogue, int number)>;
 
 // Converts stellarium's nebula pictures of objects in our catalogues into Images/ and writes
-// Images/ImageFiles.dat and Images/Credits.txt.
-void BuildDeepSkyPictures(const SourcePaths& src, const std::string& root, Report& report,
-                          const DeepSkyBuild& built, const DsoLookup& lookup,
-                          const std::map<std::string, std::vector<std::string>>& names);
+// Images/ImageFiles.dat and Images/Credits.txt. The constructor chooses the pictures (it needs
+// `built.rc3OfPgc`) and starts converting them on worker threads; Finish waits for them and
+// writes the list (reading `built.doubtfulIc`, so `built` must outlive it). A failed conversion
+// throws from Finish.
+class DeepSkyPictures {
+public:
+    DeepSkyPictures(const SourcePaths& src, const std::string& root, const DeepSkyBuild& built,
+                    const DsoLookup& lookup, const std::map<std::string, std::vector<std::string>>& names);
+    ~DeepSkyPictures();
+    DeepSkyPictures(const DeepSkyPictures&) = delete;
+    DeepSkyPictures& operator=(const DeepSkyPictures&) = delete;
+
+    void Finish(Report& report);
+
+private:
+    struct Picture;
+    void Join();
+
+    std::string root_;
+    const DeepSkyBuild& built_;
+    std::vector<Picture> chosen_;
+    int unmatched_ = 0;
+    std::vector<std::thread> pool_;
+};
 
 } // namespace kestrune::mkdata
