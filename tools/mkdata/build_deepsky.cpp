@@ -208,6 +208,7 @@ std::vector<DictionaryEntry> BuildDreyerDictionary(const std::vector<std::pair<s
         if (code == "m") return "much";
         if (code == "l") return "little";
         if (code == "M") return "in the middle";
+        if (code == "S") return "small";
         if (code == "vv") return "very very";
         std::string m = senses.at(code)[0];
         std::size_t cut = m.find_first_of(",;(");
@@ -221,23 +222,39 @@ std::vector<DictionaryEntry> BuildDreyerDictionary(const std::vector<std::pair<s
             letterCodes.push_back(code);
     std::sort(letterCodes.begin(), letterCodes.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 
+    // A compound is read as the key's codes one after the other, longest first. It ends in an
+    // adjective (a capital: "vF", "gbM"), or in "*" after one ("F*", "vS*": a faint, a very small
+    // star); or it is one modifier before one code ("vnr": very near). Other words ("ring",
+    // "close") are left as they stand.
+    static const std::set<std::string> modifiers = {"v", "vv", "e", "ee", "c", "p", "l", "m", "pm", "ps", "pg"};
     auto compound = [&](const std::string& t) -> std::string {
-        if (t.size() > 8 || std::none_of(t.begin(), t.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
-            return "";
+        if (t.size() > 8) return "";
+        std::string body = t;
+        const bool star = body.size() > 1 && body.back() == '*';
+        if (star) body.pop_back();
         std::vector<std::string> parts;
         std::size_t pos = 0;
-        while (pos < t.size()) {
+        while (pos < body.size()) {
             std::string hit;
             for (const auto& c : letterCodes)
-                if (t.compare(pos, c.size(), c) == 0) { hit = c; break; }
+                if (body.compare(pos, c.size(), c) == 0) { hit = c; break; }
             if (hit.empty()) return "";
             parts.push_back(hit);
             pos += hit.size();
         }
-        if (parts.size() < 2 || !std::isupper(static_cast<unsigned char>(parts.back()[0]))) return "";
+        if (parts.empty()) return "";
+        const bool adjective = std::isupper(static_cast<unsigned char>(parts.back()[0]));
+        if (star) {
+            if (!adjective) return "";
+        } else if (parts.size() < 2) {
+            return "";
+        } else if (!adjective && !(parts.size() == 2 && modifiers.count(parts[0]) && parts[1].size() >= 2)) {
+            return "";
+        }
         std::string out;
         for (std::size_t k = 0; k < parts.size(); ++k)
             out += (k ? " " : "") + part(parts[k], k + 1 < parts.size() ? parts[k + 1] : "");
+        if (star) out += " star";
         return out;
     };
     // Magnitudes in the forms the key shows: *10, *7-8, 9..., 9..13, 12-15m.
