@@ -118,6 +118,14 @@ TypeOf ClassifyOpenNgc(int type)
     }
 }
 
+// NGC 2000.0's type; where it gives none (type unknown), OpenNGC's modern type when it has one.
+TypeOf Classify(const Ngc2000Entry* e, const OpenNgcRow* o)
+{
+    if (e && !e->type.empty()) return ClassifyNgc2000(e->type);
+    if (o && o->type != 255) return ClassifyOpenNgc(o->type);
+    return e ? ClassifyNgc2000(e->type) : TypeOf{0, 10};
+}
+
 // Clusters and nebulae inside the Magellanic Clouds get the Clouds' own type (8, 9) and their
 // association as the second digit of the RNGC code; galaxies behind them do not, and a cluster
 // with nebulosity keeps its two digits.
@@ -467,7 +475,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         r.ra = float(o ? o->ra : (s ? s->ra : e->ra));
         r.dec = float(o ? o->dec : (s ? s->dec : e->dec));
         r.magnitude = float(BestMagnitude(s, e, o));
-        TypeOf t = e ? ClassifyNgc2000(e->type) : (o ? ClassifyOpenNgc(o->type) : TypeOf{0, 10});
+        TypeOf t = Classify(e, o);
         if (o && o->type == 7 && t.objectType == 3) t.objectType = 17;   // supernova remnants
         if (o && o->type == 14 && t.objectType == 5) t.objectType = 20;  // galaxy clusters
         MarkMagellanic(t, r.ra, r.dec);
@@ -536,7 +544,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
             if (e || o || s) {
                 r.ra = float(o ? o->ra : (s ? s->ra : e->ra));
                 r.dec = float(o ? o->dec : (s ? s->dec : e->dec));
-                TypeOf t = e ? ClassifyNgc2000(e->type) : (o ? ClassifyOpenNgc(o->type) : TypeOf{0, 10});
+                TypeOf t = Classify(e, o);
                 MarkMagellanic(t, r.ra, r.dec);
                 int listType = t.objectType <= 16 ? t.objectType : 3;
                 r.type = int16_t(listType);
@@ -612,7 +620,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
                 ++placed;
             }
             // The Messier type list: 0 uncertain, 1 open, 2 globular, 3 diffuse, 4 planetary, 5 galaxy.
-            TypeOf t = e ? ClassifyNgc2000(e->type) : (o ? ClassifyOpenNgc(o->type) : TypeOf{0, 10});
+            TypeOf t = Classify(e, o);
             int type = t.objectType == 6 ? 3 : (t.objectType >= 1 && t.objectType <= 5 ? t.objectType : 0);
             r.type = int16_t(type);
             // A short text of the record's own facts: type, constellation, size.
