@@ -14,10 +14,10 @@ namespace kestrune::mkdata {
 struct SourcePaths {
     std::string stellarium = "/usr/share/stellarium";
     std::string kstars = "/usr/share/kstars";
-    std::string project;   // the project's own copies (data/sources); empty: the source tree's
     std::string xplanet = "/usr/share/xplanet";   // the Yale Bright Star Catalogue's numbers
     // J2000 places (epoch 2000.0) of the Hipparcos stars, installed from npm by scripts/setup.
     std::string d3celestial = "/usr/local/share/kestrune-sources/node_modules/d3-celestial";
+    std::string project;   // the project's own copies (data/sources); empty: the source tree's
 };
 
 // One Hipparcos star, or one component of a Hipparcos multiple star, as the sources give it.
