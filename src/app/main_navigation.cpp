@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "app/main_window.h"
+#include "app/app_state_astro.h"
 #include "astro/sky_time.h"
 #include "skyview/animation.h"
 #include "skyview/render.h"
@@ -272,19 +273,19 @@ void TMainF::RedrawTimerTimer()
         redrawTimer_->stop();
         return;
     }
-    if (RedrawTimerTick(state_, ReadSystemClock(), Panels()) && OnClockTick)
+    if (RedrawTimerTick(state_, ReadUniversalClock(), Panels()) && OnClockTick)
         OnClockTick();
 }
 
 void TMainF::UpdateClick()
 {
-    StepClock(state_, ReadSystemClock(), Panels());
+    StepClock(state_, ReadUniversalClock(), Panels());
     image_->setFocus();
 }
 
 void TMainF::TimeSkipChange(int index)
 {
-    TimeSkipTo(state_, index, ReadSystemClock(), Panels());
+    TimeSkipTo(state_, index, ObserverNow(state_), Panels());
     image_->setFocus();
 }
 

@@ -44,6 +44,11 @@ void LoadDeepSkyStep(AppState&) {}
 
 } // namespace
 
+TIME StartupWindow::ReadClock(const AppState& s)
+{
+    return ObserverNow(s);
+}
+
 void HeadlessSkyWindow::CreateSkyBitmap(AppState& s)
 {
     SetSkyImageSize(s, width_, height_);
@@ -91,7 +96,7 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
         s.PointBuffer[i] = ScreenPoint{};
     ReadOrbitalElementsStep(s);                                            // 11
     ReadPlanetPathsStep(s);                                                // 12
-    window.ShowTimeReadout(SetTimeFromClockStep(s, window.ReadClock()));               // 13
+    window.ShowTimeReadout(SetTimeFromClockStep(s, window.ReadClock(s)));              // 13
     SiderealTimeStep(s);                                                   // 14
     LoadAndPrecessStars(s);                                                // 15
     LoadDeepSkyStep(s);                                                    // 16
