@@ -5,10 +5,19 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
+
+#include "app/app_state_astro.h"
 
 #include "dialogs/about_dialog.h"
+#include "dialogs/color_set_dialog.h"
 #include "dialogs/location_dialog.h"
+#include "dialogs/ppath_dialog.h"
+#include "dialogs/star_settings_dialog.h"
+#include "dialogs/time_date_dialog.h"
+#include "skyview/stars_layer.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
@@ -45,6 +54,10 @@ void TMainF::ConnectCommands()
     on("SaveAs", &TMainF::SaveAsClick);
     on("LoadSettings", &TMainF::LoadSettingsClick);
     on("LocationSet", &TMainF::LocationSetClick);
+    on("StarsSet", &TMainF::StarsSetClick);
+    on("PlanetPathsSet", &TMainF::PlanetPathsSetClick);
+    on("DateTimeSet", &TMainF::DateTimeSetClick);
+    on("ColoursSet", &TMainF::ColoursSetClick);
     on("About", &TMainF::AboutClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
@@ -108,10 +121,46 @@ void TMainF::SaveAsClick()
 
 void TMainF::LoadSettingsClick()
 {
-    // The settings change in memory only; the next redraw shows them.
     const QString path = ChooseSettingsFile(false);
-    if (!path.isEmpty())
+    if (path.isEmpty())
+        return;
+    // The whole window follows the file read, also when a bad value stopped the read part-way:
+    // every check mark, the tool bar, the legend, the location box, the stars for the limit read,
+    // and one full redraw.
+    try {
         ReadSettingsFile(state_, path.toStdString(), SkyImageSize{image_->width(), image_->height()});
+    } catch (const ConversionError&) {
+        FollowLoadedSettings();
+        throw;
+    }
+    FollowLoadedSettings();
+}
+
+void TMainF::FollowLoadedSettings()
+{
+    auto* skip = findChild<QComboBox*>("TimeSkip");
+    const int skipIndex = skip ? skip->currentIndex() : -1;
+    SetControlsFromSettings(state_);
+    if (skip) {
+        const QSignalBlocker block(skip);
+        skip->setCurrentIndex(skipIndex);
+    }
+    if (auto* box = findChild<QComboBox*>("LocationBox")) {
+        const QSignalBlocker block(box);
+        const int position = FavouritePosition(state_, state_.Settings.location);
+        box->setCurrentIndex(position);
+        SetStatusText(3, QString::fromStdString(MasterName(state_, state_.Settings.location)));
+    }
+    const int loaded = state_.Stars.Loaded.step;
+    if (loaded >= 0 && StarLimitStep(state_.Settings.MaxStarMag) != loaded)
+        LoadAndPrecessStars(state_);
+    RefreshCurrentTime(state_);
+    SetStatusText(4, QString::fromStdString(TimeReadoutText(state_.Settings.CurrentTime)));
+    DrawLegend(state_);
+    // The tool bar and the legend may have come or gone: size the sky image anew, which redraws.
+    if (centralWidget() && centralWidget()->layout())
+        centralWidget()->layout()->activate();
+    LayoutSkyView();
 }
 
 void TMainF::ProjectionClick(int kind)
@@ -206,6 +255,41 @@ void TMainF::LocationSetClick()
 {
     if (auto* dialog = findChild<TLocation*>("Location"))
         dialog->exec();
+}
+
+void TMainF::StarsSetClick()
+{
+    if (auto* dialog = findChild<TStarSettings*>("StarSettings"))
+        dialog->exec();
+}
+
+void TMainF::PlanetPathsSetClick()
+{
+    if (auto* dialog = findChild<TPPathForm*>("PPathForm")) {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
+void TMainF::DateTimeSetClick()
+{
+    if (auto* dialog = findChild<TTimeDate*>("TimeDate"))
+        dialog->exec();
+}
+
+void TMainF::ColoursSetClick()
+{
+    if (auto* dialog = findChild<TColorSet*>("ColorSet"))
+        dialog->exec();
+}
+
+void TMainF::ClockRanAway()
+{
+    if (auto* skip = findChild<QComboBox*>("TimeSkip")) {
+        const QSignalBlocker block(skip);
+        skip->setCurrentIndex(-1);
+    }
 }
 
 void TMainF::AboutClick()

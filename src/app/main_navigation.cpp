@@ -273,13 +273,19 @@ void TMainF::RedrawTimerTimer()
         redrawTimer_->stop();
         return;
     }
-    if (RedrawTimerTick(state_, ReadUniversalClock(), Panels()) && OnClockTick)
+    const bool stepped = RedrawTimerTick(state_, ReadUniversalClock(), Panels());
+    // Faster than real time the sky leaves the moment the time-skip box names.
+    if (stepped && state_.Settings.ClockRate != 1.0f)
+        ClockRanAway();
+    if (stepped && OnClockTick)
         OnClockTick();
 }
 
 void TMainF::UpdateClick()
 {
     StepClock(state_, ReadUniversalClock(), Panels());
+    if (state_.Settings.ClockRate != 1.0f)
+        ClockRanAway();
     image_->setFocus();
 }
 

@@ -39,7 +39,15 @@ void ReadSettingsStep(AppState& s, StartupWindow& window)
         ShowMessage(e.what());
     }
 }
-void ReadPlanetPathsStep(AppState&) {}
+void ReadPlanetPathsStep(AppState& s)
+{
+    try {
+        ReadPlanetPaths(s.Settings.ProgPath + "PPath.dat", s.Paths, s.Settings.BodyCounts[0],
+                        s.Settings.BodyCounts[1]);
+    } catch (const ConversionError& e) {
+        ShowMessage(e.what());
+    }
+}
 void LoadDeepSkyStep(AppState&) {}
 
 } // namespace
