@@ -18,7 +18,10 @@ ColourSwatch::ColourSwatch(const char* name, int width, int height, QWidget* par
     : QLabel(parent), image_(width, height, QImage::Format_RGB32)
 {
     setObjectName(name);
-    setFixedSize(width, height);
+    // A thin frame around the image, so that a white or grey swatch still shows on the dialog.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setFixedSize(width + 2, height + 2);
     setCursor(Qt::PointingHandCursor);
     Fill(0);
 }
