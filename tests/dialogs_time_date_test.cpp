@@ -15,6 +15,7 @@
 
 #include "app/app_state_astro.h"
 #include "app/main_window.h"
+#include "dialogs/location_dialog.h"
 #include "dialogs/time_date_dialog.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
@@ -180,6 +181,32 @@ TEST_F(ShippedPlaces, TheClockFollowsTheSpringChangeWithoutLosingTheInstant)
     ExpectMoment(s->Settings.CurrentTime, MakeTime(2026, 3, 29, 2, 0, 1));
     EXPECT_TRUE(s->Settings.DaylightSaving);
     EXPECT_NEAR(s->Settings.CurrentTime.julianDay - before, 2.0 / 86400, 1e-6);
+}
+
+TEST_F(ShippedPlaces, ChoosingAPlaceWhileNowIsShownShowsNowThere)
+{
+    TMainF window(*s);
+    SetSkyImageSize(*s, 200, 100);
+    window.SetAnimationControlsFromSettings(*s);
+    s->Settings.location = 0;
+    TLocation location(*s, &window);
+    location.FormCreate();
+    ApplyLocation(*s, 0);
+    SetTimeFromClockStep(*s);
+    auto* box = window.findChild<QComboBox*>("LocationBox");
+    ASSERT_EQ(box->count(), 3);
+    const double now = JulianDayOf(ReadUniversalClock(), 0.0f, false);
+    emit box->activated(2);   // Sydney
+    EXPECT_NEAR(s->Settings.CurrentTime.julianDay, now, 2.0 / 86400);
+    EXPECT_EQ(window.StatusText(4).toStdString(), TimeReadoutText(s->Settings.CurrentTime));
+
+    // Once the clock ran away, the local time shown stays and takes the new zone.
+    window.ClockRanAway();
+    const TIME shown = s->Settings.CurrentTime;
+    emit box->activated(0);   // London, ten hours behind
+    ExpectMoment(s->Settings.CurrentTime, shown);
+    EXPECT_DOUBLE_EQ(s->Settings.CurrentTime.julianDay,
+                     JulianDayOf(shown, 0.0f, s->Settings.DaylightSaving));
 }
 
 class TimeDateDialog : public ::testing::Test {

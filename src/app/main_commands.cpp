@@ -22,6 +22,7 @@
 #include "platform/messages.h"
 #include "settings/locations.h"
 #include "settings/settings_file.h"
+#include "skyview/animation.h"
 #include "skyview/render.h"
 
 namespace kestrune {
@@ -154,8 +155,7 @@ void TMainF::FollowLoadedSettings()
     const int loaded = state_.Stars.Loaded.step;
     if (loaded >= 0 && StarLimitStep(state_.Settings.MaxStarMag) != loaded)
         LoadAndPrecessStars(state_);
-    RefreshCurrentTime(state_);
-    SetStatusText(4, QString::fromStdString(TimeReadoutText(state_.Settings.CurrentTime)));
+    FollowNewPlace();
     DrawLegend(state_);
     // The tool bar and the legend may have come or gone: size the sky image anew, which redraws.
     if (centralWidget() && centralWidget()->layout())
@@ -253,8 +253,31 @@ void TMainF::LegendButClick()
 
 void TMainF::LocationSetClick()
 {
-    if (auto* dialog = findChild<TLocation*>("Location"))
-        dialog->exec();
+    auto* dialog = findChild<TLocation*>("Location");
+    if (!dialog)
+        return;
+    const int location = state_.Settings.location;
+    const float zone = state_.Settings.TimeZone;
+    dialog->exec();
+    if (state_.Settings.location != location || state_.Settings.TimeZone != zone) {
+        FollowNewPlace();
+        GuardedRedrawSky(state_, false);
+    }
+}
+
+void TMainF::FollowNewPlace()
+{
+    // While the time-skip box names a moment ("Local time (now)", "1 hour from now", ...) it is
+    // that moment at the new place; otherwise the local time shown stays and its Julian day
+    // follows the new zone.
+    auto* skip = findChild<QComboBox*>("TimeSkip");
+    const int item = skip ? skip->currentIndex() : -1;
+    if (item >= 0 && item < int(kTimeSkipItems.size())) {
+        state_.DaylightOverridden = false;
+        state_.Settings.CurrentTime = AddDays(ObserverNow(state_), kTimeSkipItems[std::size_t(item)].days);
+    }
+    SetStatusText(4, QString::fromStdString(RefreshCurrentTime(state_)));
+    ShowReadouts(state_.View.cx, state_.View.cy, false, true);
 }
 
 void TMainF::StarsSetClick()
@@ -308,6 +331,7 @@ void TMainF::LocationBoxChange(int index)
     ApplyLocation(state_, state_.Settings.location);
     if (auto* box = findChild<QComboBox*>("LocationBox"))
         SetStatusText(3, box->itemText(index));
+    FollowNewPlace();
     GuardedRedrawSky(state_, false);
     image_->setFocus();
 }

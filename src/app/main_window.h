@@ -118,6 +118,8 @@ public:
     void ClockRanAway();
     // After "Load Settings...": the window in line with the settings read, and one full redraw.
     void FollowLoadedSettings();
+    // After the place changed: the time shown at the new place (its zone and daylight saving).
+    void FollowNewPlace();
     void AboutClick();
     void LocationBoxChange(int index);
     // Replaces the save and open dialogs of the file commands (an empty path is a cancel).

@@ -1,6 +1,5 @@
 #include "dialogs/star_settings_dialog.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -96,11 +95,6 @@ void TStarSettings::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     FormActivate();
-}
-
-void TStarSettings::closeEvent(QCloseEvent* e)
-{
-    QDialog::closeEvent(e);
 }
 
 // Every way of closing (the close box, Escape) applies the spin values.
