@@ -34,6 +34,15 @@ AppWindows CreateAppWindows(AppState& state)
     w.PPathForm = new TPPathForm(state, w.MainF);
     w.StarSettings = new TStarSettings(state, w.MainF);
     w.TimeDate = new TTimeDate(state, w.MainF);
+    TMainF* main = w.MainF;
+    TObjectInfo* info = w.ObjectInfo;
+    info->Status = [main](int panel, const std::string& text) {
+        main->SetStatusText(panel, QString::fromStdString(text));
+    };
+    main->OnPick = [main, info](int x, int y) {
+        info->PickObject(x, y, main->Image()->mapToGlobal(QPoint(x, y)));
+    };
+    main->OnClockTick = [info] { info->ClockTick(); };
     return w;
 }
 
