@@ -2,7 +2,10 @@
 
 #include <cctype>
 
+#include "platform/binary_io.h"
 #include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/messages.h"
 
 namespace kestrune {
 
@@ -157,7 +160,7 @@ std::string TranslateDreyerCode(const std::string& code, const Dictionary& dreye
         } else if (!t.empty()) {
             for (const DictionaryEntry& e : dreyer) {
                 if (e.code == t) {
-                    t = e.text;
+                    t = e.expansion;
                     if (t == kSameAsMarker)
                         markerSeen = true;
                     break;
@@ -207,7 +210,7 @@ std::string TranslatePalomarCode(const std::string& code, const Dictionary& palo
                                                               : kPalomarRecords + 1;
                 for (int r = begin; r < end && r <= static_cast<int>(palomar.size()); ++r) {
                     if (palomar[r - 1].code == t) {
-                        t = palomar[r - 1].text;
+                        t = palomar[r - 1].expansion;
                         found = true;
                         break;
                     }
@@ -231,6 +234,40 @@ std::string TranslatePalomarCode(const std::string& code, const Dictionary& palo
         out += t + trailing + (token.listEnd ? "," : " ");
     }
     return out;
+}
+
+namespace {
+
+// The dictionary at `file` of the data folder; false (after the message) when it is missing.
+bool LoadDictionary(const std::string& progPath, const char* file,
+                    Dictionary (*read)(BinaryReader&), Dictionary& dictionary)
+{
+    const std::string path = progPath + file;
+    if (!FileExists(path)) {
+        ShowMessage("Could not open file " + path);
+        return false;
+    }
+    BinaryReader in = BinaryReader::FromFile(path);
+    dictionary = read(in);
+    return true;
+}
+
+} // namespace
+
+std::string TranslateDreyerCode(const std::string& code, const std::string& progPath)
+{
+    Dictionary d;
+    if (!LoadDictionary(progPath, kDreyerDictionaryFile, ReadDreyerDictionary, d))
+        return {};
+    return TranslateDreyerCode(code, d);
+}
+
+std::string TranslatePalomarCode(const std::string& code, const std::string& progPath)
+{
+    Dictionary d;
+    if (!LoadDictionary(progPath, kPalomarDictionaryFile, ReadPalomarDictionary, d))
+        return {};
+    return TranslatePalomarCode(code, d);
 }
 
 CrossReferences TranslateCrossReferences(const std::string& code)

@@ -6,15 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/deepsky_files.h"
+
 namespace kestrune {
 
-// One dictionary record, both fields trimmed of blanks.
-struct DictionaryEntry {
-    std::string code;
-    std::string text;
-};
-
-// Dictionaries in their files' order.
+// Dictionaries in their files' order, both fields of each record trimmed of blanks.
 using Dictionary = std::vector<DictionaryEntry>;
 
 // The Palomar dictionary is grouped by the code's first character in this order; each entry gives
@@ -36,6 +32,11 @@ extern const std::array<CrossReferenceRow, 33> kCrossReferenceTable;
 // Translations on dictionaries already in memory.
 std::string TranslateDreyerCode(const std::string& code, const Dictionary& dreyer);
 std::string TranslatePalomarCode(const std::string& code, const Dictionary& palomar);
+
+// The same on the dictionary files of the data folder `progPath` (ending in "/"), read for each
+// call. A missing file shows "Could not open file " + path and gives an empty translation.
+std::string TranslateDreyerCode(const std::string& code, const std::string& progPath);
+std::string TranslatePalomarCode(const std::string& code, const std::string& progPath);
 
 struct CrossReferences {
     std::vector<std::string> lines;  // one per reference, in order; every reference is kept

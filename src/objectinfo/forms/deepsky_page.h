@@ -9,6 +9,7 @@ class QTextEdit;
 namespace kestrune {
 
 struct AppState;
+struct DeepSkyPageFill;
 class TObjectInfo;
 class TImagePanel;
 
@@ -23,6 +24,15 @@ public:
     // enables the cross-catalogue buttons its record names.
     void ShowRecord(int category);
 
+    // The catalogue switches: each fills the page for the number held for its catalogue.
+    void ShowAsRNGCClick();
+    void ShowAsICClick();
+    void ShowAsMesClick();
+    // Back to the catalogue the window was opened with.
+    void XCatBtnClick();
+
+    // Record fields.
+    QLabel *dsNum, *dsName, *dsType;
     // Time-dependent fields, filled by the window's timed refresh.
     QLabel *dsRA, *dsDec, *dsGalRA, *dsGalDec, *dsVMag, *dsElevation, *dsAzimuth, *dsRiseTime,
         *dsSetTime;
@@ -31,9 +41,14 @@ public:
     QTextEdit* Desc;
 
 private:
+    void Apply(const DeepSkyPageFill& fill);
+    void SwitchTo(int category);
+
     AppState& state_;
     TObjectInfo& info_;
     TImagePanel* imagePanel_ = nullptr;
+    // The category the window opened the page with: the one XCatBtn is captioned for.
+    int openedCategory_ = -1;
 };
 
 } // namespace kestrune
