@@ -91,6 +91,7 @@ std::string DescText::Html() const
             out += Escape(l.text);
             break;
         case DescLine::Blank:
+            out += "&nbsp;";   // an empty paragraph would take no height
             break;
         }
         out += "</p>";
