@@ -514,9 +514,11 @@ TEST_F(DeepSkyPages, SwitchesBetweenCataloguesOnThePage)
 
     s->CurrentObject.category = ArpCategory;
     s->CurrentObject.numberOf(ArpCategory) = 3;
-    page->XCatBtn->setEnabled(true);
-    page->ShowRecord(ArpCategory);
+    window.OriginalCategory = ArpCategory;
+    window.RefreshObjectPage();
     EXPECT_EQ(page->dsNum->text(), "Catalogue Number: Arp 3");
+    EXPECT_EQ(page->XCatBtn->text(), "Arp Info");
+    EXPECT_EQ(page->dsVMag->text(), "Visual magnitude: n.a.");   // the timed fields follow
     EXPECT_TRUE(page->ShowAsRNGC->isEnabled());
     EXPECT_TRUE(page->ShowAsMes->isEnabled());
     EXPECT_FALSE(page->ShowAsIC->isEnabled());
@@ -528,6 +530,8 @@ TEST_F(DeepSkyPages, SwitchesBetweenCataloguesOnThePage)
     EXPECT_TRUE(page->ShowAsIC->isEnabled());   // its cross references name IC 1234
     EXPECT_TRUE(page->Desc->toPlainText().startsWith("Dreyer's NGC Catalogue Description\nCode:"));
     EXPECT_EQ(page->Desc->textCursor().position(), 0);
+
+    EXPECT_EQ(page->dsVMag->text(), "Visual magnitude: 3.4");
 
     page->ShowAsMes->click();
     EXPECT_EQ(s->CurrentObject.category, MessierCategory);

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "objectinfo/deepsky_info.h"
 #include "objectinfo/forms/image_panel.h"
+#include "objectinfo/forms/object_info_form.h"
 
 namespace kestrune {
 
@@ -56,10 +57,6 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     ShowAsIC = button("ShowAsIC", "IC Info");
     ShowAsMes = button("ShowAsMes", "Messier Info");
     XCatBtn = button("XCatBtn", "");
-    connect(ShowAsRNGC, &QPushButton::clicked, this, [this] { ShowAsRNGCClick(); });
-    connect(ShowAsIC, &QPushButton::clicked, this, [this] { ShowAsICClick(); });
-    connect(ShowAsMes, &QPushButton::clicked, this, [this] { ShowAsMesClick(); });
-    connect(XCatBtn, &QPushButton::clicked, this, [this] { XCatBtnClick(); });
 
     Desc = new QTextEdit(this);
     Desc->setObjectName("Desc");
@@ -107,7 +104,6 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
 
 void TDeepSkyPage::ShowRecord(int category)
 {
-    openedCategory_ = category;
     Apply(ShowDeepSkyRecord(state_, category));
 }
 
@@ -119,6 +115,8 @@ void TDeepSkyPage::Apply(const DeepSkyPageFill& fill)
         dsName->setText(QString::fromStdString(*fill.dsName));
     if (fill.dsType)
         dsType->setText(QString::fromStdString(*fill.dsType));
+    if (fill.refreshTimed)
+        info_.RefreshTimedFields(state_.Settings.CurrentTime);
     if (fill.clearTimed) {
         for (QLabel* l : {dsRA, dsDec, dsGalRA, dsGalDec, dsVMag, dsElevation, dsAzimuth,
                           dsRiseTime, dsSetTime})
@@ -135,23 +133,6 @@ void TDeepSkyPage::Apply(const DeepSkyPageFill& fill)
         ShowAsIC->setEnabled(true);
     if (fill.enableMessier)
         ShowAsMes->setEnabled(true);
-    (void)info_;
-}
-
-void TDeepSkyPage::SwitchTo(int category)
-{
-    state_.CurrentObject.category = category;
-    Apply(ShowDeepSkyRecord(state_, category));
-}
-
-void TDeepSkyPage::ShowAsRNGCClick() { SwitchTo(RngcCategory); }
-void TDeepSkyPage::ShowAsICClick() { SwitchTo(IcCategory); }
-void TDeepSkyPage::ShowAsMesClick() { SwitchTo(MessierCategory); }
-
-void TDeepSkyPage::XCatBtnClick()
-{
-    if (openedCategory_ >= LyndCategory && openedCategory_ <= Rc3Category)
-        SwitchTo(openedCategory_);
 }
 
 } // namespace kestrune

@@ -20,16 +20,11 @@ public:
     TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent = nullptr);
     TImagePanel* ImagePanel() const { return imagePanel_; }
 
-    // Fills the page from the full record of the current object of deep-sky category 0..6 and
-    // enables the cross-catalogue buttons its record names.
+    // Fills the page from the full record of the current object of deep-sky category 0..6,
+    // enables the cross-catalogue buttons its record names (it never disables one) and refreshes
+    // the window's time-dependent fields. The window calls it when it opens the page and from
+    // the four catalogue switches.
     void ShowRecord(int category);
-
-    // The catalogue switches: each fills the page for the number held for its catalogue.
-    void ShowAsRNGCClick();
-    void ShowAsICClick();
-    void ShowAsMesClick();
-    // Back to the catalogue the window was opened with.
-    void XCatBtnClick();
 
     // Record fields.
     QLabel *dsNum, *dsName, *dsType;
@@ -42,13 +37,10 @@ public:
 
 private:
     void Apply(const DeepSkyPageFill& fill);
-    void SwitchTo(int category);
 
     AppState& state_;
     TObjectInfo& info_;
     TImagePanel* imagePanel_ = nullptr;
-    // The category the window opened the page with: the one XCatBtn is captioned for.
-    int openedCategory_ = -1;
 };
 
 } // namespace kestrune
