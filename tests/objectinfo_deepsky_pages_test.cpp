@@ -554,3 +554,47 @@ TEST_F(DeepSkyPages, SwitchesBetweenCataloguesOnThePage)
 }
 
 } // namespace
+
+namespace {
+
+// The real data folder: M31 from its RNGC page to its Messier page and back.
+TEST(DeepSkyPagesRealData, AndromedaOnItsRngcAndMessierPages)
+{
+    const std::string root = BuildDataRoot();
+    if (!FileExists(root + kRngcFullFile))
+        GTEST_SKIP() << "no deep-sky files in the data folder";
+    auto s = std::make_unique<AppState>();
+    s->Settings.ProgPath = root;
+    MessageRecorder messages;
+    TObjectInfo window(*s);
+    TDeepSkyPage* page = window.DeepSky();
+
+    s->CurrentObject.category = RngcCategory;
+    s->CurrentObject.numberOf(RngcCategory) = 224;
+    s->CurrentObject.extension = 0;
+    window.OriginalCategory = RngcCategory;
+    window.RefreshObjectPage();
+    EXPECT_EQ(page->dsNum->text(), "RNGC Catalog Number: 224");
+    EXPECT_EQ(page->dsType->text(), "Object type: Galaxy");
+    EXPECT_TRUE(page->dsName->text().contains("Andromeda"));
+    const QStringList lines = page->Desc->toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "Dreyer's NGC Catalogue Description");
+    ASSERT_TRUE(lines[1].startsWith("Code: "));
+    ASSERT_TRUE(lines[2].startsWith("Translation: "));
+    // The code's abbreviations come out as words.
+    EXPECT_TRUE(lines[1].contains("eL"));
+    EXPECT_TRUE(lines[2].contains("large")) << lines[2].toStdString();
+    EXPECT_TRUE(page->ShowAsMes->isEnabled());
+
+    page->ShowAsMes->click();
+    EXPECT_EQ(page->dsNum->text(), "Messier Catalog Number: 31");
+    EXPECT_EQ(page->dsType->text(), "Object type: Galaxy");
+    EXPECT_TRUE(page->ShowAsRNGC->isEnabled());
+    page->ShowAsRNGC->click();
+    EXPECT_EQ(page->dsNum->text(), "RNGC Catalog Number: 224");
+    EXPECT_TRUE(page->Desc->toPlainText().startsWith("Dreyer's NGC Catalogue Description"));
+    EXPECT_TRUE(messages.calls.empty()) << messages.texts().front();
+}
+
+} // namespace

@@ -40,11 +40,12 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     QFont bold = dsNum->font();
     bold.setBold(true);
     dsNum->setFont(bold);
-    // Names run to 120 characters: two lines kept free for them, so the page does not jump.
+    // Names run to 120 characters: two lines kept for them, so the page does not jump as
+    // objects change; a narrow window lets them take more.
     dsName->setFont(bold);
     dsName->setWordWrap(true);
     dsName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    dsName->setFixedHeight(2 * dsName->fontMetrics().lineSpacing() + 4);
+    dsName->setMinimumHeight(2 * dsName->fontMetrics().lineSpacing());
 
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(caption, this);
@@ -67,7 +68,8 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     paper.setColor(QPalette::Base, Qt::white);
     paper.setColor(QPalette::Text, Qt::black);
     Desc->setPalette(paper);
-    Desc->setMinimumHeight(10 * Desc->fontMetrics().lineSpacing());
+    Desc->setMinimumSize(Desc->fontMetrics().averageCharWidth() * 72,
+                         12 * Desc->fontMetrics().lineSpacing());
     imagePanel_ = new TImagePanel(state, this);
 
     auto* fields = new QGridLayout;
