@@ -75,6 +75,8 @@ protected:
 
 private:
     void ShowDeepSkyCategory(int category);
+    void PlaceBeside(const QPoint& globalPoint);
+    void FitAndPlace();
 
     AppState& state_;
     QTabWidget* pageControl_ = nullptr;
@@ -89,6 +91,7 @@ private:
     QPushButton* okBut_ = nullptr;
     double timedJD_ = 0.0;
     bool firstActivation_ = true;
+    std::optional<QPoint> pendingAnchor_;
 };
 
 } // namespace kestrune
