@@ -132,6 +132,13 @@ void TObjectInfo::showEvent(QShowEvent* event)
     QTimer::singleShot(0, this, [this] { FitAndPlace(); });
 }
 
+void TObjectInfo::done(int result)
+{
+    // However the window closes, the planet view's resolution is kept.
+    state_.Settings.PlanetResolution = static_cast<float>(planetPage_->ViewPanel()->Resolution());
+    QDialog::done(result);
+}
+
 void TObjectInfo::FitAndPlace()
 {
     // The page control's hint knows the whole tab bar and the filled pages; the window's own
@@ -146,11 +153,10 @@ void TObjectInfo::FitAndPlace()
 
 void TObjectInfo::FormActivate()
 {
-    const std::string moon = state_.Settings.ProgPath + "Planets/Bitmaps/Moon.bmp";
-    if (!FileExists(moon)) {
-        ShowMessage("Could not open file " + moon);
+    // A fresh planet picture, the resolution setting and the Moon's photograph; without the
+    // photograph the pages stay as they were.
+    if (!planetPage_->ViewPanel()->Activate())
         return;
-    }
     findPage_->Activate(firstActivation_);
     firstActivation_ = false;
     deepSky_->ImagePanel()->ClearImageShown();
