@@ -109,6 +109,7 @@ public:
     void LegendClick();
     void LegendButClick();
     void LocationSetClick();
+    void DeepSkySetClick();
     void AboutClick();
     void LocationBoxChange(int index);
     // Replaces the save and open dialogs of the file commands (an empty path is a cancel).
