@@ -9,7 +9,7 @@ namespace kestrune {
 
 class BenchWindow : public StartupWindow {
 public:
-    TIME ReadClock() override
+    TIME ReadClock(const AppState&) override
     {
         TIME t;
         t.year = 2026;
