@@ -17,6 +17,7 @@
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "catalogues/stars.h"
+#include "platform/colour.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "skyview/grid_layer.h"
@@ -210,4 +211,51 @@ TEST(RealSky, StarLayerProjectionWithinAPixelOfSkyToScreen)
                     "by one pixel (%d of them onto or off the image), largest move %d\n",
                     v.projection, v.r0, v.az, v.el, v.lat, shown, moved, changed, worst);
     }
+}
+
+TEST(RealSky, ZoomedStarLayerDrawsWhatSkyToScreenAndTheStripsGive)
+{
+    if (!FileExists(StarCountPath(kRoot)) || !FileExists(StarFilePath(kRoot)))
+        GTEST_SKIP() << "no data folder in " << kRoot << ": build it with kestrune-mkdata";
+    auto s = std::make_unique<AppState>();
+    ASSERT_TRUE(StartUpOnRealData(*s, 800, 600, MakeTime(2026, 1, 15, 21, 0)));
+    s->Settings.MaxStarMag = 1100;
+    LoadAndPrecessStars(*s);
+    const StarRecord& st = s->Stars.Loaded;
+    // Zoomed in past the layer's own projection, on the horizon (the mask's test decides star by
+    // star there) and above it, in each projection: every star as the layer's definition draws it.
+    struct View { int projection; float r0, az, el; };
+    const View views[] = {
+        {Stereographic, 40000.0f, 0.3f, 0.0f}, {Lambert, 30000.0f, 2.0f, 0.001f},
+        {Plane, 25000.0f, 4.0f, 0.5f}, {Mercator, 30000.0f, 5.5f, 0.0005f},
+    };
+    int drawn = 0;
+    for (const View& v : views) {
+        s->Settings.Projection = v.projection;
+        s->Settings.R0 = v.r0;
+        s->Settings.HorizonMask = true;
+        s->View.Azimuth = v.az;
+        s->View.Elevation = v.el;
+        UpdateViewTrig(s->View);
+        ASSERT_FALSE(MakeStarProjection(*s).fast);
+        s->SkyBitmap.canvas().SetBrushColour(RGBColour(0, 0, 40));
+        s->SkyBitmap.canvas().FillRect(0, 0, 800, 600);
+        Bitmap expected = s->SkyBitmap;
+        expected.canvas().SetCopyMode(CopyMode::SrcPaint);
+        const SkyProjector project(*s);
+        for (int i = 0; i < st.count; ++i) {
+            int x = 0, y = 0;
+            const int n = StarSymbolNumber(st.code[i], s->Settings.StarSizes);
+            if (n < 0 || !project(st.dec[i], st.ra[i], x, y))
+                continue;
+            const int d = StarSymbolSize(n), off = StarSymbolOffset(d);
+            expected.canvas().CopyRect(CanvasRect{x - off, y - off, x - off + d, y - off + d},
+                                       s->StarStrips[12 - d].canvas(),
+                                       CanvasRect{(n % 7) * d, 0, (n % 7) * d + d, d});
+            ++drawn;
+        }
+        DrawStars(*s);
+        EXPECT_EQ(s->SkyBitmap.image(), expected.image()) << v.projection;
+    }
+    EXPECT_GT(drawn, 40);
 }
