@@ -24,7 +24,7 @@ AppWindows CreateAppWindows(AppState& state)
     w.ColorSet = new TColorSet(w.MainF);
     w.ImgForm = new TImgForm(w.MainF);
     w.Location = new TLocation(state, w.MainF);
-    w.MapF = new TMapF(w.MainF);
+    w.MapF = new TMapF(state, w.MainF);
     w.NonStellarSet = new TNonStellarSet(w.MainF);
     w.ObjectInfo = new TObjectInfo(state, w.MainF);
     w.PPathForm = new TPPathForm(w.MainF);

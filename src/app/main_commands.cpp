@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "settings/locations.h"
 #include "settings/settings_file.h"
+#include "starmap/forms/map_form.h"
 #include "skyview/render.h"
 
 namespace kestrune {
@@ -46,6 +47,7 @@ void TMainF::ConnectCommands()
     on("LoadSettings", &TMainF::LoadSettingsClick);
     on("LocationSet", &TMainF::LocationSetClick);
     on("About", &TMainF::AboutClick);
+    on("CreateMap", &TMainF::CreateMapClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
     on("ViewPlanets", &TMainF::ViewPlanetsClick);
@@ -213,6 +215,12 @@ void TMainF::AboutClick()
     // Found by name: the About box's class has no meta-object of its own.
     if (auto* about = static_cast<TAboutF*>(findChild<QDialog*>("AboutF")))
         about->ShowCentred(this);
+}
+
+void TMainF::CreateMapClick()
+{
+    if (auto* map = findChild<TMapF*>("MapF"))
+        map->ShowMap();
 }
 
 void TMainF::LocationBoxChange(int index)

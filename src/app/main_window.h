@@ -110,6 +110,7 @@ public:
     void LegendButClick();
     void LocationSetClick();
     void AboutClick();
+    void CreateMapClick();
     void LocationBoxChange(int index);
     // Replaces the save and open dialogs of the file commands (an empty path is a cancel).
     void SetFileChooser(std::function<QString(bool save)> chooser);
