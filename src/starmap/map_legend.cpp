@@ -31,7 +31,11 @@ void DrawMapLegend(StarMap& map, float f)
     c.SetFontName("Arial");
     c.SetFontColour(kBlackColour);
     c.SetFontHeight(LH / 6);
-    c.TextOut(W / 30, LH / 30, "Stellar magnitudes");
+    auto text = [&](int x, int y, const std::string& t) {
+        c.TextOut(x, y, t);
+        map.texts.push_back({MapText::Legend, t, x, y, c.TextWidth(t), c.TextHeight(t)});
+    };
+    text(W / 30, LH / 30, "Stellar magnitudes");
 
     c.SetFontHeight(LH / 7);
     c.SetPenWidth(1);
@@ -43,7 +47,7 @@ void DrawMapLegend(StarMap& map, float f)
         DrawMapDisc(c, xc, yr, k, f, true);
         c.SetBrushColour(kWhiteColour);
         const float gap = column == 0 ? 12.0f : 10.0f;
-        c.TextOut(int(float(xc) + gap * f), yr - LH / 11, kLegendLabels[k]);
+        text(int(float(xc) + gap * f), yr - LH / 11, kLegendLabels[k]);
     }
 }
 

@@ -38,7 +38,7 @@ struct MapWindow {
 
 // A text the map drew, where it drew it (its top-left corner) and what it was for.
 struct MapText {
-    enum Kind { StarName, GridLabel } kind = StarName;
+    enum Kind { StarName, GridLabel, Legend } kind = StarName;
     std::string text;
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -50,7 +50,7 @@ struct StarMap {
     Bitmap legend;   // W x W div 7
     MapWindow window;
     std::vector<ScreenPoint> points;  // one traced line; grows to hold every point of it
-    std::vector<MapText> texts;       // the texts of the last drawing, in order
+    std::vector<MapText> texts;       // the texts of the last drawing, in order, legend last
     // The stars of the last drawing with their magnitude classes, for the names, the highlight
     // marks and the tests.
     struct DrawnStar { int x, y, k; };
