@@ -190,14 +190,36 @@ void DrawMapLabel(StarMap& map, int x, int y, const std::string& text)
     const int tw = c.TextWidth(text + " ");
     const int sw = c.TextWidth(" ");
     const int th = c.TextHeight(text);
-    x = std::max(x, sw);
-    x = std::min(x, m.W - tw);
-    if (float(y) < 0.2f * float(th))
-        y = int(0.2f * float(th));
-    if (float(y) > float(m.H) - 1.2f * float(th))
-        y = int(float(m.H) - 1.2f * float(th));
-    c.TextOut(x, y, text);
-    map.texts.push_back({MapText::GridLabel, text, x, y, c.TextWidth(text), th});
+    const int w = c.TextWidth(text);
+    auto keepInside = [&](int& px, int& py) {
+        px = std::max(px, sw);
+        px = std::min(px, m.W - tw);
+        if (float(py) < 0.2f * float(th))
+            py = int(0.2f * float(th));
+        if (float(py) > float(m.H) - 1.2f * float(th))
+            py = int(float(m.H) - 1.2f * float(th));
+    };
+    keepInside(x, y);
+    // Where a star or another text is in the way, the label slides along the edge it sits on
+    // (either way, up to one and a half of its heights or widths); where none is free it stays.
+    const int shifts[12][2] = {{0, th / 2},   {0, -th / 2},     {0, th},          {0, -th},
+                               {w / 2, 0},    {-w / 2, 0},      {0, 3 * th / 2},  {0, -3 * th / 2},
+                               {w, 0},        {-w, 0},          {3 * w / 2, 0},   {-3 * w / 2, 0}};
+    int lx = x, ly = y;
+    if (map.space.Hits(MapBox{x, y, x + w, y + th}) > 0) {
+        for (const auto& d : shifts) {
+            int px = x + d[0], py = y + d[1];
+            keepInside(px, py);
+            if (map.space.Hits(MapBox{px, py, px + w, py + th}) == 0) {
+                lx = px;
+                ly = py;
+                break;
+            }
+        }
+    }
+    c.TextOut(lx, ly, text);
+    map.space.Add(MapBox{lx, ly, lx + w, ly + th});
+    map.texts.push_back({MapText::GridLabel, text, lx, ly, w, th});
 }
 
 void DrawMapGrid(AppState& s, StarMap& map)
@@ -223,6 +245,9 @@ void DrawMapGrid(AppState& s, StarMap& map)
     for (int i = 0;; ++i) {
         const float a = g.minRA + float(i) * da;
         if (a > g.maxRA + 1e-6f)
+            break;
+        // Round the whole circle, 24h is the meridian 0h already drawn.
+        if (i > 0 && g.minRA <= 1e-5f && a >= kTwoPiF - 1e-5f)
             break;
         const bool cardinal = (a >= 0.0f && a <= 1e-5f) || (a >= 1.5707863267948965f && a <= 1.5708063267948966f) ||
                               (a >= 3.141582653589793f && a <= 3.141602653589793f) ||

@@ -162,9 +162,15 @@ void RenderMap(AppState& s, StarMap& map)
     c.FillRect(0, 0, m.W, m.H);
 
     MapWindowRange(s, map);
-    // The stars are found first, so the names can keep clear of them.
+    // The stars are found first, so the texts can keep clear of them.
+    map.space.Reset(m.W, m.H, m.W / 25);
     if (m.showStars)
         ProjectMapStars(s, map);
+    for (std::size_t i = 0; i < map.stars.size(); ++i) {
+        const StarMap::DrawnStar& st = map.stars[i];
+        const int q = int(std::ceil(float(kOuter[st.k]) * m.f));
+        map.space.Add(MapBox{st.x - q, st.y - q, st.x + q + 1, st.y + q + 1}, int(i));
+    }
     if (m.showStarLabels)
         DrawMapStarLabels(s, map);
     if (s.Settings.DrawConstFig)
@@ -253,66 +259,6 @@ void DrawMapHighlights(AppState&, StarMap&)
 
 // ---- star names ----
 
-namespace {
-
-struct Box {
-    int left, top, right, bottom;  // right and bottom outside
-    bool Meets(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-};
-
-// What a name must keep clear of: the star discs (by their white outlines) and the names placed
-// before it, filed in square cells so each test looks at a few neighbours only.
-class LabelSpace {
-public:
-    LabelSpace(int w, int h, int cell) : cell_(std::max(cell, 8)), cols_(w / cell_ + 1), rows_(h / cell_ + 1),
-                                         cells_(std::size_t(cols_) * std::size_t(rows_)) {}
-
-    void Add(const Box& b, int owner)
-    {
-        boxes_.push_back({b, owner});
-        Visit(b, [&](std::vector<int>& in) { in.push_back(int(boxes_.size()) - 1); });
-    }
-    // Boxes the rectangle meets, other than those of `owner`.
-    int Hits(const Box& b, int owner)
-    {
-        ++stamp_;
-        int hits = 0;
-        Visit(b, [&](std::vector<int>& in) {
-            for (int i : in) {
-                Entry& e = boxes_[std::size_t(i)];
-                if (e.seen != stamp_ && e.owner != owner && e.box.Meets(b))
-                    ++hits;
-                e.seen = stamp_;
-            }
-        });
-        return hits;
-    }
-
-private:
-    struct Entry {
-        Box box;
-        int owner;
-        int seen = 0;
-    };
-    template <class F>
-    void Visit(const Box& b, F f)
-    {
-        const int c0 = std::clamp(b.left / cell_, 0, cols_ - 1), c1 = std::clamp((b.right - 1) / cell_, 0, cols_ - 1);
-        const int r0 = std::clamp(b.top / cell_, 0, rows_ - 1), r1 = std::clamp((b.bottom - 1) / cell_, 0, rows_ - 1);
-        if (b.right <= 0 || b.bottom <= 0 || b.left >= cols_ * cell_ || b.top >= rows_ * cell_)
-            return;
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                f(cells_[std::size_t(r) * std::size_t(cols_) + std::size_t(c)]);
-    }
-    int cell_, cols_, rows_;
-    std::vector<std::vector<int>> cells_;
-    std::vector<Entry> boxes_;
-    int stamp_ = 0;
-};
-
-} // namespace
-
 void DrawMapStarLabels(AppState& s, StarMap& map)
 {
     const MapState& m = map.state;
@@ -342,13 +288,7 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
     c.SetBrushColour(kWhiteColour);
     const int textHeight = c.TextHeight("0");
 
-    LabelSpace space(m.W, m.H, 2 * fontHeight);
-    std::vector<int> ownRadius;  // star index -> outline radius, by pixel below
-    for (std::size_t i = 0; i < map.stars.size(); ++i) {
-        const StarMap::DrawnStar& st = map.stars[i];
-        const int q = int(std::ceil(float(kOuter[st.k]) * m.f));
-        space.Add(Box{st.x - q, st.y - q, st.x + q + 1, st.y + q + 1}, int(i));
-    }
+    LabelSpace& space = map.space;
     // The star drawn at a name's pixel, if any, is the name's own: the name starts clear of it.
     auto ownStar = [&](int x, int y) {
         for (std::size_t i = 0; i < map.stars.size(); ++i)
@@ -405,7 +345,7 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
                                    {left, y - 3 * th / 2}};
         int best = 0, bestHits = -1;
         for (int p = 0; p < 10 && bestHits != 0; ++p) {
-            const Box b{places[p][0], places[p][1], places[p][0] + width, places[p][1] + textHeight};
+            const MapBox b{places[p][0], places[p][1], places[p][0] + width, places[p][1] + textHeight};
             int hits = space.Hits(b, own);
             if (b.left < 0 || b.top < 0 || b.right > m.W || b.bottom > m.H)
                 hits += 1;  // cut by the border
@@ -415,7 +355,7 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
             }
         }
         const int lx = places[best][0], ly = places[best][1];
-        space.Add(Box{lx, ly, lx + width, ly + textHeight}, -2 - i);
+        space.Add(MapBox{lx, ly, lx + width, ly + textHeight});
         int px = lx;
         for (int p = 0; p < 3; ++p) {
             if (parts[p].empty())

@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "platform/canvas.h"
+#include "starmap/label_space.h"
 
 namespace kestrune {
 
@@ -55,6 +56,7 @@ struct StarMap {
     // marks and the tests.
     struct DrawnStar { int x, y, k; };
     std::vector<DrawnStar> stars;
+    LabelSpace space;  // the stars and texts of the drawing so far, for placing the next text
 };
 
 // The values the window's controls show and the drawing reads.
