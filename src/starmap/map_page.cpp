@@ -70,23 +70,24 @@ MapPageLayout LayOutMapPage(const QSizeF& area, const MapPage& page)
     return layout;
 }
 
-void PaintMapPage(QPainter& painter, const QSizeF& area, const MapPage& page)
+void PaintMapPage(QPainter& painter, const QSizeF& area, const MapPage& page, bool smooth)
 {
     const MapPageLayout layout = LayOutMapPage(area, page);
     // Kept lossless: the fringes of a photograph's compression would blur the thin lines and
     // the small type.
     painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     painter.fillRect(layout.frame, Qt::white);
     painter.drawImage(layout.map, page.map.image());
     painter.drawImage(layout.legend, page.legend.image());
 }
 
-bool PrintMapPage(QPaintDevice& device, const MapPage& page)
+bool PrintMapPage(QPaintDevice& device, const MapPage& page, bool smooth)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    PaintMapPage(painter, QSizeF(device.width(), device.height()), page);
+    PaintMapPage(painter, QSizeF(device.width(), device.height()), page, smooth);
     return painter.end();
 }
 

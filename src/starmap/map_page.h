@@ -39,12 +39,13 @@ struct MapPageLayout {
 };
 MapPageLayout LayOutMapPage(const QSizeF& area, const MapPage& page);
 
-// Paints the page on a device already begun by the painter, whose area it fills.
-void PaintMapPage(QPainter& painter, const QSizeF& area, const MapPage& page);
+// Paints the page on a device already begun by the painter, whose area it fills. Smooth
+// scaling is for pictures shown smaller than the page's pixels (the print preview).
+void PaintMapPage(QPainter& painter, const QSizeF& area, const MapPage& page, bool smooth = false);
 
 // Paints the page on a printer or any other paged device; false when the device could not be
 // begun (the platform reports why).
-bool PrintMapPage(QPaintDevice& device, const MapPage& page);
+bool PrintMapPage(QPaintDevice& device, const MapPage& page, bool smooth = false);
 
 // The page as a PDF file of one A4 page, and as a picture of the map over its legend at print
 // resolution. A file that cannot be written gives "Could not write file " + path.

@@ -302,7 +302,7 @@ void TMapF::PrintPreviewClick()
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle("Print Preview");
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&page](QPrinter* p) { PrintMapPage(*p, page); });
+            [&page](QPrinter* p) { PrintMapPage(*p, page, true); });
     preview.exec();
 }
 
