@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "app/app_state_astro.h"
 #include "astro/frames.h"
@@ -290,11 +291,12 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
 
     LabelSpace& space = map.space;
     // The star drawn at a name's pixel, if any, is the name's own: the name starts clear of it.
+    std::unordered_map<long long, int> starAt;
+    for (std::size_t i = map.stars.size(); i-- > 0;)
+        starAt[(long long)(map.stars[i].x) << 32 | unsigned(map.stars[i].y)] = int(i);
     auto ownStar = [&](int x, int y) {
-        for (std::size_t i = 0; i < map.stars.size(); ++i)
-            if (map.stars[i].x == x && map.stars[i].y == y)
-                return int(i);
-        return -1;
+        const auto it = starAt.find((long long)(x) << 32 | unsigned(y));
+        return it == starAt.end() ? -1 : it->second;
     };
 
     const int records = int(std::min<qint64>(kNameRecords, nameSize / kNameRecordSize));
