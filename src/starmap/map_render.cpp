@@ -12,6 +12,7 @@
 #include "astro/projection.h"
 #include "catalogues/star_file.h"
 #include "catalogues/stars.h"
+#include "objectinfo/object_info.h"
 #include "platform/binary_io.h"
 #include "platform/colour.h"
 #include "platform/convert.h"
@@ -71,20 +72,6 @@ std::string TrimmedText(const std::string& t)
 std::string ImblankPath(const AppState& s) { return s.Settings.ProgPath + "imblank.bmp"; }
 
 } // namespace
-
-std::string MapGreekLetter(const std::string& abbreviation)
-{
-    static const char* const kGreek[24][2] = {
-        {"Alp", "α"}, {"Bet", "β"}, {"Gam", "γ"}, {"Del", "δ"}, {"Eps", "ε"}, {"Zet", "ζ"},
-        {"Eta", "η"}, {"The", "θ"}, {"Iot", "ι"}, {"Kap", "κ"}, {"Lam", "λ"}, {"Mu ", "μ"},
-        {"Nu ", "ν"}, {"Xi ", "ξ"}, {"Omi", "ο"}, {"Pi ", "π"}, {"Rho", "ρ"}, {"Sig", "σ"},
-        {"Tau", "τ"}, {"Ups", "υ"}, {"Phi", "φ"}, {"Chi", "χ"}, {"Psi", "ψ"}, {"Ome", "ω"},
-    };
-    for (const auto& g : kGreek)
-        if (abbreviation == g[0])
-            return g[1];
-    return {};
-}
 
 // ---- the window's steps ----
 
@@ -323,7 +310,7 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
         // Flamsteed number, Greek letter and name, each followed by a gap; parts a star does not
         // have take no room.
         const std::string parts[3] = {TrimmedText(name.designation.substr(0, 3)),
-                                      MapGreekLetter(name.designation.substr(3, 3)), name.name};
+                                      FormatStarDesignation(name.designation, name.name).Greek, name.name};
         int widths[3] = {0, 0, 0};
         int width = 0;
         for (int p = 0; p < 3; ++p)

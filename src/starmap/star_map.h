@@ -134,8 +134,6 @@ void DrawMapLabel(StarMap& map, int x, int y, const std::string& text);
 // and the white centre h f of the ringed classes. legendStyle leaves out the white outline.
 void DrawMapDisc(Canvas& c, int x, int y, int k, float f, bool legendStyle = false);
 
-// The Greek letter of a designation's abbreviation ("Alp" -> "α"); empty when it is none.
-std::string MapGreekLetter(const std::string& abbreviation);
 // The meridian and parallel label texts.
 std::string MapHourLabel(float ra);
 std::string MapDegreeLabel(float dec);
