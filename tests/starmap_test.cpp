@@ -95,6 +95,17 @@ struct MapSky {
         SetMapSize(map.state, 507, 588);
     }
 
+    // Where the loaded star of an SAO number is, as the map draws it.
+    void Loaded(int sao, float& ra, float& dec) const
+    {
+        const StarRecord& st = s.Stars.Loaded;
+        for (int i = 0; i < st.count; ++i)
+            if (st.number[i] == sao) {
+                ra = st.ra[i];
+                dec = st.dec[i];
+            }
+    }
+
     // The map centred on (ra, dec) at a field of view, as "Redraw" sets it.
     void Centre(float ra, float dec, int field)
     {
@@ -237,14 +248,18 @@ TEST(StarMapTexts, CentreTextsReadBackAndBadOnesAreRefused)
 TEST(StarMapRender, StarsSitAtTheirPixelsAndTheBrightestIsNamed)
 {
     MapSky sky;
-    sky.Centre(84.0f * kDeg, -1.0f * kDeg, 10);
+    // Held two centuries on: the names follow their stars to the date.
+    PrecessCatalogue(sky.s, kStarSet, kJ2000Epoch + 200.0 * 365.25, 0.0);
+    sky.Centre(86.5f * kDeg, -1.0f * kDeg, 10);
     MessageRecorder messages;
     RenderMap(sky.s, sky.map);
     EXPECT_TRUE(messages.texts().empty());
     ASSERT_EQ(sky.map.stars.size(), sky.stars.size());
     for (const auto& st : sky.stars) {
         int x = 0, y = 0;
-        ASSERT_TRUE(MapToPixel(sky.map.state, st.ra, st.dec, x, y));
+        float ra = 0.0f, dec = 0.0f;
+        sky.Loaded(st.sao, ra, dec);
+        ASSERT_TRUE(MapToPixel(sky.map.state, ra, dec, x, y));
         EXPECT_EQ(Pixel(sky.map.image, x, y), kBlack) << st.name;
         // The white outline round the black disc.
         const int outline = int(float(std::array{11, 11, 9, 9, 8, 8, 7}[st.magClass]) * 0.6f);
@@ -253,7 +268,9 @@ TEST(StarMapRender, StarsSitAtTheirPixelsAndTheBrightestIsNamed)
     }
     // Names with Greek letters, clear of their stars, and none for a record without a star.
     int ax = 0, ay = 0;
-    MapToPixel(sky.map.state, sky.stars[0].ra, sky.stars[0].dec, ax, ay);
+    float ara = 0.0f, adec = 0.0f;
+    sky.Loaded(1, ara, adec);
+    MapToPixel(sky.map.state, ara, adec, ax, ay);
     const auto names = TextsOf(sky.map, MapText::StarName);
     std::vector<std::string> texts;
     for (const MapText* t : names)
@@ -267,6 +284,7 @@ TEST(StarMapRender, StarsSitAtTheirPixelsAndTheBrightestIsNamed)
             EXPECT_FALSE(meets) << t->text << " on the star at " << d.x << "," << d.y;
         }
     EXPECT_GT(names[0]->x, ax);
+    EXPECT_LT(names[0]->x, ax + 20);
     EXPECT_NEAR(names[0]->y, ay, names[0]->height);
 
     // A name whose star has no record is not put at 0h 0°.
@@ -615,7 +633,8 @@ TEST(StarMapTool, PdfAndPngAreThePageTheWindowPrints)
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }
 
-    // The window opened on the same sky view, with the same centre and field typed in.
+    // The window opened on the same sky view, with the same centre and field typed in, and the
+    // grid increments it chooses for that field.
     AppState s;
     ASSERT_TRUE(StartUpOnRealData(s, 1280, 800, MakeTime(2026, 1, 15, 21, 0)));
     StarMap map;
@@ -625,6 +644,7 @@ TEST(StarMapTool, PdfAndPngAreThePageTheWindowPrints)
     controls.raText = "05h 35m  0.0s";
     controls.decText = "-05\u00b0 23m  0.0s";
     controls.fieldOfView = 30;
+    MapGridIncrementsForField(30, controls.raIncrement, controls.decIncrement);
     RedrawMap(s, map, controls);
     const MapPage page = RenderMapPage(s, map);
     EXPECT_GT(map.stars.size(), 50u);

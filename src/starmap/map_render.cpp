@@ -35,7 +35,9 @@ constexpr int kOuter[12] = {11, 11, 9, 9, 8, 8, 7, 7, 6, 5, 3, 2};
 constexpr int kInner[12] = {10, 10, 8, 8, 7, 7, 6, 6, 5, 4, 2, 1};
 constexpr int kCentre[12] = {0, 5, 0, 4, 0, 3, 0, 3, 0, 2, 0, 0};
 
-void GridIncrementsForField(int w, int& ra, int& dec)
+} // namespace
+
+void MapGridIncrementsForField(int w, int& ra, int& dec)
 {
     if (w >= 31) {
         ra = 60;
@@ -54,6 +56,8 @@ void GridIncrementsForField(int w, int& ra, int& dec)
         dec = 1;
     }
 }
+
+namespace {
 
 // The ellipse box of radius q round (x, y), each coordinate truncated.
 void DiscBox(Canvas& c, int x, int y, float q)
@@ -90,7 +94,7 @@ bool ActivateMap(AppState& s, StarMap& map, MapControls& controls)
     const int skyH = s.View.H > 0 ? s.View.H : m.H;
     m.scale = s.Settings.R0 * float(m.H) / float(skyH);
     m.f = 0.6f;
-    GridIncrementsForField(MapFieldOfView(m), m.raIncrement, m.decIncrement);
+    MapGridIncrementsForField(MapFieldOfView(m), m.raIncrement, m.decIncrement);
     float dec = 0.0f, ra = 0.0f;
     ScreenToSky(MakeSkyProjection(s), s.View.cx, s.View.cy, s.Settings.R0, s.View.cx, s.View.cy, dec, ra);
     SetMapCentre(m, NormalizeAngle(ra), dec);
@@ -286,6 +290,12 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
         return it == starAt.end() ? -1 : it->second;
     };
 
+    // The names' places are the catalogue's; they go to the date the loaded stars are held at,
+    // or at a narrow field a name would stand apart from its star.
+    const double heldAt = s.Frames.PrecessionTarget;
+    const double epoch = s.Frames.EpochOf(kStarSet) != 0.0 ? s.Frames.EpochOf(kStarSet) : kJ2000Epoch;
+    PrecessionCache precession;
+
     const int records = int(std::min<qint64>(kNameRecords, nameSize / kNameRecordSize));
     int x = 0, y = 0;
     for (int i = 0; i < records; ++i) {
@@ -301,7 +311,11 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
         std::memcpy(&number, star, 4);
         std::memcpy(&ra, star + 4, 4);
         std::memcpy(&dec, star + 12, 4);
-        if (number != n || !MapToPixel(m, ra, dec, x, y))
+        if (number != n)
+            continue;
+        if (heldAt != 0.0)
+            PrecessPosition(ra, dec, heldAt, epoch, precession);
+        if (!MapToPixel(m, ra, dec, x, y))
             continue;
         BinaryReader reader(std::vector<std::uint8_t>(rec, rec + kNameRecordSize));
         NameRecord name;

@@ -85,6 +85,8 @@ bool MapToPixel(const MapState& m, float ra, float dec, int& x, int& y);
 void PixelToMap(const MapState& m, int x, int y, float& ra, float& dec);
 // The field of view the map's scale stands for, whole degrees (not clamped to the control).
 int MapFieldOfView(const MapState& m);
+// The grid increments activation chooses for a field of view: minutes of time and degrees.
+void MapGridIncrementsForField(int fieldOfView, int& raMinutes, int& decDegrees);
 // The scale for a field of view: (W 360) div (field 3).
 float MapScaleForField(int w, int fieldOfView);
 

@@ -48,8 +48,9 @@ const char* kUsage =
     "Draws the printable star map as the map window opened on that sky view prints it, and\n"
     "writes the printed page as a one-page A4 PDF or the map over its legend as a PNG\n"
     "(2000 pixels wide). --ra and --dec give the map's centre (hours and degrees, or decimal),\n"
-    "--field its field of view (1 to 180 degrees), --symbol the star symbol size; each is\n"
-    "typed into the window's controls and drawn as its \"Redraw\" does.\n";
+    "--field its field of view (1 to 180 degrees) with the grid increments the window chooses\n"
+    "for it, --symbol the star symbol size; each is typed into the window's controls and drawn\n"
+    "as its \"Redraw\" does.\n";
 
 struct Options {
     std::string data, settings, out;
@@ -96,8 +97,11 @@ int RenderStarMap(AppState& s, const Options& o)
             controls.raText = MapRightAscensionText(o.ra);
         if (o.haveDec)
             controls.decText = MapDeclinationText(o.dec);
-        if (o.field > 0)
+        if (o.field > 0) {
+            // The grid as the window would choose it had it opened at this field.
             controls.fieldOfView = o.field;
+            MapGridIncrementsForField(o.field, controls.raIncrement, controls.decIncrement);
+        }
         if (o.symbol > 0)
             controls.symbolSize = o.symbol;
         RedrawMap(s, map, controls);
