@@ -10,12 +10,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/app_state_astro.h"
+#include "app/app_windows.h"
+#include "app/main_window.h"
 #include "astro/frames.h"
 #include "catalogues/star_file.h"
 #include "catalogues/stars.h"
@@ -613,6 +616,21 @@ TEST(StarMapForm, ControlsCommandsAndErrors)
     form.SetPdfFileChooser([&] { return tmp.path() + "/no/such/folder/map.pdf"; });
     form.findChild<QAction*>("SaveAsPdf")->trigger();
     EXPECT_EQ(messages.texts().back(), "Could not write file " + tmp.path().toStdString() + "/no/such/folder/map.pdf");
+}
+
+TEST(StarMapForm, CreateMapOpensTheWindowOnTheSkyView)
+{
+    MapSky sky;
+    MessageRecorder messages;
+    AppWindows w = CreateAppWindows(sky.s);
+    ASSERT_NE(w.MapF, nullptr);
+    // The window is modal: it is closed as soon as it shows.
+    QTimer::singleShot(0, w.MapF, [&] { w.MapF->reject(); });
+    w.MainF->Action("CreateMap")->trigger();
+    EXPECT_FALSE(w.MapF->isVisible());
+    EXPECT_EQ(w.MapF->Map().image.Width(), 507);
+    EXPECT_FALSE(w.MapF->findChild<QLineEdit*>("RAEdit")->displayText().trimmed().isEmpty());
+    delete w.MainF;
 }
 
 // ---- the render tool ----
