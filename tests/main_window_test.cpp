@@ -10,6 +10,7 @@
 #include "app/app_windows.h"
 #include "app/main_window.h"
 #include "dialogs/about_dialog.h"
+#include "dialogs/deepsky_dialog.h"
 #include "dialogs/location_dialog.h"
 #include "dialogs/placeholder_dialogs.h"
 #include "objectinfo/forms/image_panel.h"

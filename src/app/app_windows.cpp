@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "dialogs/about_dialog.h"
+#include "dialogs/deepsky_dialog.h"
 #include "dialogs/location_dialog.h"
 #include "dialogs/placeholder_dialogs.h"
 #include "objectinfo/forms/image_panel.h"
@@ -25,7 +26,7 @@ AppWindows CreateAppWindows(AppState& state)
     w.ImgForm = new TImgForm(w.MainF);
     w.Location = new TLocation(state, w.MainF);
     w.MapF = new TMapF(state, w.MainF);
-    w.NonStellarSet = new TNonStellarSet(w.MainF);
+    w.NonStellarSet = new TNonStellarSet(state, w.MainF);
     w.ObjectInfo = new TObjectInfo(state, w.MainF);
     w.PPathForm = new TPPathForm(w.MainF);
     w.StarSettings = new TStarSettings(w.MainF);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "dialogs/about_dialog.h"
+#include "dialogs/deepsky_dialog.h"
 #include "dialogs/location_dialog.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
@@ -46,6 +47,7 @@ void TMainF::ConnectCommands()
     on("SaveAs", &TMainF::SaveAsClick);
     on("LoadSettings", &TMainF::LoadSettingsClick);
     on("LocationSet", &TMainF::LocationSetClick);
+    on("DeepSkySet", &TMainF::DeepSkySetClick);
     on("About", &TMainF::AboutClick);
     on("CreateMap", &TMainF::CreateMapClick);
     on("ViewStars", &TMainF::ViewStarsClick);
@@ -208,6 +210,13 @@ void TMainF::LocationSetClick()
 {
     if (auto* dialog = findChild<TLocation*>("Location"))
         dialog->exec();
+}
+
+void TMainF::DeepSkySetClick()
+{
+    if (auto* dialog = findChild<TNonStellarSet*>("NonStellarSet"))
+        dialog->exec();
+    GuardedRedrawSky(state_, false);
 }
 
 void TMainF::AboutClick()

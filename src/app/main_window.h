@@ -109,6 +109,7 @@ public:
     void LegendClick();
     void LegendButClick();
     void LocationSetClick();
+    void DeepSkySetClick();
     void AboutClick();
     void CreateMapClick();
     void LocationBoxChange(int index);

@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "settings/settings_file.h"
 #include "skyview/constellation_layer.h"
+#include "skyview/deepsky_layer.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
 
@@ -40,7 +41,6 @@ void ReadSettingsStep(AppState& s, StartupWindow& window)
     }
 }
 void ReadPlanetPathsStep(AppState&) {}
-void LoadDeepSkyStep(AppState&) {}
 
 } // namespace
 

@@ -20,11 +20,6 @@ class TColorSet : public PlaceholderDialog {
 public:
     explicit TColorSet(QWidget* p = nullptr) : PlaceholderDialog("ColorSet", "Colours", p) {}
 };
-class TNonStellarSet : public PlaceholderDialog {
-public:
-    explicit TNonStellarSet(QWidget* p = nullptr)
-        : PlaceholderDialog("NonStellarSet", "Deep Sky Objects", p) {}
-};
 class TPPathForm : public PlaceholderDialog {
 public:
     explicit TPPathForm(QWidget* p = nullptr) : PlaceholderDialog("PPathForm", "Planet paths", p) {}
