@@ -470,6 +470,31 @@ TEST(StarMapGrid, GridLabelsAndReferenceLinesAtOneAndNinetyDegrees)
     }
 }
 
+TEST(StarMapGrid, MeridiansStopAtTheHorizonInBothHemispheres)
+{
+    // With the horizon mask, the meridian through the zenith runs up to where it meets the
+    // horizon beyond the pole: 55 degrees of declination for an observer at 35 degrees south,
+    // -55 for one at 35 north.
+    for (const float lat : {-35.0f, 35.0f}) {
+        SCOPED_TRACE(lat);
+        MapSky sky;
+        AppState& s = sky.s;
+        s.Settings.HorizonMask = true;
+        s.Observer.latitude = lat * kDeg;
+        UpdateObserverTrig(s.Observer);
+        s.LocalSiderealTime = 4.0f * kPiF / 12.0f;
+        sky.map.state.showStars = sky.map.state.showStarLabels = false;
+        sky.map.state.drawGrid = true;
+        const float side = lat < 0.0f ? 1.0f : -1.0f;
+        for (const auto& [dec, drawn] : {std::pair{45.0f, true}, {65.0f, false}}) {
+            sky.Centre(s.LocalSiderealTime, side * dec * kDeg, 30);
+            RenderMap(s, sky.map);
+            EXPECT_EQ(Pixel(sky.map.image, 253, 294 - 30) == kBlack, drawn) << dec;
+            EXPECT_EQ(Pixel(sky.map.image, 253, 294 + 30) == kBlack, drawn) << dec;
+        }
+    }
+}
+
 TEST(StarMapGrid, MercatorCutsLinesThatWrapRoundTheMap)
 {
     const ScreenPoint points[] = {{10, 100}, {20, 100}, {400, 100}, {410, 100}};
