@@ -37,7 +37,7 @@ bool HaveData()
 class FixedMoment : public HeadlessSkyWindow {
 public:
     FixedMoment() : HeadlessSkyWindow(1920, 1080) {}
-    TIME ReadClock() override
+    TIME ReadClock(const AppState&) override
     {
         TIME t;
         t.year = 2026;
