@@ -37,17 +37,6 @@ inline float OverCos(float v, float cosLat)
     return cosLat != 0.0f ? v / cosLat : 0.0f;
 }
 
-// Truncation toward zero of a pixel coordinate; far outside the image (or not a number, near
-// the antipode of the view centre) it is held at a large value that still converts to int.
-inline int ToPixel(float f)
-{
-    if (!(f > -1.0e9f))
-        return -1000000000;
-    if (f > 1.0e9f)
-        return 1000000000;
-    return static_cast<int>(f);
-}
-
 // Lambert and Plane differ in their guard against zero and in the factor of the angle from the
 // centre: B = pi/2 - k atan(r), k = 2 for Lambert, 1 for Plane.
 SkyVector UndoAzimuthal(SkyVector v, float tiny, float k)
@@ -66,6 +55,53 @@ SkyVector UndoAzimuthal(SkyVector v, float tiny, float k)
 }
 
 } // namespace
+
+void ProjectToImagePlane(int kind, SkyVector v, float& X, float& Y)
+{
+    switch (kind) {
+    case Lambert: {
+        const float lat = std::asin(std::clamp(v.z, -1.0f, 1.0f));
+        float t = (kHalfPiF - lat) / 2.0f;
+        if (t == kHalfPiF || t == 3.0f * kHalfPiF)
+            t = 1.5707963f;
+        const float rho = std::tan(t);
+        const float cl = std::cos(lat);
+        X = -rho * OverCos(v.x, cl);
+        Y = rho * OverCos(v.y, cl);
+        break;
+    }
+    case Plane: {
+        const float lat = std::asin(std::clamp(v.z, -1.0f, 1.0f));
+        float t = kHalfPiF - lat;
+        if (t == kHalfPiF || t == 3.0f * kHalfPiF)
+            t = t + 1e-7f;
+        const float rho = 0.5f * std::tan(t);
+        const float cl = std::cos(lat);
+        X = -rho * OverCos(v.x, cl);
+        Y = rho * OverCos(v.y, cl);
+        break;
+    }
+    case Mercator: {
+        const float lat = std::asin(std::clamp(v.z, -1.0f, 1.0f));
+        if (v.y == 0.0f)
+            v.y = 1e-8f;
+        float a = std::atan(v.x / v.y);
+        if (v.y < 0.0f)
+            a += kPiF;
+        float t = (kHalfPiF - lat) / 2.0f;
+        if (t == kHalfPiF || t == 3.0f * kHalfPiF)
+            t = t + 1e-7f;
+        const float b = std::tan(t);
+        Y = b != 0.0f ? 0.5f * std::log(b) : 1000.0f;
+        X = a < kPiF ? -0.5f * a : kPiF - 0.5f * a;
+        break;
+    }
+    default: // Stereographic
+        X = -0.5f * v.x;
+        Y = 0.5f * v.y;
+        break;
+    }
+}
 
 float HorizonMinSine()
 {
@@ -116,49 +152,7 @@ bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, float
         RotateX(v, -ctx.sinEl, ctx.cosEl);
 
     float X, Y;
-    switch (ctx.kind) {
-    case Lambert: {
-        const float lat = std::asin(std::clamp(v.z, -1.0f, 1.0f));
-        float t = (kHalfPiF - lat) / 2.0f;
-        if (t == kHalfPiF || t == 3.0f * kHalfPiF)
-            t = 1.5707963f;
-        const float rho = std::tan(t);
-        const float cl = std::cos(lat);
-        X = -rho * OverCos(v.x, cl);
-        Y = rho * OverCos(v.y, cl);
-        break;
-    }
-    case Plane: {
-        const float lat = std::asin(std::clamp(v.z, -1.0f, 1.0f));
-        float t = kHalfPiF - lat;
-        if (t == kHalfPiF || t == 3.0f * kHalfPiF)
-            t = t + 1e-7f;
-        const float rho = 0.5f * std::tan(t);
-        const float cl = std::cos(lat);
-        X = -rho * OverCos(v.x, cl);
-        Y = rho * OverCos(v.y, cl);
-        break;
-    }
-    case Mercator: {
-        const float lat = std::asin(std::clamp(v.z, -1.0f, 1.0f));
-        if (v.y == 0.0f)
-            v.y = 1e-8f;
-        float a = std::atan(v.x / v.y);
-        if (v.y < 0.0f)
-            a += kPiF;
-        float t = (kHalfPiF - lat) / 2.0f;
-        if (t == kHalfPiF || t == 3.0f * kHalfPiF)
-            t = t + 1e-7f;
-        const float b = std::tan(t);
-        Y = b != 0.0f ? 0.5f * std::log(b) : 1000.0f;
-        X = a < kPiF ? -0.5f * a : kPiF - 0.5f * a;
-        break;
-    }
-    default: // Stereographic
-        X = -0.5f * v.x;
-        Y = 0.5f * v.y;
-        break;
-    }
+    ProjectToImagePlane(ctx.kind, v, X, Y);
 
     const int x = ToPixel(static_cast<float>(cx) + X * scale);
     const int y = ToPixel(static_cast<float>(cy) - Y * scale);
@@ -167,13 +161,10 @@ bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, float
     return (v.z > 0.0f || ctx.kind == Mercator) && x >= 0 && x <= 2 * cx && y >= 0 && y <= 2 * cy;
 }
 
-void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int cx, int cy,
-                 float& dec, float& ra)
+SkyVector ImagePlaneToVector(int kind, float a, float b)
 {
-    const float a = static_cast<float>(px - cx) / scale;
-    const float b = static_cast<float>(cy - py) / scale;
     float X, Y;
-    switch (ctx.kind) {
+    switch (kind) {
     case Stereographic:
         X = -2.0f * a;
         Y = 2.0f * b;
@@ -190,7 +181,7 @@ void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int 
     const float d = 1.0f - X * X - Y * Y;
     SkyVector v{X, Y, d > 0.0f ? std::sqrt(d) : 0.0f};
 
-    switch (ctx.kind) {
+    switch (kind) {
     case Lambert:
         v = UndoAzimuthal(v, 1e-16f, 2.0f);
         break;
@@ -211,6 +202,15 @@ void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int 
     default:
         break;
     }
+    return v;
+}
+
+void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int cx, int cy,
+                 float& dec, float& ra)
+{
+    const float a = static_cast<float>(px - cx) / scale;
+    const float b = static_cast<float>(cy - py) / scale;
+    SkyVector v = ImagePlaneToVector(ctx.kind, a, b);
 
     if (ctx.kind == Mercator)
         RotateX(v, ctx.cosEl, ctx.sinEl);
