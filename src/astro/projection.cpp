@@ -118,32 +118,25 @@ float HorizonMinSine()
     return threshold;
 }
 
-bool HorizonShows(const ProjectionContext& ctx, float cosDec, float sinDec, float ra)
+namespace {
+
+// The mask's test with the sine of its hour angle term known.
+inline bool MaskPasses(const ProjectionContext& ctx, float cosDec, float sinDec, float sinHour)
 {
     static const float minSine = HorizonMinSine();
     // The sine of the altitude exactly as EquatorialToHorizon gives it; the true altitude for
     // observers of both hemispheres. Not a number fails as it did through asin.
-    const float lon = ctx.lst - kHalfPiF - ra;
-    const float y = cosDec * std::sin(lon);
+    const float y = cosDec * sinHour;
     const float z = sinDec;
     const float zr = ctx.sinLat * z - ctx.cosLat * y;
     return zr >= minSine;
 }
 
-bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale, int cx, int cy,
-                 bool force, int& px, int& py)
+// Steps two to eight of SkyToScreen with the longitude's cosine and sine known.
+inline bool FromLongitude(const ProjectionContext& ctx, float cosLon, float sinLon, float cosDec,
+                          float sinDec, float scale, int cx, int cy, int& px, int& py)
 {
-    return SkyToScreen(ctx, std::cos(dec), std::sin(dec), ra, scale, cx, cy, force, px, py);
-}
-
-bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, float ra, float scale,
-                 int cx, int cy, bool force, int& px, int& py)
-{
-    if (ctx.horizonMask && !force && !HorizonShows(ctx, cosDec, sinDec, ra))
-        return false;
-
-    const float lon = NormalizeAngle(ra - ctx.lst + kHalfPiF);
-    SkyVector v{std::cos(lon) * cosDec, cosDec * std::sin(lon), sinDec};
+    SkyVector v{cosLon * cosDec, cosDec * sinLon, sinDec};
     RotateX(v, ctx.sinLat, ctx.cosLat);
     RotateY(v, ctx.sinAz, -ctx.cosAz);
     if (ctx.kind == Mercator)
@@ -159,6 +152,50 @@ bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, float
     px = x;
     py = y;
     return (v.z > 0.0f || ctx.kind == Mercator) && x >= 0 && x <= 2 * cx && y >= 0 && y <= 2 * cy;
+}
+
+} // namespace
+
+bool HorizonShows(const ProjectionContext& ctx, float cosDec, float sinDec, float ra)
+{
+    const float lon = ctx.lst - kHalfPiF - ra;
+    return MaskPasses(ctx, cosDec, sinDec, std::sin(lon));
+}
+
+bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale, int cx, int cy,
+                 bool force, int& px, int& py)
+{
+    return SkyToScreen(ctx, std::cos(dec), std::sin(dec), ra, scale, cx, cy, force, px, py);
+}
+
+bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, float ra, float scale,
+                 int cx, int cy, bool force, int& px, int& py)
+{
+    if (ctx.horizonMask && !force && !HorizonShows(ctx, cosDec, sinDec, ra))
+        return false;
+    const float lon = NormalizeAngle(ra - ctx.lst + kHalfPiF);
+    return FromLongitude(ctx, std::cos(lon), std::sin(lon), cosDec, sinDec, scale, cx, cy, px, py);
+}
+
+HourTrig MakeHourTrig(const ProjectionContext& ctx, float ra)
+{
+    HourTrig h;
+    const float lon = NormalizeAngle(ra - ctx.lst + kHalfPiF);
+    h.cosLon = std::cos(lon);
+    h.sinLon = std::sin(lon);
+    if (ctx.horizonMask) {
+        const float hour = ctx.lst - kHalfPiF - ra;
+        h.sinHour = std::sin(hour);
+    }
+    return h;
+}
+
+bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, const HourTrig& h,
+                 float scale, int cx, int cy, bool force, int& px, int& py)
+{
+    if (ctx.horizonMask && !force && !MaskPasses(ctx, cosDec, sinDec, h.sinHour))
+        return false;
+    return FromLongitude(ctx, h.cosLon, h.sinLon, cosDec, sinDec, scale, cx, cy, px, py);
 }
 
 SkyVector ImagePlaneToVector(int kind, float a, float b)

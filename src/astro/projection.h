@@ -62,6 +62,16 @@ bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale,
 bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, float ra, float scale,
                  int cx, int cy, bool force, int& px, int& py);
 
+// What SkyToScreen works out from the right ascension alone, for many points of one hour
+// circle; the form that takes it gives the same pixels.
+struct HourTrig {
+    float cosLon = 1.0f, sinLon = 0.0f;  // of the longitude of step two
+    float sinHour = 0.0f;                // of the hour angle term of the mask's test
+};
+HourTrig MakeHourTrig(const ProjectionContext& ctx, float ra);
+bool SkyToScreen(const ProjectionContext& ctx, float cosDec, float sinDec, const HourTrig& h,
+                 float scale, int cx, int cy, bool force, int& px, int& py);
+
 // Step one of SkyToScreen alone: whether the horizon mask lets the direction through.
 bool HorizonShows(const ProjectionContext& ctx, float cosDec, float sinDec, float ra);
 

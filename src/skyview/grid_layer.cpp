@@ -235,14 +235,21 @@ void DrawGrid(AppState& s)
         d1 = std::min(d1, g.maxDec);
         const std::string label = FormatFloat("#0", hour * 3.819718634f) + "h";
         WalkGridLine(s, d0, d1, zoom * (mercator ? 60 : 30), label,
-                     [&](float d, int& x, int& y) { return project(d, a, x, y); });
+                     [&, circle = MakeHourTrig(project.ctx, a)](float d, int& x, int& y) {
+                         return SkyToScreen(project.ctx, std::cos(d), std::sin(d), circle, project.scale,
+                                            project.cx, project.cy, false, x, y);
+                     });
     }
 
     const float decStep = set.MajLatInc > 0.0f ? set.MajLatInc : kDeg10;
     for (float d = g.minDec; d <= g.maxDec; d += decStep) {
         const std::string label = FormatFloat("##0", d * 57.29577951f) + "\u00b0";
+        // Along a parallel only the right ascension changes.
         WalkGridLine(s, g.minRA, g.maxRA, zoom * (mercator ? 120 : 80), label,
-                     [&](float a, int& x, int& y) { return project(d, a, x, y); });
+                     [&, cosD = std::cos(d), sinD = std::sin(d)](float a, int& x, int& y) {
+                         return SkyToScreen(project.ctx, cosD, sinD, a, project.scale, project.cx,
+                                            project.cy, false, x, y);
+                     });
     }
 }
 
