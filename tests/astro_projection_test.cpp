@@ -188,3 +188,45 @@ TEST(Projection, HorizonMask)
         EXPECT_TRUE(SkyToScreen(s.Ctx(Stereographic), dec, ra, 300.0f, 400, 300, false, px, py));
     }
 }
+
+TEST(Projection, FormsWithKnownTrigGiveTheSamePixels)
+{
+    // The mask's threshold is exactly where asin lets the sine through.
+    const float t = HorizonMinSine();
+    float z = t;
+    for (int k = 0; k < 2000; ++k)
+        z = std::nextafter(z, -1.0f);
+    for (int k = 0; k < 4000; ++k, z = std::nextafter(z, 1.0f))
+        ASSERT_EQ(std::asin(z) >= -1e-6f, z >= t) << z;
+
+    // Points a few tenths of a microradian either side of the horizon and well away from it, in
+    // every kind, mask on and off, forced or not: the same pixel and flag from all three forms.
+    for (float lat : {50.0f, -30.0f, 0.0f})
+        for (int kind : {Stereographic, Lambert, Plane, Mercator})
+            for (bool mask : {false, true}) {
+                const ViewSetup s(lat, 0.7f, 0.2f);
+                const ProjectionContext c = s.Ctx(kind, mask);
+                const ProjectionContext open = s.Ctx(kind, false);
+                for (int i = 0; i < 400; ++i) {
+                    float dec, ra;
+                    HorizonToEquatorial(float(i % 40 - 20) * 1e-7f + float(i / 40) * 0.1f - 0.3f,
+                                        float(i) * 0.37f, s.lst, s.site, dec, ra);
+                    const float cd = std::cos(dec), sd = std::sin(dec);
+                    for (bool force : {false, true}) {
+                        int x0 = -7, y0 = -7, x1 = -7, y1 = -7, x2 = -7, y2 = -7, x3 = -7, y3 = -7;
+                        const bool a = SkyToScreen(c, dec, ra, 300.0f, 400, 300, force, x0, y0);
+                        const bool b = SkyToScreen(c, cd, sd, ra, 300.0f, 400, 300, force, x1, y1);
+                        const bool h = SkyToScreen(c, cd, sd, MakeHourTrig(c, ra), 300.0f, 400, 300, force, x2, y2);
+                        ASSERT_EQ(a, b);
+                        ASSERT_EQ(a, h);
+                        ASSERT_EQ(x0, x1);
+                        ASSERT_EQ(y0, y1);
+                        ASSERT_EQ(x0, x2);
+                        ASSERT_EQ(y0, y2);
+                        // The mask's own test is the whole difference from no mask.
+                        const bool unmasked = SkyToScreen(open, dec, ra, 300.0f, 400, 300, false, x3, y3);
+                        ASSERT_EQ(a, unmasked && (!mask || force || HorizonShows(c, cd, sd, ra)));
+                    }
+                }
+            }
+}
