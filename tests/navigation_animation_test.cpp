@@ -161,7 +161,7 @@ TEST_F(AnimationWindow, OnRequestOnlyKeepsTheTimerSilentWhileUpdateMovesTheClock
     EXPECT_EQ(s.Settings.RedrawInterval, 0);
     EXPECT_FALSE(w->RedrawTimer()->isActive());
     // The clock a year behind the computer's: one step moves the sky by that year.
-    s.ReferenceClock = ReadSystemClock();
+    s.ReferenceClock = ReadUniversalClock();
     s.ReferenceClock.year -= 1;
     s.Settings.CurrentTime = MakeTime(2000, 6, 1, 12, 0, 0);
     w->RedrawTimerTimer();
@@ -184,18 +184,24 @@ TEST_F(AnimationWindow, OneSecondTicksAtADayPerSecondMoveADayEach)
     w->SetControlsFromSettings(s);
     w->Action("Interval1000")->trigger();
     w->Action("Step86400")->trigger();
-    s.ReferenceClock = ReadSystemClock();
+    s.ReferenceClock = ReadUniversalClock();
     s.Settings.CurrentTime = s.ReferenceClock;
     w->EnableRedrawTimer(s);
     std::vector<double> seen;
-    QObject::connect(w->RedrawTimer(), &QTimer::timeout, w.get(),
-                     [&] { seen.push_back(s.Settings.CurrentTime.julianDay); });
+    std::vector<qint64> at;
     QElapsedTimer t;
     t.start();
+    QObject::connect(w->RedrawTimer(), &QTimer::timeout, w.get(), [&] {
+        seen.push_back(s.Settings.CurrentTime.julianDay);
+        at.push_back(t.elapsed());
+    });
     while (seen.size() < 2 && t.elapsed() < 5000)
         Pump(20);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_NEAR(seen[1] - seen[0], 1.0, 0.1);
+    // A day for each second that really passed between the ticks, however late a busy machine
+    // delivers them.
+    EXPECT_NEAR(seen[1] - seen[0], double(at[1] - at[0]) / 1000.0, 0.1);
+    EXPECT_NEAR(seen[1] - seen[0], 1.0, 0.5);
     EXPECT_NE(w->StatusText(4).toStdString().find("JD: "), std::string::npos);
     EXPECT_EQ(w->StatusText(4).toStdString(), TimeReadoutText(s.Settings.CurrentTime));
 }
@@ -205,7 +211,7 @@ TEST_F(AnimationWindow, TimeSkipListJumpsFromTheComputersClock)
     w->SetControlsFromSettings(s);
     s.Settings.CurrentTime = MakeTime(1999, 1, 1, 0, 0, 0);
     auto* skip = w->findChild<QComboBox*>("TimeSkip");
-    const double now = JulianDayOf(ReadSystemClock(), s.Settings.TimeZone, s.Settings.DaylightSaving);
+    const double now = JulianDayOf(ReadSystemClock(s.Settings.TimeZone, s.Settings.DaylightSaving), s.Settings.TimeZone, s.Settings.DaylightSaving);
     skip->setCurrentIndex(4);
     emit skip->activated(4);
     EXPECT_NEAR(s.Settings.CurrentTime.julianDay - now, 0.33333, 3.0 / 86400);

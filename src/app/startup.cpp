@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "settings/settings_file.h"
 #include "skyview/constellation_layer.h"
+#include "skyview/deepsky_layer.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
 
@@ -19,10 +20,16 @@ void ReportMissing(const std::string& path)
     ShowMessage("Could not open file " + path);
 }
 
-bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path)
+// A sheet smaller than its cells is kept (the cells it lacks draw nothing) and named.
+bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path, int width, int height)
 {
-    if (FileExists(path) && bmp.LoadFromFile(path))
+    if (FileExists(path) && bmp.LoadFromFile(path)) {
+        if (bmp.Width() < width || bmp.Height() < height)
+            ReportDamagedFile(path, "it is " + std::to_string(bmp.Width()) + " x " + std::to_string(bmp.Height()) +
+                                        " pixels, smaller than the " + std::to_string(width) + " x " +
+                                        std::to_string(height) + " its cells need");
         return true;
+    }
     bmp = Bitmap();
     ReportMissing(path);
     return false;
@@ -39,10 +46,22 @@ void ReadSettingsStep(AppState& s, StartupWindow& window)
         ShowMessage(e.what());
     }
 }
-void ReadPlanetPathsStep(AppState&) {}
-void LoadDeepSkyStep(AppState&) {}
+void ReadPlanetPathsStep(AppState& s)
+{
+    try {
+        ReadPlanetPaths(s.Settings.ProgPath + "PPath.dat", s.Paths, s.Settings.BodyCounts[0],
+                        s.Settings.BodyCounts[1]);
+    } catch (const ConversionError& e) {
+        ShowMessage(e.what());
+    }
+}
 
 } // namespace
+
+TIME StartupWindow::ReadClock(const AppState& s)
+{
+    return ObserverNow(s);
+}
 
 void HeadlessSkyWindow::CreateSkyBitmap(AppState& s)
 {
@@ -66,9 +85,9 @@ std::string ProgPathOf(const std::string& executablePath)
 void LoadSymbolSheets(AppState& s)
 {
     const std::string& root = s.Settings.ProgPath;
-    LoadBitmapOrReport(s.PlanetSymbols, root + "Symbols/Planets.bmp");
-    LoadBitmapOrReport(s.NonStellarSymbols, root + "Symbols/NonStellar.bmp");
-    LoadBitmapOrReport(s.CompassBitmap, root + "Symbols/Compas.bmp");
+    LoadBitmapOrReport(s.PlanetSymbols, root + "Symbols/Planets.bmp", 4 * 15, 14 * 15);
+    LoadBitmapOrReport(s.NonStellarSymbols, root + "Symbols/NonStellar.bmp", 10 * 15, 22 * 15);
+    LoadBitmapOrReport(s.CompassBitmap, root + "Symbols/Compas.bmp", 8 * 21, 17);
 }
 
 bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& window)
@@ -91,7 +110,7 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
         s.PointBuffer[i] = ScreenPoint{};
     ReadOrbitalElementsStep(s);                                            // 11
     ReadPlanetPathsStep(s);                                                // 12
-    window.ShowTimeReadout(SetTimeFromClockStep(s, window.ReadClock()));               // 13
+    window.ShowTimeReadout(SetTimeFromClockStep(s, window.ReadClock(s)));              // 13
     SiderealTimeStep(s);                                                   // 14
     LoadAndPrecessStars(s);                                                // 15
     LoadDeepSkyStep(s);                                                    // 16

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <numbers>
 
 #include <QCollator>
@@ -39,19 +42,32 @@ std::optional<RawLocationFile> ReadRawLocationFile(const std::string& path)
     BinaryReader in = BinaryReader::FromFile(path);
     if (!in.ok()) return std::nullopt;
     RawLocationFile raw;
+    // What the file's own counts say it holds, against what it does hold: said once, and what
+    // is there is kept.
+    auto damaged = [&](const std::string& what) {
+        ReportDamagedFile(path, what);
+        return raw;
+    };
     std::int32_t f = in.readInt32();
-    if (!in.ok()) return raw;
+    if (!in.ok()) return damaged("it is too short to hold its favourites count");
+    const std::int32_t favouritesSaid = f;
     f = std::clamp<std::int32_t>(f, 0, static_cast<std::int32_t>(in.remaining() / 4));
     raw.favourites.reserve(f);
     for (int i = 0; i < f; ++i) raw.favourites.push_back(in.readInt32());
     std::int32_t n = in.readInt32();
-    if (!in.ok()) return raw;
+    if (!in.ok() || favouritesSaid != f)
+        return damaged("it holds fewer favourites than its count of " + std::to_string(favouritesSaid));
+    const std::int32_t recordsSaid = n;
     n = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(in.remaining() / kLocationRecordSize));
     raw.records.resize(n);
     for (auto& r : raw.records) {
         std::vector<std::uint8_t> b = in.readBytes(kLocationRecordSize);
         std::copy(b.begin(), b.end(), r.begin());
     }
+    if (recordsSaid != n)
+        return damaged("it holds " + std::to_string(n) + " locations where its count says " + std::to_string(recordsSaid));
+    if (in.remaining() > 0)
+        return damaged(std::to_string(in.remaining()) + " bytes follow its last location");
     return raw;
 }
 
@@ -174,6 +190,15 @@ std::optional<LocationReading> ReadLocationRecord(const AppState& state, int ind
     if (!in.seek(offset) || in.remaining() < static_cast<std::size_t>(kLocationRecordSize)) return std::nullopt;
     const std::vector<std::uint8_t> bytes = in.readBytes(kLocationRecordSize);
     const LocationRecord r = DecodeLocationRecord(bytes.data());
+    // A hand-edited record may hold what no place on Earth has.
+    const bool usable = std::fabs(r.latitude) <= 90.0f && std::fabs(r.longitude) <= 360.0f &&
+                        std::fabs(r.timeZone) <= 14.0f && std::isfinite(r.elevation) &&
+                        std::fabs(r.elevation) < 1e5f;
+    if (!usable) {
+        ReportDamagedFile(path, "location " + std::to_string(index) + " (" + r.name +
+                                    ") has a latitude, longitude, elevation or time zone no place has");
+        return std::nullopt;
+    }
 
     constexpr double kPi = std::numbers::pi;
     LocationReading reading;
@@ -185,6 +210,40 @@ std::optional<LocationReading> ReadLocationRecord(const AppState& state, int ind
     reading.timeZone = r.timeZone;
     reading.daylightSaving = r.daylightSaving;
     return reading;
+}
+
+std::string DaylightRulesPath(const AppState& state)
+{
+    return state.Settings.ProgPath + "CityDST.dat";
+}
+
+std::optional<DaylightRule> FindDaylightRule(const std::string& rulesText, const std::string& name,
+                                             float timeZone)
+{
+    std::map<std::string, DaylightRule> rules;
+    std::istringstream lines(rulesText);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream in(line);
+        std::string kind, code;
+        if (!(in >> kind >> code)) continue;
+        if (kind == "rule") {
+            DaylightRule r;
+            if (in >> r.start.month >> r.start.day >> r.start.weekday >> r.start.minutes >>
+                r.end.month >> r.end.day >> r.end.weekday >> r.end.minutes)
+                rules[code] = r;
+        } else if (kind == "city") {
+            float zone = 0.0f;
+            if (!(in >> zone)) continue;
+            std::string rest;
+            std::getline(in, rest);
+            if (TrimBlanks(rest) != name || std::fabs(zone - timeZone) > 1e-4f) continue;
+            const auto it = rules.find(code);
+            if (it != rules.end()) return it->second;
+        }
+    }
+    return std::nullopt;
 }
 
 void ApplyLocation(AppState& state, int index)
@@ -200,6 +259,20 @@ void ApplyLocation(AppState& state, int index)
     o.elevation = r->elevation;
     state.Settings.TimeZone = r->timeZone;
     state.Settings.DaylightSaving = r->daylightSaving;
+    state.LocationDaylight.reset();
+    state.DaylightOverridden = false;
+    if (r->daylightSaving) {
+        const std::string rules = DaylightRulesPath(state);
+        if (FileExists(rules)) {
+            std::ifstream in(rules, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            state.LocationDaylight = FindDaylightRule(text.str(), r->name, r->timeZone);
+        }
+        if (state.LocationDaylight)
+            state.Settings.DaylightSaving =
+                DaylightInEffect(*state.LocationDaylight, state.Settings.CurrentTime);
+    }
 }
 
 bool RewriteLocationFile(const AppState& state, const std::vector<int>& favourites, bool insert,
