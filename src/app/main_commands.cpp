@@ -35,16 +35,6 @@ namespace {
 const char* const kProjectionItems[4] = {"Stereographic", "Lambert", "Plane", "Mercator"};
 const char* const kFrameKeys[4] = {"Equatorial", "Horizon", "Galactic", "Ecliptic"};
 
-// Runs a command, showing a conversion error in a box as the framework would.
-template <class F>
-void Guarded(F command)
-{
-    try {
-        command();
-    } catch (const ConversionError& e) {
-        ShowMessage(e.what());
-    }
-}
 
 } // namespace
 
@@ -52,7 +42,7 @@ void TMainF::ConnectCommands()
 {
     auto on = [this](const char* name, auto handler) {
         if (QAction* a = Action(name))
-            connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+            connect(a, &QAction::triggered, this, [this, handler] { GuardedHandler([&] { (this->*handler)(); }); });
     };
     on("SaveDefault", &TMainF::SaveDefaultClick);
     on("SaveAs", &TMainF::SaveAsClick);
