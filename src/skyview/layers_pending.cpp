@@ -4,6 +4,5 @@
 namespace kestrune {
 
 void DrawDeepSky(AppState&) {}
-void DrawHighlights(AppState&) {}
 
 } // namespace kestrune
