@@ -30,6 +30,15 @@ AppWindows CreateAppWindows(AppState& state)
     w.PPathForm = new TPPathForm(w.MainF);
     w.StarSettings = new TStarSettings(w.MainF);
     w.TimeDate = new TTimeDate(w.MainF);
+    TMainF* main = w.MainF;
+    TObjectInfo* info = w.ObjectInfo;
+    info->Status = [main](int panel, const std::string& text) {
+        main->SetStatusText(panel, QString::fromStdString(text));
+    };
+    main->OnPick = [main, info](int x, int y) {
+        info->PickObject(x, y, main->Image()->mapToGlobal(QPoint(x, y)));
+    };
+    main->OnClockTick = [info] { info->ClockTick(); };
     return w;
 }
 

@@ -504,6 +504,9 @@ void TMainF::EnableRedrawTimer(AppState&)
     ApplyRedrawInterval();
 }
 
-void TMainF::ResetCurrentObjectNumbers(AppState&) {}
+void TMainF::ResetCurrentObjectNumbers(AppState& s)
+{
+    s.CurrentObject.number.fill(1);
+}
 
 } // namespace kestrune

@@ -1,17 +1,37 @@
 #include "objectinfo/forms/object_info_form.h"
 
+#include <QAbstractButton>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/app_state.h"
 #include "objectinfo/forms/deepsky_page.h"
 #include "objectinfo/forms/find_page.h"
+#include "objectinfo/forms/image_panel.h"
 #include "objectinfo/forms/planet_page.h"
+#include "objectinfo/forms/planet_view_panel.h"
 #include "objectinfo/forms/selections_page.h"
 #include "objectinfo/forms/star_page.h"
+#include "objectinfo/object_info.h"
+#include "objectinfo/pick.h"
+#include "platform/files.h"
+#include "platform/messages.h"
 
 namespace kestrune {
+
+namespace {
+
+// Space between the window and the screen's edge or the picked point.
+constexpr int kMargin = 24;
+
+} // namespace
 
 TObjectInfo::TObjectInfo(AppState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
@@ -34,13 +54,20 @@ TObjectInfo::TObjectInfo(AppState& state, QWidget* parent) : QDialog(parent), st
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
+        b->setAutoDefault(false);
         return b;
     };
     addToListBut_ = button("AddToListBut", "Add to Object List");
     highlightBut_ = button("HighlightBut", "Highlight");
     centerBut_ = button("CenterBut", "Center View On");
     okBut_ = button("OkBut", "OK");
+    okBut_->setDefault(true);
     connect(okBut_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(centerBut_, &QPushButton::clicked, this, [this] { CenterViewOnObject(); });
+    connect(deepSky_->ShowAsRNGC, &QPushButton::clicked, this, [this] { ShowAsRNGCClick(); });
+    connect(deepSky_->ShowAsIC, &QPushButton::clicked, this, [this] { ShowAsICClick(); });
+    connect(deepSky_->ShowAsMes, &QPushButton::clicked, this, [this] { ShowAsMesClick(); });
+    connect(deepSky_->XCatBtn, &QPushButton::clicked, this, [this] { XCatBtnClick(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(addToListBut_);
@@ -51,6 +78,159 @@ TObjectInfo::TObjectInfo(AppState& state, QWidget* parent) : QDialog(parent), st
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageControl_, 1);
     layout->addLayout(buttons);
+}
+
+void TObjectInfo::PickObject(int x, int y, std::optional<QPoint> anchor)
+{
+    SelectNearestObject(state_, x, y);
+    OpenModal(anchor);
+    // Releasing the button after the window closed must not turn the view.
+    state_.DragActive = false;
+}
+
+int TObjectInfo::OpenModal(std::optional<QPoint> anchor)
+{
+    adjustSize();
+    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+    QScreen* screen = anchor ? QGuiApplication::screenAt(*anchor) : nullptr;
+    if (!screen)
+        screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen && anchor) {
+        // Beside the picked point, on the side of the screen with more room.
+        const QRect area = screen->availableGeometry();
+        const QPoint p = *anchor;
+        int left = p.x() < area.center().x() ? std::max(p.x() + kMargin, area.right() - size.width() - kMargin)
+                                             : std::min(p.x() - kMargin - size.width(), area.left() + kMargin);
+        left = std::clamp(left, area.left(), std::max(area.left(), area.right() - size.width()));
+        int top = std::clamp(p.y() - size.height() / 2, area.top(),
+                             std::max(area.top(), area.bottom() - size.height()));
+        // Too wide to stand beside it: above or below instead.
+        if (QRect(QPoint(left, top), size).adjusted(-kMargin, -kMargin, kMargin, kMargin).contains(p))
+            top = p.y() < area.center().y() ? std::min(p.y() + kMargin, area.bottom() - size.height())
+                                            : std::max(p.y() - kMargin - size.height(), area.top());
+        move(left, top);
+    }
+    return exec();
+}
+
+void TObjectInfo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void TObjectInfo::FormActivate()
+{
+    const std::string moon = state_.Settings.ProgPath + "Planets/Bitmaps/Moon.bmp";
+    if (!FileExists(moon)) {
+        ShowMessage("Could not open file " + moon);
+        return;
+    }
+    findPage_->Activate(firstActivation_);
+    firstActivation_ = false;
+    deepSky_->ImagePanel()->ClearImageShown();
+    OriginalCategory = state_.CurrentObject.category;
+    if (OriginalCategory == FindRequest)
+        pageControl_->setCurrentWidget(findPage_);
+    RefreshObjectPage();
+}
+
+void TObjectInfo::RefreshObjectPage()
+{
+    deepSky_->ImagePanel()->ClearImageShown();
+    const int category = state_.CurrentObject.category;
+    if (IsDeepSkyCategory(category)) {
+        pageControl_->setCurrentWidget(deepSky_);
+        deepSky_->XCatBtn->setEnabled(false);
+        deepSky_->XCatBtn->setText(QString());
+        deepSky_->ShowAsIC->setEnabled(false);
+        deepSky_->ShowAsMes->setEnabled(false);
+        deepSky_->ShowAsRNGC->setEnabled(false);
+        deepSky_->Desc->clear();
+        if (category == RngcCategory)
+            deepSky_->ShowAsRNGC->setEnabled(true);
+        else if (category == IcCategory)
+            deepSky_->ShowAsIC->setEnabled(true);
+        else if (category == MessierCategory)
+            deepSky_->ShowAsMes->setEnabled(true);
+        deepSky_->ShowRecord(category);
+        static const char* const kOther[] = {"Lynd Info", "Barnard Info", "Arp Info", "RC3 Info"};
+        if (category >= LyndCategory) {
+            deepSky_->XCatBtn->setEnabled(true);
+            deepSky_->XCatBtn->setText(kOther[category - LyndCategory]);
+        }
+        if (!deepSky_->ImagePanel()->ShowObjectImages())
+            return;
+    }
+    if (category == StarCategory) {
+        pageControl_->setCurrentWidget(starPage_);
+        starPage_->ShowStarRecord(state_.CurrentObject.numberOf(StarCategory));
+    }
+    const int body = state_.CurrentObject.numberOf(PlanetCategory);
+    planetPage_->ViewPanel()->SetDefaults(body);
+    if (category == PlanetCategory) {
+        pageControl_->setCurrentWidget(planetPage_);
+        if (auto* satPath = planetPage_->findChild<QAbstractButton*>("ShowSatPath")) {
+            // Only Sun..Pluto have a DrawPPath entry.
+            const auto& paths = state_.Settings.DrawPPath;
+            satPath->setChecked(body >= 0 && body < int(paths.size()) && !paths[std::size_t(body)]);
+        }
+        planetPage_->ShowPlanetPage();
+    }
+    if (category != FindRequest)
+        selections_->SyncWithCurrentObject();
+}
+
+void TObjectInfo::RefreshTimedFields(const TIME& t)
+{
+    const TimedFieldTexts f = ComputeTimedFields(state_, t);
+    timedJD_ = f.jd;
+    const int category = state_.CurrentObject.category;
+    if (IsDeepSkyCategory(category)) {
+        auto set = [](QLabel* l, const std::string& text) { l->setText(QString::fromStdString(text)); };
+        set(deepSky_->dsRA, f.RA);
+        set(deepSky_->dsDec, f.Dec);
+        set(deepSky_->dsGalRA, f.GalRA);
+        set(deepSky_->dsGalDec, f.GalDec);
+        set(deepSky_->dsVMag, f.VMag);
+        set(deepSky_->dsElevation, f.Elevation);
+        set(deepSky_->dsAzimuth, f.Azimuth);
+        set(deepSky_->dsRiseTime, f.RiseTime);
+        set(deepSky_->dsSetTime, f.SetTime);
+    } else if (category == StarCategory) {
+        starPage_->SetTimedFields(f);
+    } else if (category == PlanetCategory) {
+        planetPage_->SetTimedFields(f);
+        planetPage_->ViewPanel()->Redraw(f.jd);
+    }
+    update();
+}
+
+void TObjectInfo::ClockTick()
+{
+    if (isVisible())
+        RefreshTimedFields(state_.Settings.CurrentTime);
+}
+
+void TObjectInfo::CenterViewOnObject()
+{
+    kestrune::CenterViewOnObject(state_, Status ? Status : StatusWriter([](int, const std::string&) {}));
+}
+
+void TObjectInfo::ShowDeepSkyCategory(int category)
+{
+    state_.CurrentObject.category = category;
+    deepSky_->ShowRecord(category);
+}
+
+void TObjectInfo::ShowAsRNGCClick() { ShowDeepSkyCategory(RngcCategory); }
+void TObjectInfo::ShowAsICClick() { ShowDeepSkyCategory(IcCategory); }
+void TObjectInfo::ShowAsMesClick() { ShowDeepSkyCategory(MessierCategory); }
+void TObjectInfo::XCatBtnClick()
+{
+    if (IsDeepSkyCategory(OriginalCategory))
+        ShowDeepSkyCategory(OriginalCategory);
 }
 
 } // namespace kestrune

@@ -1,8 +1,14 @@
 #pragma once
 // The object information window: modal when opened by picking or by "Find an object". Each page
-// is its own widget class; the window holds them and the four buttons they share.
+// is its own widget class; the window holds them and the four buttons they share, selects the page
+// of the current object and keeps its time-dependent fields up to date.
 
 #include <QDialog>
+#include <QPoint>
+
+#include <optional>
+
+#include "skyview/readouts.h"
 
 class QPushButton;
 class QTabWidget;
@@ -10,6 +16,7 @@ class QTabWidget;
 namespace kestrune {
 
 struct AppState;
+struct TIME;
 class TDeepSkyPage;
 class TStarPage;
 class TPlanetPage;
@@ -32,7 +39,43 @@ public:
     QPushButton* CenterBut() const { return centerBut_; }
     QPushButton* OkBut() const { return okBut_; }
 
+    // A button other than the left one went down on pixel (x, y) of the sky: the nearest object
+    // becomes the current one and the window opens modally beside it.
+    void PickObject(int x, int y, std::optional<QPoint> anchor = std::nullopt);
+    // Opens the window modally; with an anchor (global pixel) it stands beside that point.
+    int OpenModal(std::optional<QPoint> anchor = std::nullopt);
+
+    // The activation steps, run on every opening (and by "Make Current").
+    void FormActivate();
+    // Selects and fills the page of the current object.
+    void RefreshObjectPage();
+    // The time-dependent fields of the current page for t.
+    void RefreshTimedFields(const TIME& t);
+    // The clock moved: refreshes the timed fields with the current time while the window shows.
+    void ClockTick();
+    // "Center View On": the view turns onto the current object.
+    void CenterViewOnObject();
+
+    // The category buttons of the deep-sky page.
+    void ShowAsRNGCClick();
+    void ShowAsICClick();
+    void ShowAsMesClick();
+    void XCatBtnClick();
+
+    // Window state shared with the pages.
+    int OriginalCategory = -4;
+    bool Highlighted = false;   // the current object's list entry is highlighted
+    int ListPosition = 0;       // 1-based position in the selected-object list, 0 when not listed
+    double TimedJD() const { return timedJD_; }
+    // Where the read-outs of "Center View On" go: the main window's status bar.
+    StatusWriter Status;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void ShowDeepSkyCategory(int category);
+
     AppState& state_;
     QTabWidget* pageControl_ = nullptr;
     TDeepSkyPage* deepSky_ = nullptr;
@@ -44,6 +87,8 @@ private:
     QPushButton* highlightBut_ = nullptr;
     QPushButton* centerBut_ = nullptr;
     QPushButton* okBut_ = nullptr;
+    double timedJD_ = 0.0;
+    bool firstActivation_ = true;
 };
 
 } // namespace kestrune

@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace kestrune {
 
 struct AppState;
+struct TimedFieldTexts;
 class TObjectInfo;
 class TPlanetViewPanel;
 
@@ -13,6 +16,13 @@ class TPlanetPage : public QWidget {
 public:
     TPlanetPage(AppState& state, TObjectInfo& info, QWidget* parent = nullptr);
     TPlanetViewPanel* ViewPanel() const { return viewPanel_; }
+
+    // The body's name, then the timed fields for the current time.
+    void ShowPlanetPage();
+    void SetTimedFields(const TimedFieldTexts& f);
+
+    QLabel *plName, *plRA, *plDec, *plElevation, *plAzimuth, *plRiseTime, *plSetTime, *plMag,
+        *plIllumination, *plDistance;
 
 private:
     AppState& state_;

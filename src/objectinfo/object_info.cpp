@@ -1,0 +1,297 @@
+#include "objectinfo/object_info.h"
+
+#include <fstream>
+#include <vector>
+
+#include "app/app_state_astro.h"
+#include "astro/riseset.h"
+#include "catalogues/star_file.h"
+#include "platform/binary_io.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "skyview/render.h"
+
+namespace kestrune {
+
+namespace {
+
+// Arc seconds per year to radians per day, and days to Julian years.
+constexpr double kArcsecPerYearToRadPerDay = 1.327347e-8;
+constexpr double kYearsPerDay = 0.0027378507871321013;
+constexpr double kMoonKmPerEarthRadius = 6378.14;
+
+struct GreekLetter {
+    const char* abbreviation;
+    const char* letter;
+    const char* name;
+};
+
+const GreekLetter kGreek[24] = {
+    {"Alp", "α", "Alpha"}, {"Bet", "β", "Beta"},    {"Gam", "γ", "Gamma"},   {"Del", "δ", "Delta"},
+    {"Eps", "ε", "Epsilon"}, {"Zet", "ζ", "Zeta"},  {"Eta", "η", "Eta"},     {"The", "θ", "Theta"},
+    {"Iot", "ι", "Iota"},  {"Kap", "κ", "Kappa"},   {"Lam", "λ", "Lambda"},  {"Mu ", "μ", "Mu"},
+    {"Nu ", "ν", "Nu"},    {"Xi ", "ξ", "Xi"},      {"Omi", "ο", "Omicron"}, {"Pi ", "π", "Pi"},
+    {"Rho", "ρ", "Rho"},   {"Sig", "σ", "Sigma"},   {"Tau", "τ", "Tau"},     {"Ups", "υ", "Upsilon"},
+    {"Phi", "φ", "Phi"},   {"Chi", "χ", "Chi"},     {"Psi", "ψ", "Psi"},     {"Ome", "ω", "Omega"},
+};
+
+// Used exactly as listed: "Ant" keeps its abbreviation, Taurus is "Trs".
+const char* const kConstellations[88][2] = {
+    {"And", "Andromedae"}, {"Ant", "Ant"}, {"Aps", "Apodis"}, {"Aqr", "Aquarii"},
+    {"Aql", "Aquilae"}, {"Ara", "Arae"}, {"Ari", "Arietis"}, {"Aur", "Aurigae"},
+    {"Boo", "Boötis"}, {"Cae", "Caeli"}, {"Cam", "Camelopardi"}, {"Cnc", "Cancri"},
+    {"CVn", "Canum Venaticorum"}, {"CMa", "Canis Majoris"}, {"CMi", "Canis Minoris"},
+    {"Cap", "Capricorni"}, {"Car", "Carinae"}, {"Cas", "Cassiopeiae"}, {"Cen", "Centauri"},
+    {"Cep", "Cephei"}, {"Cet", "Ceti"}, {"Cha", "Chamaeleontis"}, {"Cir", "Circini"},
+    {"Col", "Colombae"}, {"Com", "Comae Berenices"}, {"CrA", "Coronae Australis"},
+    {"CrB", "Coronae Borealis"}, {"Crv", "Corvi"}, {"Crt", "Crateris"}, {"Cru", "Crucis"},
+    {"Cyg", "Cygni"}, {"Dlp", "Delphini"}, {"Dor", "Doradus"}, {"Dra", "Draconis"},
+    {"Equ", "Equulei"}, {"Eri", "Eridani"}, {"For", "Fornacis"}, {"Gem", "Geminorum"},
+    {"Gru", "Gruis"}, {"Her", "Herculis"}, {"Hor", "Horologium"}, {"Hya", "Hydrae"},
+    {"Hyi", "Hydri"}, {"Ind", "Indi"}, {"Lac", "Lacertae"}, {"Leo", "Leonis"},
+    {"LMi", "Leonis Minoris"}, {"Lep", "Leporis"}, {"Lib", "Librae"}, {"Lup", "Lupi"},
+    {"Lyn", "Lyncis"}, {"Lyr", "Lyrae"}, {"Men", "Mensae"}, {"Mic", "Microscopii"},
+    {"Mon", "Monocerotis"}, {"Mus", "Muscae"}, {"Nor", "Normae"}, {"Oct", "Octantis"},
+    {"Oph", "Ophiuchii"}, {"Ori", "Orionis"}, {"Pav", "Pavonis"}, {"Peg", "Pegasi"},
+    {"Per", "Persei"}, {"Phe", "Phoenicis"}, {"Pic", "Pictoris"}, {"Psc", "Piscium"},
+    {"PsA", "Piscis Austrini"}, {"Pup", "Puppis"}, {"Pyx", "Pyxidis"}, {"Ret", "Reticuli"},
+    {"Sge", "Sagittae"}, {"Sgr", "Sagittarii"}, {"Sco", "Scorpii"}, {"Scl", "Sculptoris"},
+    {"Sct", "Scuti"}, {"Ser", "Serpentis"}, {"Sex", "Sextantis"}, {"Trs", "Tauri"},
+    {"Tel", "Telescopii"}, {"Tri", "Trianguli"}, {"TrA", "Trianguli Australis"},
+    {"Tuc", "Tucanae"}, {"UMa", "Ursae Majoris"}, {"UMi", "Ursae Minoris"}, {"Vel", "Velorum"},
+    {"Vir", "Virginis"}, {"Vol", "Volantis"}, {"Vul", "Vulpeculae"},
+};
+
+std::string Trim(const std::string& t)
+{
+    const auto b = t.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    return t.substr(b, t.find_last_not_of(' ') - b + 1);
+}
+
+std::string Angle(float a) { return DeclinationText(a, false); }
+
+std::string StarFullPath(const AppState& s) { return s.Settings.ProgPath + "Catalogs/SAO/SAO_FULL.DAT"; }
+std::string StarNamePath(const AppState& s) { return s.Settings.ProgPath + "Catalogs/SAO/NAME_CROSSREF.DAT"; }
+
+double StarEpoch(const AppState& s)
+{
+    const double e = s.Frames.EpochOf(kStarSet);
+    return e != 0.0 ? e : kJ2000Epoch;
+}
+
+void StarPositionOfDate(AppState& s, double jd, float& ra, float& dec)
+{
+    const CurrentObjectRecord& c = s.CurrentObject;
+    const double epoch = StarEpoch(s);
+    ra = c.ra;
+    dec = c.dec;
+    PrecessPosition(ra, dec, jd, epoch, s.Frames.precession);
+    ra = float(ra + c.pmRA * (jd - epoch) * kArcsecPerYearToRadPerDay);
+    dec = float(dec + c.pmDec * (jd - epoch) * kArcsecPerYearToRadPerDay);
+}
+
+void HorizonTexts(const AppState& s, float ra, float dec, const TIME& t, const char* elevation,
+                  const char* azimuth, TimedFieldTexts& out)
+{
+    float az = 0.0f, alt = 0.0f;
+    EquatorialToHorizon(ra, dec, s.LocalSiderealTime, s.Observer, az, alt);
+    out.Elevation = elevation + Angle(alt);
+    out.Azimuth = azimuth + Angle(az);
+    out.RiseTime = "Rising time: " + RiseTimeText(ra, dec, s.LocalSiderealTime, t, s.Observer);
+    out.SetTime = "Setting time: " + SetTimeText(ra, dec, s.LocalSiderealTime, t, s.Observer);
+}
+
+void GalacticTexts(AppState& s, float ra, float dec, const char* lat, TimedFieldTexts& out)
+{
+    float l = ra, b = dec;
+    EquatorialToGalactic(l, b, s.Frames);
+    out.GalRA = "Galactic long.: " + Angle(l);
+    out.GalDec = lat + Angle(b);
+}
+
+} // namespace
+
+void PositionOfDate(AppState& s, double jd, float& ra, float& dec)
+{
+    if (s.CurrentObject.category == StarCategory) {
+        StarPositionOfDate(s, jd, ra, dec);
+        return;
+    }
+    ra = s.CurrentObject.ra;
+    dec = s.CurrentObject.dec;
+}
+
+TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)
+{
+    TimedFieldTexts out;
+    const double jd = t.julianDay;
+    out.jd = jd;
+    CurrentObjectRecord& c = s.CurrentObject;
+
+    if (IsDeepSkyCategory(c.category)) {
+        const double years = (jd - s.Frames.EpochOf(c.category)) * kYearsPerDay;
+        const float ra = float(c.ra + c.pmRA * years);
+        const float dec = float(c.dec + c.pmDec * years);
+        out.RA = "Right ascension: " + RightAscensionText(ra);
+        out.Dec = "Declination: " + Angle(dec);
+        GalacticTexts(s, ra, dec, "Galactic lat.: ", out);
+        out.VMag = c.magnitude == -100.0f ? std::string("Visual magnitude: n.a.")
+                                          : "Visual magnitude: " + FormatFloat("#0.0", c.magnitude);
+        // Deep-sky objects are drawn at their catalogue place: the horizon follows it.
+        HorizonTexts(s, c.ra, c.dec, t, "Elevation: ", "Azimuth: ", out);
+        out.valid = true;
+    } else if (c.category == StarCategory) {
+        float ra = 0.0f, dec = 0.0f;
+        StarPositionOfDate(s, jd, ra, dec);
+        out.RA = "Right ascension: " + RightAscensionText(NormalizeAngle(ra));
+        out.Dec = "Declination:         " + Angle(dec);
+        out.VMag = "Visual magnitude:             " + FormatFloat("#0.00", c.magnitude);
+        // The star stands where the sky view draws it, at its place of date.
+        HorizonTexts(s, ra, dec, t, "Elevation: ", "Azimuth:   ", out);
+        GalacticTexts(s, ra, dec, "Galactic lat.:    ", out);
+        out.valid = true;
+    } else if (c.category == PlanetCategory) {
+        const int b = c.numberOf(PlanetCategory);
+        if (b < 0 || b >= kBodySlots || !BodyPosition(s, b, jd))
+            return out;
+        const BodyState& st = s.Elements.states[std::size_t(b)];
+        c.ra = float(st.longitude);
+        c.dec = float(st.latitude);
+        out.RA = "Right ascenssion: " + RightAscensionText(NormalizeAngle(c.ra));
+        out.Dec = "Declination: " + Angle(c.dec);
+        HorizonTexts(s, c.ra, c.dec, t, "Elevation: ", "Azimuth: ", out);
+        if (b == Sun) {
+            out.VMag = "Visual magnitude: -26.75";
+            out.Illumination = "Illuminated fraction: 100%";
+        } else {
+            const PhaseMagnitude pm = PhaseAndMagnitude(s.Elements, b);
+            out.VMag = pm.magnitude == -20.0 ? std::string("Visual magnitude: ?")
+                                             : "Visual magnitude: " + FormatFloat("###0.00", pm.magnitude);
+            out.Illumination = "Illuminated fraction: " + FormatFloat("##0.0", pm.fraction * 100.0) + "%";
+        }
+        // The Moon group's distances are in Earth radii, everything else in AU.
+        if (b >= 100 && b < 200)
+            out.Distance = "Distance: " + FormatFloat("0", st.distance * kMoonKmPerEarthRadius) + " km";
+        else
+            out.Distance = "Distance: " + FormatFloat("#0.000000", st.distance) + " AU";
+        out.valid = true;
+    }
+    return out;
+}
+
+StarDesignationTexts FormatStarDesignation(const std::string& designation, const std::string& name)
+{
+    std::string d = designation;
+    d.resize(10, ' ');
+    StarDesignationTexts out;
+    const std::string greek = d.substr(3, 3);
+    for (const GreekLetter& g : kGreek) {
+        if (greek == g.abbreviation) {
+            out.Greek = g.letter;
+            out.name = g.name;
+            break;
+        }
+    }
+    const std::string flamsteed = Trim(d.substr(0, 3));
+    out.name = flamsteed + " " + out.name;
+    const std::string component = d[6] != ' ' ? std::string(" ") + d[6] : std::string();
+    const std::string constellation = d.substr(7, 3);
+    std::string tail = component + ", " + name;
+    for (const auto& cn : kConstellations) {
+        if (constellation == cn[0]) {
+            tail = component + " " + cn[1] + ", " + name;
+            break;
+        }
+    }
+    out.name += tail;
+    out.Pre = "Names: " + flamsteed;
+    out.Suf = tail;
+    out.plain = flamsteed + tail;
+    return out;
+}
+
+StarPageTexts ReadStarPage(AppState& s, int n)
+{
+    StarPageTexts out;
+    const std::string fullPath = StarFullPath(s);
+    if (!FileExists(fullPath)) {
+        ShowMessage("Could not open file " + fullPath);
+        return out;
+    }
+    FullStarRecord rec;
+    {
+        std::ifstream in(fullPath, std::ios::binary);
+        in.seekg(0, std::ios::end);
+        const std::int64_t size = in.tellg();
+        // Only records wholly inside the file: a number past its end shows nothing.
+        if (n < 1 || FullStarRecordOffset(n) + kFullStarRecordSize > size)
+            return out;
+        std::vector<std::uint8_t> bytes(kFullStarRecordSize);
+        in.seekg(FullStarRecordOffset(n));
+        in.read(reinterpret_cast<char*>(bytes.data()), kFullStarRecordSize);
+        if (!in)
+            return out;
+        BinaryReader r(std::move(bytes));
+        if (!ReadFullStarRecord(r, rec))
+            return out;
+    }
+    out.stNum = "SAO catalogue number: " + IntToStr(rec.number);
+
+    const std::string namePath = StarNamePath(s);
+    if (!FileExists(namePath)) {
+        ShowMessage("Could not open file " + namePath);
+        return out;
+    }
+    CurrentObjectRecord& c = s.CurrentObject;
+    c.name.clear();
+    BinaryReader names = BinaryReader::FromFile(namePath);
+    NameRecord nr;
+    for (int k = 0; k < kNameRecords; ++k) {
+        if (!names.seek(std::size_t(k) * kNameRecordSize) || !ReadNameRecord(names, nr))
+            break;
+        if (nr.number == rec.number) {
+            const StarDesignationTexts t = FormatStarDesignation(nr.designation, nr.name);
+            out.Pre = t.Pre;
+            out.Greek = t.Greek;
+            out.Suf = t.Suf;
+            c.name = t.name;
+            break;
+        }
+    }
+
+    c.ra = rec.ra;
+    c.pmRA = rec.pmRA;
+    out.stRApm = "Right ascension proper motion: " + FormatFloat("0.0000", rec.pmRA) + "\"/y";
+    c.dec = rec.dec;
+    c.pmDec = rec.pmDec;
+    out.stDECpm = "Declination proper motion:        " + FormatFloat("#0.0000##", rec.pmDec) + "\"/y";
+    c.magnitude = float(rec.magnitude) * 0.01f;
+    out.stType = "Spectral type: " + rec.spectral;
+    out.read = true;
+    return out;
+}
+
+std::string BodyName(const AppState& s, int body)
+{
+    if (body < 0 || body >= kBodySlots || (body != Sun && !s.Elements.HasBody(body)))
+        return {};
+    return Trim(s.Elements.records[std::size_t(body)].name);
+}
+
+void CenterViewOnObject(AppState& s, const StatusWriter& out)
+{
+    float ra = 0.0f, dec = 0.0f;
+    PositionOfDate(s, s.Settings.CurrentTime.julianDay, ra, dec);
+    float az = 0.0f, alt = 0.0f;
+    EquatorialToHorizon(ra, dec, s.LocalSiderealTime, s.Observer, az, alt);
+    s.View.Azimuth = az;
+    s.View.Elevation = alt;
+    UpdateViewTrig(s.View);
+    ShowReadouts(s, s.View.cx, s.View.cy, true, true, out);
+    GuardedRedrawSky(s, false);
+}
+
+} // namespace kestrune

@@ -1,0 +1,34 @@
+#pragma once
+// Picking: the object nearest to a pixel of the sky view among everything the view shows.
+
+#include <array>
+
+#include "app/app_state.h"
+
+namespace kestrune {
+
+// The best candidate of one category, by NumberSlot.
+struct PickCandidate {
+    bool found = false;
+    double distance = 0.0;   // squared differences of right ascension and declination, radians
+    int number = 0;
+    int extension = 0;
+};
+
+struct PickOutcome {
+    int category = FindRequest;   // the winner; FindRequest when no category had a candidate
+    std::array<PickCandidate, 9> best{};
+    int zone = 0;                 // the star zone searched
+};
+
+// The star zone of a position held at the star catalogue's equinox; a declination of -90 degrees
+// (or beyond) belongs to the last band, a right ascension of 2 pi to the last hour.
+int PickZone(float ra, float dec);
+
+// Finds the nearest candidate of every enabled category to pixel (x, y) and makes the winner the
+// current object: its category, its number and extension code, and the numbers of the other
+// categories' best candidates. With no candidate at all the category becomes FindRequest, so the
+// window opens on its search page.
+PickOutcome SelectNearestObject(AppState& s, int x, int y);
+
+} // namespace kestrune
