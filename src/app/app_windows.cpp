@@ -39,6 +39,10 @@ AppWindows CreateAppWindows(AppState& state)
         info->PickObject(x, y, main->Image()->mapToGlobal(QPoint(x, y)));
     };
     main->OnClockTick = [info] { info->ClockTick(); };
+    main->OnFindObject = [&state, info] {
+        state.CurrentObject.category = FindRequest;
+        info->OpenModal();
+    };
     return w;
 }
 

@@ -46,6 +46,7 @@ void TMainF::ConnectCommands()
     on("LoadSettings", &TMainF::LoadSettingsClick);
     on("LocationSet", &TMainF::LocationSetClick);
     on("About", &TMainF::AboutClick);
+    on("FindObject", &TMainF::FindObjectClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
     on("ViewPlanets", &TMainF::ViewPlanetsClick);
@@ -70,6 +71,8 @@ void TMainF::ConnectCommands()
     }
     if (auto* b = findChild<QPushButton*>("LegendBut"))
         connect(b, &QPushButton::clicked, this, [this] { LegendButClick(); });
+    if (auto* b = findChild<QPushButton*>("FindBut"))
+        connect(b, &QPushButton::clicked, this, [this] { FindObjectClick(); });
     if (auto* box = findChild<QComboBox*>("LocationBox"))
         connect(box, &QComboBox::activated, this, [this](int index) { LocationBoxChange(index); });
 }
@@ -199,6 +202,13 @@ void TMainF::LegendButClick()
 {
     Action("ViewLegend")->toggle();
     LegendClick();
+    image_->setFocus();
+}
+
+void TMainF::FindObjectClick()
+{
+    if (OnFindObject)
+        OnFindObject();
     image_->setFocus();
 }
 
