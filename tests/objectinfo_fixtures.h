@@ -3,6 +3,8 @@
 // objects of each deep-sky catalogue with their names, written with the layouts' own writers.
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <string>
@@ -31,6 +33,21 @@ public:
         AtomicReplace(path, w.str());
     }
     void Remove(const std::string& rel) const { DeleteFile(Root() + rel); }
+
+    // What the window needs to open: the Moon picture, an empty picture list and NoImage.bmp.
+    void WriteWindowFiles() const
+    {
+        BinaryWriter list;
+        WriteImageList(list, {});
+        Write(kImageListFile, list);
+        for (const char* rel : {"Planets/Bitmaps/Moon.bmp", "Images/NoImage.bmp"}) {
+            const std::string path = Root() + rel;
+            QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+            QImage image(16, 16, QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            image.save(QString::fromStdString(path), "BMP");
+        }
+    }
 
     // SAO 1..8 exist; record 9 is a number without a star; the file ends after it.
     void WriteStars() const

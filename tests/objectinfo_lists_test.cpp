@@ -11,6 +11,14 @@
 #include "platform/messages.h"
 #include "skyview/grid_layer.h"
 #include "skyview/highlight_layer.h"
+#include "objectinfo_fixtures.h"
+#include "objectinfo/forms/find_page.h"
+#include "objectinfo/forms/object_info_form.h"
+#include "objectinfo/forms/selections_page.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 
 using namespace kestrune;
 
@@ -237,4 +245,77 @@ TEST(ObjectLists, MakeCurrentAndRemoveKeepTheCurrentRowRight)
     EXPECT_FALSE(RemoveFromSelection(s->Lists, 2));
     EXPECT_FALSE(MakeCurrentFromSelection(*s, 5));
     EXPECT_EQ(s->Lists.Selection.size(), 2u);
+}
+
+TEST(ObjectLists, ListPageCommandsAndTheWindowButtons)
+{
+    testfix::ObjectData data;
+    data.WriteWindowFiles();
+    auto s = MakeSky();
+    s->Settings.ProgPath = data.Root();
+    MessageRecorder messages;
+    TObjectInfo info(*s);
+    TSelectionsPage& page = *info.Selections();
+    info.FindPage()->Activate(true);   // wires the window's buttons, as every opening does
+
+    SetObject(*s, MessierCategory, 42, 0, 0.1f, 0.4f, "Orion Nebula");
+    page.SyncWithCurrentObject();
+    EXPECT_TRUE(info.AddToListBut()->isEnabled());
+    info.AddToListBut()->click();
+    ASSERT_EQ(page.ObjList->count(), 1);
+    EXPECT_EQ(page.ObjList->item(0)->text(), "M 42, Orion Nebula");
+    EXPECT_FALSE(info.AddToListBut()->isEnabled());
+    EXPECT_EQ(info.ListPosition, 1);
+
+    // Highlighting an unlisted object lists it too.
+    SetObject(*s, IcCategory, 434, 0, -0.1f, 0.3f);
+    page.SyncWithCurrentObject();
+    info.HighlightBut()->click();
+    EXPECT_EQ(info.HighlightBut()->text(), "Remove Highlight");
+    ASSERT_EQ(page.ObjList->count(), 2);
+    EXPECT_EQ(page.ObjList->currentRow(), 1);
+    EXPECT_TRUE(info.Highlighted);
+    EXPECT_EQ(s->Lists.Highlights.size(), 1u);
+
+    // The list page disables "Add to Object List" and "Center View On" while it shows.
+    SetObject(*s, StarCategory, 5, 0, 0.2f, 0.5f);
+    page.SyncWithCurrentObject();
+    ASSERT_TRUE(info.AddToListBut()->isEnabled());
+    info.PageControl()->setCurrentWidget(&page);
+    EXPECT_FALSE(info.AddToListBut()->isEnabled());
+    EXPECT_FALSE(info.CenterBut()->isEnabled());
+    page.SelectionRowChosen(0);
+    EXPECT_EQ(info.HighlightBut()->text(), "Highlight");
+    EXPECT_TRUE(page.SelectBut->isEnabled());
+
+    // No row chosen: the commands do nothing.
+    page.ObjList->setCurrentRow(-1);
+    page.SelectButClick();
+    page.RemoveButClick();
+    EXPECT_EQ(page.ObjList->count(), 2);
+    EXPECT_EQ(s->CurrentObject.category, StarCategory);
+
+    // "Make Current" opens the object's page; the list page's buttons are back as they were, but
+    // the listed object cannot be added again.
+    page.ObjList->setCurrentRow(1);
+    page.SelectButClick();
+    EXPECT_EQ(s->CurrentObject.category, IcCategory);
+    EXPECT_EQ(s->CurrentObject.numberOf(IcCategory), 434);
+    EXPECT_EQ(info.ListPosition, 2);
+    EXPECT_TRUE(info.Highlighted);
+    EXPECT_EQ(info.HighlightBut()->text(), "Remove Highlight");
+    EXPECT_NE(info.PageControl()->currentWidget(), static_cast<QWidget*>(&page));
+    EXPECT_FALSE(info.AddToListBut()->isEnabled());
+    EXPECT_TRUE(info.CenterBut()->isEnabled());
+
+    // Removing the current object's row lets it be added again once the page is left.
+    info.PageControl()->setCurrentWidget(&page);
+    page.ObjList->setCurrentRow(1);
+    page.RemoveButClick();
+    EXPECT_EQ(page.ObjList->count(), 1);
+    EXPECT_EQ(info.ListPosition, 0);
+    info.PageControl()->setCurrentIndex(0);
+    EXPECT_TRUE(info.AddToListBut()->isEnabled());
+    EXPECT_EQ(s->Lists.Highlights.size(), 1u);   // its mark stays
+    EXPECT_TRUE(messages.texts().empty());
 }

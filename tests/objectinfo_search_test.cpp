@@ -7,6 +7,16 @@
 #include "objectinfo/search.h"
 #include "platform/messages.h"
 #include "objectinfo_fixtures.h"
+#include "objectinfo/forms/deepsky_page.h"
+#include "objectinfo/forms/find_page.h"
+#include "objectinfo/forms/object_info_form.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -204,4 +214,54 @@ TEST(ObjectSearch, AMissingNameFileKeepsThePreviousRows)
     messages.clear();
     EXPECT_FALSE(TextSearch(*s, Entry(MessierCategory), "   ", 5, rows));
     EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST(ObjectSearch, FindPageFindsByNumberAndByTextAndIgnoresEmptyRows)
+{
+    ObjectData data;
+    data.WriteWindowFiles();
+    auto s = StateOn(data);
+    MessageRecorder messages;
+    TObjectInfo info(*s);
+    TFindPage& page = *info.FindPage();
+    page.Activate(true);
+    EXPECT_EQ(page.SearchCat_->currentRow(), 2);
+    EXPECT_EQ(page.SearchCat_->count(), 9);
+    page.CenterOnFound->setChecked(false);
+
+    // A number past the catalogue is clamped; one the catalogue does not hold is reported.
+    page.SearchCat_->setCurrentRow(Entry(IcCategory));
+    page.FindNum_->setValue(9000);
+    page.FindByCatBtnClick();
+    EXPECT_EQ(page.FindNum_->value(), 5386);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"IC 5386 is not in the catalogue."});
+    EXPECT_EQ(s->CurrentObject.category, FindRequest);
+
+    page.SearchCat_->setCurrentRow(Entry(MessierCategory));
+    page.FindNum_->setValue(42);
+    page.FindByCatBtnClick();
+    EXPECT_EQ(s->CurrentObject.category, MessierCategory);
+    EXPECT_EQ(s->CurrentObject.numberOf(MessierCategory), 42);
+    EXPECT_EQ(info.OriginalCategory, MessierCategory);
+    EXPECT_EQ(info.PageControl()->currentWidget(), static_cast<QWidget*>(info.DeepSky()));
+
+    page.SearchCat_->setCurrentRow(Entry(RngcCategory));
+    page.SearchString_->setText("Orion");
+    page.NMatch_->setValue(4);
+    page.FindByStrBtnClick();
+    EXPECT_EQ(page.FoundList->count(), 50);
+    EXPECT_EQ(page.FoundList->item(0)->text(), "NGC 1976, Great Orion Nebula");
+    EXPECT_EQ(page.FoundList->item(1)->text(), "NGC 2099, Origami Cluster");
+    EXPECT_EQ(page.FoundList->item(2)->text(), "");
+    EXPECT_EQ(page.FoundList->item(4)->text(), " ");
+    EXPECT_TRUE(page.SearchIndicator->text().isEmpty());
+
+    // Rows without a result name no object.
+    page.FoundListClick(2);
+    page.FoundListClick(10);
+    EXPECT_EQ(s->CurrentObject.category, MessierCategory);
+    page.FoundListClick(0);
+    EXPECT_EQ(s->CurrentObject.category, RngcCategory);
+    EXPECT_EQ(s->CurrentObject.numberOf(RngcCategory), 1976);
+    EXPECT_EQ(info.OriginalCategory, RngcCategory);
 }
