@@ -43,19 +43,60 @@ std::string Trim(std::string_view s)
 
 char Upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
 
+// The score of MatchScore with the search text upper-cased once and the padded candidate built
+// in a buffer that is reused from one candidate to the next.
+class TextMatcher {
+public:
+    explicit TextMatcher(std::string_view search) : S_(search)
+    {
+        std::transform(S_.begin(), S_.end(), S_.begin(), Upper);
+    }
+
+    int Score(std::string_view candidate, std::string& C) const
+    {
+        const int n = int(S_.size());
+        if (n == 0)
+            return 0;
+        C.assign(std::size_t(n - 1), ' ');
+        for (char c : candidate)
+            C += Upper(c);
+        C.append(std::size_t(n - 1), ' ');
+        const int alignments = int(C.size()) - n;
+        int best = 0;
+        for (int a = 0; a <= alignments; ++a) {
+            const char* c = C.data() + a;
+            int run = 0;
+            for (int k = 0; k < n; ++k) {
+                if (S_[std::size_t(k)] == c[k]) {
+                    if (++run > best)
+                        best = run;
+                } else {
+                    run = 0;
+                }
+            }
+            if (run == n)
+                return n;
+        }
+        return best;
+    }
+
+private:
+    std::string S_;
+};
+
 // Keeps the best matches of one search. A candidate is considered only when it scores at least
 // the score of the last candidate that was; the row text is built only then.
 class MatchCollector {
 public:
-    MatchCollector(std::string text, int keep, SearchSlots& rows)
-        : text_(std::move(text)), keep_(keep), rows_(rows) {}
+    MatchCollector(const std::string& text, int keep, SearchSlots& rows)
+        : matcher_(text), keep_(keep), rows_(rows) {}
 
     template <class RowText>
     void Offer(int entry, int number, int extension, std::string_view candidate, RowText row)
     {
         if (candidate.empty())
             return;
-        const int score = MatchScore(text_, candidate);
+        const int score = matcher_.Score(candidate, buffer_);
         if (score <= 0 || score < threshold_)
             return;
         InsertMatch(rows_, SearchSlot{entry, number, extension, score, row()}, keep_);
@@ -63,7 +104,8 @@ public:
     }
 
 private:
-    std::string text_;
+    TextMatcher matcher_;
+    std::string buffer_;
     int keep_;
     int threshold_ = 0;
     SearchSlots& rows_;
@@ -336,33 +378,8 @@ bool CatalogueHasObject(const AppState& s, int entry, int number, int extension)
 
 int MatchScore(std::string_view search, std::string_view candidate)
 {
-    const int n = int(search.size());
-    if (n == 0)
-        return 0;
-    std::string S(search);
-    std::transform(S.begin(), S.end(), S.begin(), Upper);
-    std::string C(std::size_t(n - 1), ' ');
-    C.reserve(candidate.size() + 2 * std::size_t(n - 1));
-    for (char c : candidate)
-        C += Upper(c);
-    C.append(std::size_t(n - 1), ' ');
-    const int alignments = int(C.size()) - n;
-    int best = 0;
-    for (int a = 0; a <= alignments; ++a) {
-        const char* c = C.data() + a;
-        int run = 0;
-        for (int k = 0; k < n; ++k) {
-            if (S[std::size_t(k)] == c[k]) {
-                if (++run > best)
-                    best = run;
-            } else {
-                run = 0;
-            }
-        }
-        if (run == n)
-            return n;
-    }
-    return best;
+    std::string buffer;
+    return TextMatcher(search).Score(candidate, buffer);
 }
 
 void InsertMatch(SearchSlots& rows, SearchSlot result, int keep)
