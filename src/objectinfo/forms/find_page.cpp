@@ -72,8 +72,10 @@ TFindPage::TFindPage(AppState& state, TObjectInfo& info, QWidget* parent)
     SearchIndicator->setObjectName("SearchIndicator");
     SearchIndicator->setStyleSheet("font-weight: bold; color: red;");
 
+    SearchString_->setMinimumWidth(220);
     FoundList = new QListWidget(this);
     FoundList->setObjectName("FoundList");
+    FoundList->setMinimumWidth(360);
     for (int i = 0; i < kFoundRows; ++i)
         FoundList->addItem(" ");
     CenterOnFound = new QCheckBox("Center view on found object", this);
@@ -82,11 +84,13 @@ TFindPage::TFindPage(AppState& state, TObjectInfo& info, QWidget* parent)
 
     auto* byNumber = new QGroupBox("Find by catalogue number", this);
     auto* numberForm = new QFormLayout(byNumber);
+    numberForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     numberForm->addRow("Object number:", FindNum_);
     numberForm->addRow("Extension:", FindExt_);
     numberForm->addRow(FindByCatBtn);
     auto* byText = new QGroupBox("Find by name", this);
     auto* textForm = new QFormLayout(byText);
+    textForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     textForm->addRow("Number of best matches to show:", NMatch_);
     textForm->addRow("Search String:", SearchString_);
     auto* textButtons = new QHBoxLayout;
@@ -133,6 +137,11 @@ void TFindPage::Activate(bool first)
 {
     // The window's shared buttons exist once the window is built; the list feature owns them.
     info_.Selections()->ConnectWindowButtons();
+    // Nothing to list or highlight until an object is found.
+    if (state_.CurrentObject.category == FindRequest) {
+        info_.AddToListBut()->setEnabled(false);
+        info_.HighlightBut()->setEnabled(false);
+    }
     SearchIndicator->clear();
     if (first) {
         FindExt_->setCurrentIndex(0);

@@ -69,6 +69,7 @@ void TSelectionsPage::SyncWithCurrentObject()
     ConnectWindowButtons();
     ObjectLists& lists = state_.Lists;
     const int r = FindSelection(lists, state_.CurrentObject);
+    info_.HighlightBut()->setEnabled(true);
     if (r >= 0) {
         lists.CurrentListPosition = r + 1;
         lists.CurrentHighlighted = lists.Selection[std::size_t(r)].highlighted;
