@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
+#include "app/main_window.h"
 #include "objectinfo/search.h"
 #include "platform/messages.h"
 #include "objectinfo_fixtures.h"
@@ -11,7 +12,9 @@
 #include "objectinfo/forms/find_page.h"
 #include "objectinfo/forms/object_info_form.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -264,4 +267,21 @@ TEST(ObjectSearch, FindPageFindsByNumberAndByTextAndIgnoresEmptyRows)
     EXPECT_EQ(s->CurrentObject.category, RngcCategory);
     EXPECT_EQ(s->CurrentObject.numberOf(RngcCategory), 1976);
     EXPECT_EQ(info.OriginalCategory, RngcCategory);
+}
+
+TEST(ObjectSearch, FindAnObjectFromTheMenuItsShortcutAndTheToolBar)
+{
+    MessageRecorder messages;
+    AppState s;
+    TMainF w(s);
+    int opened = 0;
+    w.OnFindObject = [&] { ++opened; };
+    QAction* find = w.Action("FindObject");
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->shortcut(), QKeySequence(QKeySequence::Find));
+    find->trigger();
+    auto* button = w.findChild<QPushButton*>("FindBut");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(opened, 2);
 }
