@@ -428,3 +428,30 @@ TEST(Positions, GalileanSatelliteOrbitsJupiter)
     ComputeAllPositions(u, g, jd, ctx);
     EXPECT_NEAR(u.states[209].longitude, io.longitude, 1e-12);
 }
+
+// Geocentric ecliptic places of the Moon (mean equinox of date), computed once with the lunar
+// theory of Montenbruck and Pfleger's "Astronomy on the Personal Computer" (Brown's theory through
+// the Improved Lunar Ephemeris, as the astronomy-engine package implements it), at the same
+// Julian days taken as dynamical time.
+TEST(Positions, MoonAgreesWithAnIndependentLunarTheory)
+{
+    struct Place { double jd, lon, lat; };
+    const Place places[] = {
+        {2415020.50, 272.41261, 1.10836},  {2422000.25, 88.98985, -1.60486},
+        {2430000.50, 19.93169, -1.25969},  {2440587.50, 190.69217, -2.28744},
+        {2451545.00, 223.31891, 5.17092},  {2455197.50, 103.22796, 0.72417},
+        {2460000.50, 38.63940, 0.24773},   {2469807.50, 18.66041, 3.39179},
+        {2480000.75, 44.13073, -1.33150},  {2488069.50, 157.39967, 1.09241},
+    };
+    ElementTables t = SolarSystem();
+    for (const Place& p : places) {
+        PropagateAll(t, p.jd);
+        ComputeBodyPosition(t, Sun, p.jd);
+        ComputeBodyPosition(t, Moon, p.jd);
+        const BodyState& m = t.states[Moon];
+        const double dLon = std::remainder(m.longitude * 180.0 / M_PI - p.lon, 360.0) *
+                            std::cos(p.lat * M_PI / 180.0);
+        const double dLat = m.latitude * 180.0 / M_PI - p.lat;
+        EXPECT_LT(std::hypot(dLon, dLat), 0.06) << "JD " << p.jd;
+    }
+}

@@ -590,3 +590,60 @@ TEST(SatellitePlaces, SaturnGroupAgreesWithMeeusOnTheSky)
         EXPECT_LT(std::fabs(turn[5]), 10.0) << c.jd;
     }
 }
+
+namespace {
+
+// Io by the lower-accuracy method of Meeus's Astronomical Algorithms (ch. 44), which sees it one
+// light time earlier: west and north of Jupiter in Jupiter radii.
+void MeeusIo(double jd, double& west, double& north)
+{
+    const double d = jd - 2451545.0;
+    auto sn = [](double deg) { return std::sin(deg * kD); };
+    auto cs = [](double deg) { return std::cos(deg * kD); };
+    const double V = 172.74 + 0.00111588 * d;
+    const double M = 357.529 + 0.9856003 * d;
+    const double N = 20.020 + 0.0830853 * d + 0.329 * sn(V);
+    const double J = 66.115 + 0.9025179 * d - 0.329 * sn(V);
+    const double A = 1.915 * sn(M) + 0.020 * sn(2 * M);
+    const double B = 5.555 * sn(N) + 0.168 * sn(2 * N);
+    const double K = J + A - B;
+    const double R = 1.00014 - 0.01671 * cs(M) - 0.00014 * cs(2 * M);
+    const double r = 5.20872 - 0.25208 * cs(N) - 0.00611 * cs(2 * N);
+    const double delta = std::sqrt(r * r + R * R - 2 * r * R * cs(K));
+    const double psi = std::asin(R / delta * sn(K)) / kD;
+    const double lambda = 34.35 + 0.083091 * d + 0.329 * sn(V) + B;
+    const double DS = 3.12 * sn(lambda + 42.8);
+    const double DE = DS - 2.22 * sn(psi) * cs(lambda + 22) - 1.30 * (r - delta) / delta * sn(lambda - 100.5);
+    const double dt = d - delta / 173.0;
+    double u1 = 163.8069 + 203.4058646 * dt + psi - B;
+    const double u2 = 358.4140 + 101.2916335 * dt + psi - B;
+    u1 += 0.473 * sn(2 * (u1 - u2));
+    const double r1 = 5.9057 - 0.0244 * cs(2 * (u1 - u2));
+    west = r1 * sn(u1);
+    north = -r1 * cs(u1) * sn(DE);
+}
+
+} // namespace
+
+// With the light time on, Io stands where Meeus's method (which applies it) puts it; computed at
+// the moment itself it would be up to 0.7 Jupiter radii off.
+TEST(SatellitePlaces, IoIsSeenAtJupitersLightTime)
+{
+    const double jupiterRadius = 71492.0 / 6378.14;
+    for (double jd : {2448972.5, 2455000.3, 2459000.8, 2461400.1}) {
+        ElementTables t = SkyWithSatellites();
+        FrameState f;
+        PositionContext ctx;
+        ctx.currentJD = jd;
+        ctx.lightTime = true;
+        ASSERT_TRUE(BodyPosition(t, f, 209, jd, ctx));
+        const SkyOffset sky = OffsetFromPlanet(t, 209, 4);
+        double west = 0, north = 0;
+        MeeusIo(jd, west, north);
+        // Jupiter's equator leans on the sky: compare the distance from the planet and the side.
+        EXPECT_NEAR(std::hypot(sky.east, sky.north) / jupiterRadius, std::hypot(west, north), 0.05) << jd;
+        if (std::fabs(west) > 0.3) {
+            EXPECT_GT(-sky.east * west, 0.0) << jd;
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 
@@ -498,3 +499,101 @@ TEST_F(MkdataTest, ARebuildKeepsTheUsersFiles)
 }
 
 } // namespace
+
+// Places of epoch 2000.0 for fast-moving stars, the stars the Hipparcos cross identification
+// lacks, components with their own SAO numbers, and pairs seen as one star.
+TEST_F(MkdataTest, StarsStandAtTheirJ2000PlacesWithTheirComponents)
+{
+    const double arcsec = M_PI / 180 / 3600;
+    struct Place { int sao; double raH, decDeg; };
+    const Place places[] = {
+        {70919, 21 + 6 / 60.0 + 53.9434 / 3600.0, 38 + 44 / 60.0 + 57.898 / 3600.0},   // 61 Cyg A
+        {75151, 2 + 7 / 60.0 + 10.4057 / 3600.0, 23 + 27 / 60.0 + 44.703 / 3600.0},    // Hamal
+        {21133, 0 + 9 / 60.0 + 10.6851 / 3600.0, 59 + 8 / 60.0 + 59.212 / 3600.0},     // Caph
+    };
+    for (const Place& p : places) {
+        const FullStarRecord f = Full(p.sao);
+        EXPECT_LT(AngleBetween(f.ra, f.dec, p.raH * M_PI / 12, p.decDeg * M_PI / 180), 1.0 * arcsec) << p.sao;
+    }
+
+    // 17 Crateris: the cross identification misprints its HIP number as that of a star at +43.
+    const FullStarRecord crt = Full(179968);
+    EXPECT_LT(AngleBetween(crt.ra, crt.dec, 11.5379 * M_PI / 12, -29.2611 * M_PI / 180), 60 * arcsec);
+
+    auto names = Names();
+    // Bright stars that only the Bright Star Catalogue gives SAO numbers.
+    EXPECT_EQ(Full(252838).number, 252838);
+    EXPECT_EQ(names[252838].name, "Rigil Kentaurus");
+    // Gamma Virginis: two stars of 3.65 and 3.68 under one SAO number shine as one of 2.9.
+    EXPECT_NEAR(Full(138917).magnitude / 100.0, 2.9, 0.25);
+    // Gamma Leonis B has an SAO number of its own and is written beside A.
+    EXPECT_EQ(Full(81299).number, 81299);
+    EXPECT_NEAR(Full(81299).magnitude / 100.0, 3.6, 0.1);
+    EXPECT_EQ(names[81298].designation, " 41Gam1Leo");
+    // A component digit is kept: gamma-2 Velorum.
+    EXPECT_EQ(names[219504].designation, "   Gam2Vel");
+}
+
+namespace {
+
+// Whether a direction lies inside an outline (J2000, radians): the outline winds once around it
+// as seen from the point.
+bool Encloses(const std::vector<std::pair<double, double>>& outline, double ra, double dec)
+{
+    double turn = 0;
+    double last = 0;
+    bool first = true;
+    for (const auto& [vr, vd] : outline) {
+        // Bearing of the vertex from the point.
+        const double b = std::atan2(std::sin(vr - ra) * std::cos(vd),
+                                    std::cos(dec) * std::sin(vd) - std::sin(dec) * std::cos(vd) * std::cos(vr - ra));
+        if (!first) turn += std::remainder(b - last, 2 * M_PI);
+        last = b;
+        first = false;
+    }
+    return std::fabs(turn) > M_PI;
+}
+
+std::string Folded(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        if (std::isalpha(static_cast<unsigned char>(c))) out += char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+} // namespace
+
+TEST_F(MkdataTest, EveryConstellationLabelLiesInsideItsBoundary)
+{
+    // The named outlines of the source, J2000.
+    std::vector<std::pair<std::string, std::vector<std::pair<double, double>>>> outlines;
+    std::ifstream in("/usr/share/kstars/cbounds.dat");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == ':') { outlines.push_back({Folded(line.substr(1)), {}}); continue; }
+        std::istringstream is(line);
+        double ra, dec;
+        if (!outlines.empty() && (is >> ra >> dec)) outlines.back().second.emplace_back(ra * M_PI / 12, dec * M_PI / 180);
+    }
+    BinaryReader nr = Open("Constellations/CNames.dat");
+    std::set<std::string> seen;
+    for (int k = 0; k < kConstellationNames; ++k) {
+        ConstellationName n;
+        ASSERT_TRUE(ReadConstellationName(nr, n));
+        seen.insert(n.name);
+        const std::string name = Folded(n.name);
+        bool inside = false, known = false;
+        for (const auto& [outlineName, outline] : outlines) {
+            // "Serpens" is drawn in two parts; "Boötes" folds to "bootes" without its diaeresis.
+            if (outlineName.rfind(name.substr(0, 5), 0) != 0) continue;
+            known = true;
+            inside = inside || Encloses(outline, n.label.ra, n.label.dec);
+        }
+        EXPECT_TRUE(known) << n.name;
+        EXPECT_TRUE(inside) << n.name;
+    }
+    EXPECT_TRUE(seen.count("Vulpecula"));
+    EXPECT_TRUE(seen.count("Serpens"));
+}

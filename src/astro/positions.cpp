@@ -77,6 +77,18 @@ void PlanetPlace(ElementTables& t, FrameState& f, int index, double jd, const Po
     }
 }
 
+// A satellite is seen as it was when the light left its planet: at the planet's light time.
+void SatellitePlace(ElementTables& t, FrameState& f, int index, double jd, const PositionContext& ctx)
+{
+    double seen = jd;
+    if (ctx.lightTime) {
+        seen = jd - State(t, ParentOf(index)).distance * kLightTimeDaysPerAU;
+        PropagateBody(t, index, seen);
+    }
+    ComputeBodyPosition(t, index, seen);
+    GeocentricEquatorial(t, index, f, ctx);
+}
+
 void RefreshObliquity(FrameState& f, double jd)
 {
     if (std::fabs(jd - f.obliquityJD) > 1.0) {
@@ -166,11 +178,12 @@ void ComputeBodyPosition(ElementTables& tables, int index, double jd)
                        0.00099484 * std::sin(Mm - 2 * D + Msun) +
                        0.00092502 * std::sin(Mm + 2 * D) + 0.00080285 * std::sin(2 * D - Msun) +
                        0.00071558 * std::sin(Mm - Msun) - 0.00061086 * std::sin(D) -
-                       0.00054105 * std::sin(Mm + Msun) - 0.0002618 * std::sin(2 * F - 2 * D) +
+                       0.00054105 * std::sin(Mm + Msun) - 0.0002618 * std::sin(2 * F - 2 * D) -
                        0.00019199 * std::sin(Mm - 4 * D);
         s.latitude += -0.0030194 * std::sin(F - 2 * D) - 0.00095993 * std::sin(Mm - F - 2 * D) -
-                      0.00080285 * std::sin(Mm + F - 2 * D) + 0.00057596 * std::sin(F + 2 * D) +
-                      0.00029671 * std::sin(2 * Mm + F);
+                      0.00080285 * std::sin(Mm + F - 2 * D) + 0.00057596 * std::sin(F + 2 * D);
+        // No term in sin(2M' + F): the inclined orbit of the elements already carries it, and
+        // the term in sin(M' - 4D) is negative, as the lunar theories give it.
         s.distance += -0.58 * std::cos(Mm - 2 * D) - 0.46 * std::cos(2 * D);
         FromSpherical(s);
         break;
@@ -314,8 +327,7 @@ bool BodyPosition(ElementTables& tables, FrameState& frames, int index, double j
         if (ParentOf(index) >= tables.counts[0])
             return false;
         PlanetPlace(tables, frames, ParentOf(index), jd, ctx);
-        ComputeBodyPosition(tables, index, jd);
-        GeocentricEquatorial(tables, index, frames, ctx);
+        SatellitePlace(tables, frames, index, jd, ctx);
     }
     return true;
 }
@@ -336,6 +348,10 @@ void ComputeAllPositions(ElementTables& tables, FrameState& frames, double jd,
             // a satellite group without its planet has nothing to stand on
             if (g >= 2 && ParentOf(index) >= planets)
                 continue;
+            if (g >= 2) {
+                SatellitePlace(tables, frames, index, jd, ctx);
+                continue;
+            }
             ComputeBodyPosition(tables, index, jd);
             GeocentricEquatorial(tables, index, frames, ctx);
         }

@@ -33,9 +33,9 @@ void GeocentricEquatorial(ElementTables& tables, int index, FrameState& frames,
 
 // The one calling order for a single body at Julian day jd: obliquity when the day moved,
 // every element set propagated, the Sun, then the body (a satellite after its planet; a
-// planet again at its light time when ctx.lightTime is set). Its right ascension and
-// declination of date are then in states[index].longitude and .latitude. False for an index
-// that holds no body (nothing but the Sun is computed then).
+// planet again at its light time when ctx.lightTime is set, and a satellite at its planet's).
+// Its right ascension and declination of date are then in states[index].longitude and
+// .latitude. False for an index that holds no body (nothing but the Sun is computed then).
 bool BodyPosition(ElementTables& tables, FrameState& frames, int index, double jd,
                   const PositionContext& ctx);
 

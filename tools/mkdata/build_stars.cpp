@@ -50,20 +50,47 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
     std::vector<HipStar> hip = ReadHipparcosStars(src, diag);
     for (const auto& d : diag) report.add("  " + d);
 
+    // Figures join stars by HIP number: the brightest component stands for its star.
     StarPositions positions;
-    for (const auto& s : hip) positions.byHip.push_back({s.hip, {s.ra, s.dec}});
+    for (const auto& s : hip)
+        if (positions.byHip.empty() || positions.byHip.back().first != s.hip)
+            positions.byHip.push_back({s.hip, {s.ra, s.dec}});
 
-    // One star per SAO number: the brightest of the Hipparcos entries that carry it.
-    std::map<int, const HipStar*> bySao;
+    // One star per SAO number: the brightest of the Hipparcos entries that carry it. Components
+    // of one multiple star that share an SAO number are one star to the eye: they shine with
+    // their combined light.
+    std::map<int, HipStar> bySao;
+    std::map<int, double> flux;
+    std::size_t combined = 0, combinedHalf = 0;
     for (const auto& s : hip) {
         if (s.sao <= 0 || s.sao > kSaoNumbers) continue;
-        auto [it, fresh] = bySao.emplace(s.sao, &s);
-        if (!fresh && s.mag < it->second->mag) it->second = &s;
+        auto [it, fresh] = bySao.emplace(s.sao, s);
+        if (fresh) {
+            flux[s.sao] = std::pow(10.0, -0.4 * s.mag);
+        } else if (it->second.hip == s.hip) {
+            if (s.mag < it->second.mag) it->second = s;
+            flux[s.sao] += std::pow(10.0, -0.4 * s.mag);
+        } else if (s.mag < it->second.mag) {
+            it->second = s;
+            flux[s.sao] = std::pow(10.0, -0.4 * s.mag);
+        }
+    }
+    for (auto& [sao, s] : bySao) {
+        const double m = -2.5 * std::log10(flux[sao]);
+        if (Hundredths(m) != Hundredths(s.mag)) ++combined;
+        if (s.mag - m > 0.5) ++combinedHalf;
+        s.mag = Hundredths(m) / 100.0;   // as the files hold it, so the symbol matches the record
+    }
+    // The brightest entry of each HIP number carries the star's names.
+    std::map<int, int> leadOfHip;   // HIP -> SAO of its brightest written entry
+    for (const auto& [sao, s] : bySao) {
+        auto [it, fresh] = leadOfHip.emplace(s.hip, sao);
+        if (!fresh && s.mag < bySao[it->second].mag) it->second = sao;
     }
 
     // Zones, brightest first within each, so every limit step is a prefix of its zone.
     std::vector<std::vector<const HipStar*>> zones(kStarZones);
-    for (const auto& [sao, s] : bySao) zones[std::size_t(StarZoneOf(s->ra, s->dec))].push_back(s);
+    for (const auto& [sao, s] : bySao) zones[std::size_t(StarZoneOf(s.ra, s.dec))].push_back(&s);
     StarZoneCounts counts;
     BinaryWriter sorted;
     for (int z = 0; z < kStarZones; ++z) {
@@ -99,7 +126,7 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
         FullStarRecord r;
         auto it = bySao.find(n);
         if (it != bySao.end()) {
-            const HipStar& s = *it->second;
+            const HipStar& s = it->second;
             r.number = n;
             r.ra = float(s.ra);
             r.dec = float(s.dec);
@@ -121,22 +148,30 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
     struct Candidate { int rank; double mag; NameRecord rec; };
     std::vector<Candidate> cands;
     for (const auto& [sao, s] : bySao) {
-        auto d = names.designations.find(s->hip);
-        auto p = names.proper.find(s->hip);
+        const bool lead = leadOfHip[s.hip] == sao;
+        const char letter = ComponentLetter(s.component);
+        auto d = names.designations.find(s.hip);
+        auto p = lead ? names.proper.find(s.hip) : names.proper.end();
         if (d == names.designations.end() && p == names.proper.end()) continue;
+        // A designation that names a component belongs to it; the others to the whole star.
+        auto mine = [&](const StarDesignation& x) { return x.hipComponent == ' ' ? lead : x.hipComponent == letter; };
         const StarDesignation* bayer = nullptr;
         const StarDesignation* flam = nullptr;
         if (d != names.designations.end()) {
             for (const auto& x : d->second)
-                if (!x.greek.empty()) { bayer = &x; break; }
+                if (!x.greek.empty() && mine(x)) { bayer = &x; break; }
+            // "γ2 Vel" says more than "γ Vel" of the same star.
             for (const auto& x : d->second)
-                if (x.flamsteed > 0 && (!bayer || x.constellation == bayer->constellation)) { flam = &x; break; }
+                if (bayer && bayer->component == ' ' && x.greek == bayer->greek && x.component != ' ' && mine(x)) { bayer = &x; break; }
+            for (const auto& x : d->second)
+                if (x.flamsteed > 0 && mine(x) && (!bayer || x.constellation == bayer->constellation)) { flam = &x; break; }
         }
+        if (!bayer && !flam && p == names.proper.end()) continue;
         std::string con = bayer ? bayer->constellation : (flam ? flam->constellation : "");
         if (con == "Tau") con = "Trs";   // the program's constellation table spells Taurus so
         Candidate c;
         c.rank = p != names.proper.end() ? 0 : (bayer ? 1 : 2);
-        c.mag = s->mag;
+        c.mag = s.mag;
         c.rec.number = sao;
         c.rec.designation = MakeStarDesignation(flam ? flam->flamsteed : 0, bayer ? bayer->greek : "",
                                                 bayer ? bayer->component : ' ', con);
@@ -154,9 +189,16 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
     for (std::size_t k = cands.size(); k < std::size_t(kNameRecords); ++k) WriteNameRecord(nameFile, NameRecord{});
     WriteDataFile(root, "Catalogs/SAO/NAME_CROSSREF.DAT", nameFile.str());
 
+    // Stars the eye sees that no catalogue gives an SAO number stay out of the files.
+    std::string unnumbered;
+    for (const auto& s : hip)
+        if (s.sao <= 0 && s.mag < 6.0) unnumbered += " HIP " + std::to_string(s.hip) + std::string(1, ComponentLetter(s.component));
+    if (!unnumbered.empty()) report.add("  brighter than 6.0 without an SAO number:" + unnumbered);
+
     std::ostringstream os;
-    os << "Catalogs/SAO: " << hip.size() << " Hipparcos stars read, " << bySao.size()
-       << " SAO stars written; " << candidates << " with a name or designation, " << cands.size()
+    os << "Catalogs/SAO: " << hip.size() << " Hipparcos entries read, " << bySao.size()
+       << " SAO stars written (" << combined << " with the combined light of their components, " << combinedHalf
+       << " of them brighter by more than 0.5); " << candidates << " with a name or designation, " << cands.size()
        << " in NAME_CROSSREF.DAT";
     report.add(os.str());
     return positions;

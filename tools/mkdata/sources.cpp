@@ -1,5 +1,9 @@
 #include "sources.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,6 +18,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "catalogues/star_file.h"
 #include "platform/binary_io.h"
 
 namespace kestrune::mkdata {
@@ -299,7 +304,7 @@ int ColsOf(int band)
     return std::max(1, int(3600.0 * std::cos(decMid)));
 }
 
-void RefineMagnitudes(std::unordered_map<int, HipStar>& stars, const std::vector<KstarsMag>& ks,
+void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::vector<KstarsMag>& ks,
                       std::vector<std::string>& diagnostics)
 {
     std::unordered_map<long long, std::vector<std::size_t>> cells;
@@ -342,24 +347,89 @@ void RefineMagnitudes(std::unordered_map<int, HipStar>& stars, const std::vector
     diagnostics.push_back("magnitudes to 0.01 from kstars's catalogue for " + std::to_string(refined) + " stars");
 }
 
+// SAO numbers by HD number from the Yale Bright Star Catalogue, for the bright stars that the
+// Hipparcos cross identification gives no SAO number.
+std::unordered_map<int, int> ReadBrightStarSao(const std::string& path)
+{
+    std::unordered_map<int, int> out;
+    for (const auto& line : ReadLines(path)) {
+        auto q = line.rfind('"');
+        if (line.empty() || line[0] == '#' || q == std::string::npos) continue;
+        std::istringstream is(line.substr(q + 1));
+        int hr = 0, hd = 0, sao = 0;
+        if (is >> hr >> hd >> sao && hd > 0 && sao > 0) out.emplace(hd, sao);
+    }
+    return out;
+}
+
+// d3-celestial's Hipparcos stars: places for equinox and epoch 2000.0 to 0.0001 degree, by HIP.
+std::unordered_map<int, Vec> ReadJ2000Places(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) throw SourceError("cannot read " + path);
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonArray features = doc.object().value(QStringLiteral("features")).toArray();
+    if (features.isEmpty()) throw SourceError(path + ": no stars");
+    std::unordered_map<int, Vec> out;
+    out.reserve(std::size_t(features.size()));
+    for (const QJsonValue& v : features) {
+        const QJsonObject o = v.toObject();
+        const int hip = o.value(QStringLiteral("id")).toInt();
+        const QJsonArray c = o.value(QStringLiteral("geometry")).toObject().value(QStringLiteral("coordinates")).toArray();
+        if (hip > 0 && c.size() == 2) out.emplace(hip, FromRaDec(c[0].toDouble() * kDeg, c[1].toDouble() * kDeg));
+    }
+    return out;
+}
+
 } // namespace
+
+char ComponentLetter(int component)
+{
+    // The order of stellarium's component list (stars_hip_cids_0v0_0.cat).
+    static const char kLetters[] = " ABCDEFGHKNPRS";
+    return component >= 0 && component < int(sizeof kLetters) - 1 ? kLetters[component] : '?';
+}
 
 std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std::string>& diagnostics)
 {
     const std::string dir = src.stellarium + "/stars/default/";
 
-    // Cross identifications: HIP, (component), SAO, HD, HR.
-    std::unordered_map<int, std::pair<int, int>> ids;
+    // Cross identifications: HIP, (component), SAO, HD, HR; keyed by HIP and component letter.
+    const std::unordered_map<int, int> bscSao = ReadBrightStarSao(src.xplanet + "/stars/BSC");
+    auto key = [](int hip, char letter) { return (long long)hip * 256 + (unsigned char)letter; };
+    std::unordered_map<long long, std::pair<int, int>> ids;
+    std::size_t fromBsc = 0;
     for (const auto& line : ReadLines(dir + "cross-id.dat")) {
         if (line.empty() || line[0] == '#') continue;
         auto f = Split(line, '\t');
         if (f.size() < 4) continue;
         int hip = ToInt(f[0]);
         if (hip <= 0) continue;
-        auto& e = ids[hip];
-        if (e.first == 0) e.first = ToInt(f[2]);
-        if (e.second == 0) e.second = ToInt(f[3]);
+        const std::string comp = Trim(f[1]);
+        int sao = ToInt(f[2]);
+        const int hd = ToInt(f[3]);
+        // The file lists 17 Crateris (HD 100286/100287) under HIP 56820, a misprint of 56280:
+        // HIP 56820 is a tenth-magnitude star in Ursa Major.
+        if (hip == 56820 && (hd == 100286 || hd == 100287)) hip = 56280;
+        if (sao == 0 && hd > 0) {
+            auto b = bscSao.find(hd);
+            if (b != bscSao.end()) { sao = b->second; ++fromBsc; }
+        }
+        auto& e = ids[key(hip, comp.empty() ? ' ' : comp[0])];
+        if (e.first == 0) e.first = sao;
+        if (e.second == 0) e.second = hd;
     }
+    // A component takes its own line, else the line of its whole star.
+    auto idOf = [&](int hip, int component) -> const std::pair<int, int>* {
+        auto it = ids.find(key(hip, ComponentLetter(component)));
+        if (it == ids.end() || it->second.first == 0) {
+            auto whole = ids.find(key(hip, ' '));
+            if (whole != ids.end()) return &whole->second;
+        }
+        return it == ids.end() ? nullptr : &it->second;
+    };
+    diagnostics.push_back("SAO numbers from the Bright Star Catalogue for " + std::to_string(fromBsc) +
+                          " cross identifications that had none");
 
     std::unordered_map<int, std::pair<double, double>> pm;
     for (const auto& line : ReadLines(dir + "hip_pm.dat")) {
@@ -373,7 +443,24 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     // The list begins with an empty line: index 0 is "no type".
     auto hdPos = ReadKstarsPositionsByHD(src.kstars + "/unnamedstars.dat");
 
-    std::unordered_map<int, HipStar> byHip;
+    // Most places of the zone files are for epoch 2000.0, but some (61 Cyg, Hamal, Caph, ...) are
+    // Hipparcos places of about epoch 1991.25. A star that stands farther from its J2000 place
+    // than the reference's own 0.0001 degree, by about what it moved since 1991.25, takes the J2000
+    // place. Components other than the first stand apart from the one place the reference gives.
+    const std::unordered_map<int, Vec> j2000 = ReadJ2000Places(src.d3celestial + "/data/stars.14.json");
+    std::size_t moved = 0;
+    auto toEpoch2000 = [&](HipStar& h) {
+        const double shift = std::hypot(h.pmRA, h.pmDec) * (2000.0 - 1991.25) / 1000.0;   // arc seconds
+        if (h.component > 1 || shift < 0.7) return;
+        auto ref = j2000.find(h.hip);
+        if (ref == j2000.end()) return;
+        const double off = std::sqrt(Dist2(FromRaDec(h.ra, h.dec), ref->second)) * 206264.806;
+        if (off > 1.0 && off < shift + 2.0) {
+            ToRaDec(ref->second, h.ra, h.dec);
+            ++moved;
+        }
+    };
+    std::unordered_map<long long, HipStar> byHip;   // by HIP and component
     for (const char* name : {"stars_0_0v0_8.cat", "stars_1_0v0_8.cat", "stars_2_0v0_8.cat"}) {
         ZoneFile zf = ReadZoneFile(dir + name);
         std::vector<Vec> centres = TriangleCentres(zf.level);
@@ -384,9 +471,9 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
             const auto& zone = zf.zones[z];
             std::vector<std::pair<const ZoneStar*, Vec>> refs;
             for (const auto& s : zone) {
-                auto it = ids.find(s.hip);
-                if (it == ids.end()) continue;
-                auto p = hdPos.find(it->second.second);
+                const auto* id = idOf(s.hip, s.component);
+                if (!id) continue;
+                auto p = hdPos.find(id->second);
                 if (p != hdPos.end()) refs.emplace_back(&s, p->second);
                 if (refs.size() >= 12) break;
             }
@@ -415,20 +502,25 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
             for (const auto& s : zone) {
                 if (s.hip <= 0) continue;
                 double mag = (zf.magMin + s.mag * zf.magRange / zf.magSteps) / 1000.0;
-                auto it = byHip.find(s.hip);
-                if (it != byHip.end() && it->second.mag <= mag) continue;   // keep the brightest component
+                auto it = byHip.find(key(s.hip, char(s.component)));
+                if (it != byHip.end() && it->second.mag <= mag) continue;   // one entry per component
                 HipStar h;
                 h.hip = s.hip;
+                h.component = s.component;
                 ToRaDec(ZonePosition(c, axis, s.x0, s.x1), h.ra, h.dec);
                 h.mag = mag;
                 h.bv = s.bv * 0.035614 - 0.5132;   // the byte's scale, fitted against kstars's B-V
                 h.hasBV = true;
                 if (s.sp > 0 && std::size_t(s.sp) < spectra.size()) h.spectral = Trim(spectra[std::size_t(s.sp)]);
-                auto id = ids.find(s.hip);
-                if (id != ids.end()) { h.sao = id->second.first; h.hd = id->second.second; }
+                if (const auto* id = idOf(s.hip, s.component)) { h.sao = id->first; h.hd = id->second; }
                 auto m = pm.find(s.hip);
-                if (m != pm.end()) { h.pmRA = m->second.first; h.pmDec = m->second.second; h.hasPM = true; }
-                byHip[s.hip] = h;
+                if (m != pm.end()) {
+                    h.pmRA = m->second.first;
+                    h.pmDec = m->second.second;
+                    h.hasPM = true;
+                    toEpoch2000(h);
+                }
+                byHip[key(s.hip, char(s.component))] = h;
             }
         }
         std::sort(residuals.begin(), residuals.end());
@@ -440,11 +532,14 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
             if (residuals[residuals.size() / 2] > 1.0) throw SourceError(std::string(name) + ": zone geometry does not fit");
         }
     }
+    diagnostics.push_back("places of epoch 1991.25 moved to their J2000 places for " + std::to_string(moved) + " stars");
     RefineMagnitudes(byHip, ReadKstarsMagnitudes(src.kstars + "/stars.dat"), diagnostics);
     std::vector<HipStar> out;
     out.reserve(byHip.size());
     for (auto& entry : byHip) out.push_back(entry.second);
-    std::sort(out.begin(), out.end(), [](const HipStar& a, const HipStar& b) { return a.hip < b.hip; });
+    std::sort(out.begin(), out.end(), [](const HipStar& a, const HipStar& b) {
+        return a.hip < b.hip || (a.hip == b.hip && (a.mag < b.mag || (a.mag == b.mag && a.component < b.component)));
+    });
     return out;
 }
 
@@ -465,6 +560,7 @@ StarNames ReadStarNames(const SourcePaths& src)
         if (hip <= 0 || parts.size() < 2 || parts[1].size() != 3) continue;
         StarDesignation d;
         d.constellation = parts[1];
+        if (parts.size() >= 3 && parts[2].size() == 1) d.hipComponent = parts[2][0];
         const std::string& lead = parts[0];
         if (!lead.empty() && std::isdigit(static_cast<unsigned char>(lead[0]))) {
             bool digits = std::all_of(lead.begin(), lead.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
@@ -537,6 +633,10 @@ std::vector<ConstellationLabel> ReadConstellationLabels(const SourcePaths& src)
         char sign = line[6];
         int dd = ToInt(line.substr(7, 2)), dm = ToInt(line.substr(9, 2)), ds = ToInt(line.substr(11, 2));
         std::string abbr = Trim(line.substr(13, 3));
+        // Serpens is one constellation in two parts: its label stands in the Head, and the
+        // Tail's label would take the place of the last constellation.
+        if (abbr == "SCd") continue;
+        if (abbr == "SCp") abbr = "Ser";
         ConstellationLabel l;
         l.abbreviation = abbr;
         l.ra = (h + m / 60.0 + s / 3600.0) * 15.0 * kDeg;

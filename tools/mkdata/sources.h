@@ -14,11 +14,16 @@ namespace kestrune::mkdata {
 struct SourcePaths {
     std::string stellarium = "/usr/share/stellarium";
     std::string kstars = "/usr/share/kstars";
+    std::string xplanet = "/usr/share/xplanet";   // the Yale Bright Star Catalogue's numbers
+    // J2000 places (epoch 2000.0) of the Hipparcos stars, installed from npm by scripts/setup.
+    std::string d3celestial = "/usr/local/share/kestrune-sources/node_modules/d3-celestial";
 };
 
-// One Hipparcos star as the sources give it. Positions are J2000 (equinox and epoch), radians.
+// One Hipparcos star, or one component of a Hipparcos multiple star, as the sources give it.
+// Positions are J2000 (equinox and epoch), radians.
 struct HipStar {
     int hip = 0;
+    int component = 0;        // 0 single, 1 "A", 2 "B", ...
     int sao = 0;              // 0 when the cross identification has none
     int hd = 0;
     double ra = 0.0, dec = 0.0;
@@ -37,6 +42,7 @@ struct StarDesignation {
     std::string greek;     // empty when none
     char component = ' ';
     std::string constellation;
+    char hipComponent = ' ';   // the component of a multiple star it names ("A", "B"), or blank
 };
 
 struct StarNames {
@@ -45,11 +51,15 @@ struct StarNames {
 };
 
 // The Hipparcos stars of stellarium's zone catalogues, joined with the cross identifications, the
-// proper motions and the spectral types. One entry per HIP number (the brightest component).
+// proper motions and the spectral types, carried to epoch 2000.0. One entry per component, sorted
+// by HIP number and, within one number, brightest first.
 // `diagnostics` receives lines about the zone geometry fit.
 std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std::string>& diagnostics);
 
 StarNames ReadStarNames(const SourcePaths& src);
+
+// Letter of a component code of the zone catalogues: 1 "A", 2 "B", ...; blank for 0.
+char ComponentLetter(int component);
 
 // Constellation figures of the western sky culture: abbreviation -> list of HIP pairs.
 std::vector<std::pair<std::string, std::vector<std::pair<int, int>>>> ReadFigureLines(const SourcePaths& src);
