@@ -11,6 +11,7 @@
 #include <string>
 
 #include "builders.h"
+#include "deepsky_build.h"
 #include "platform/files.h"
 
 using namespace kestrune::mkdata;
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
         StarPositions stars = BuildStars(src, root, report);
         BuildConstellations(src, stars, root, report);
         BuildPictures(src, root, report);
+        BuildDeepSky(src, root, report);
         BuildElements(root, report);
         // The program rewrites these three files with the user's choices: a rebuilt data folder
         // keeps them when they are there already.
