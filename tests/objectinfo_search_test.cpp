@@ -8,6 +8,8 @@
 #include "objectinfo/search.h"
 #include "platform/messages.h"
 #include "objectinfo_fixtures.h"
+#include "test_support.h"
+#include "platform/files.h"
 #include "objectinfo/forms/deepsky_page.h"
 #include "objectinfo/forms/find_page.h"
 #include "objectinfo/forms/object_info_form.h"
@@ -284,4 +286,30 @@ TEST(ObjectSearch, FindAnObjectFromTheMenuItsShortcutAndTheToolBar)
     ASSERT_NE(button, nullptr);
     button->click();
     EXPECT_EQ(opened, 2);
+}
+
+TEST(ObjectSearch, RealDataFindsTheFamousOnes)
+{
+    const std::string root = BuildDataRoot();
+    if (!FileExists(root + kNamesFile) || !FileExists(root + kBarnardFile))
+        GTEST_SKIP() << "no deep-sky data folder";
+    AppState s;
+    s.Settings.ProgPath = root;
+    MessageRecorder messages;
+    struct Case { int category; const char* text; const char* first; };
+    const Case cases[] = {
+        {RngcCategory, "Andromeda", "NGC 224, "},
+        {MessierCategory, "Orion", "M 42, "},
+        {BarnardCategory, "Horsehead", "Barnard 33, "},
+        {StarCategory, "Betelgeuse", "SAO 113271, "},
+    };
+    for (const Case& c : cases) {
+        SearchSlots rows;
+        ASSERT_TRUE(TextSearch(s, Entry(c.category), c.text, 5, rows)) << c.text;
+        EXPECT_EQ(rows[0].text.rfind(c.first, 0), 0u) << c.text << ": " << rows[0].text;
+    }
+    EXPECT_TRUE(CatalogueHasObject(s, Entry(StarCategory), 113271, 0));
+    EXPECT_TRUE(CatalogueHasObject(s, Entry(RngcCategory), 224, 0));
+    EXPECT_TRUE(CatalogueHasObject(s, Entry(BarnardCategory), 33, 0));
+    EXPECT_TRUE(messages.texts().empty());
 }
