@@ -9,7 +9,9 @@
 
 #include "app/app_state.h"
 #include "catalogues/deepsky_files.h"
+#include "objectinfo/forms/deepsky_page.h"
 #include "objectinfo/forms/image_panel.h"
+#include "objectinfo/forms/object_info_form.h"
 #include "objectinfo/object_images.h"
 #include "objectinfo_fixtures.h"
 #include "platform/messages.h"
@@ -232,4 +234,47 @@ TEST(ObjectImages, PanelShowsThePictureOrNoImageAndTheEnlargedViewReportsAMissin
     ASSERT_TRUE(form.ShowFullImage("NGC-1976", data.Root() + "Images/wide.bmp"));
     EXPECT_EQ(form.windowTitle(), "NGC-1976");
     EXPECT_EQ(form.FImage->size(), QSize(200, 100));
+}
+
+TEST(ObjectImages, ClickingTheThumbnailFilesThePictureUnderThePagesNumbers)
+{
+    ObjectData data;
+    data.WriteWindowFiles();
+    const std::string chosen = data.Root() + "Images/orion.bmp";
+    WritePicture(chosen, 100, 200);
+    AppState s;
+    s.Settings.ProgPath = data.Root();
+    MessageRecorder messages;
+    TObjectInfo info(s);
+    TImagePanel& panel = *info.DeepSky()->ImagePanel();
+    std::string presetSeen = "unset";
+    panel.SetFileChooser([&](const std::string&, const std::string& preset) {
+        presetSeen = preset;
+        return chosen;
+    });
+    s.CurrentObject = Object(MessierCategory, 42);
+    s.CurrentObject.numberOf(RngcCategory) = 1976;
+    ASSERT_TRUE(panel.ShowObjectImages());
+    info.DeepSky()->ShowAsMes->setEnabled(true);
+    info.DeepSky()->ShowAsRNGC->setEnabled(true);
+    panel.ChooseObjectImage();
+    EXPECT_EQ(presetSeen, "");   // nothing shown yet
+    std::vector<ImageRecord> list = ReadList(data);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].messier, 42);
+    EXPECT_EQ(list[0].rngc, 1976);
+    EXPECT_EQ(list[0].ic, 0);
+    EXPECT_EQ(list[0].otherCategory, 0);
+    EXPECT_EQ(list[0].file, "orion.bmp");
+    EXPECT_TRUE(panel.Image().shown);
+    EXPECT_EQ(panel.OImage->geometry(), QRect(48, 2, 55, 110));
+    // A second choice offers the picture shown and replaces the record.
+    panel.ChooseObjectImage();
+    EXPECT_EQ(presetSeen, chosen);
+    EXPECT_EQ(ReadList(data).size(), 1u);
+    // A cancelled dialog changes nothing.
+    panel.SetFileChooser([](const std::string&, const std::string&) { return std::string(); });
+    panel.ChooseObjectImage();
+    EXPECT_EQ(ReadList(data).size(), 1u);
+    EXPECT_TRUE(messages.texts().empty());
 }

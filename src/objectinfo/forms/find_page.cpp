@@ -194,6 +194,7 @@ void TFindPage::FindByStrBtnClick()
             const std::string& row = results_[std::size_t(i)].text;
             FoundList->item(i)->setText(i < keep ? QString::fromStdString(row) : QString(" "));
         }
+        FoundList->setCurrentRow(-1);
         FoundList->scrollToTop();
     }
     SearchIndicator->clear();
