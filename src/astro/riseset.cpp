@@ -159,13 +159,28 @@ PhaseMagnitude PhaseAndMagnitude(const ElementTables& tables, int index)
     return out;
 }
 
+void PoleOfDate(const ElementRecord& rec, double jd, double& ra, double& dec)
+{
+    const double days = jd - rec.epoch;
+    SkyVector pole{1.0f, static_cast<float>(rec.value(7) + rec.rate(7) * days),
+                   static_cast<float>(rec.value(6) + rec.rate(6) * days)};
+    SphericalToVector(pole);
+    PrecessionCache cache;
+    PrecessVector(pole, jd, kJ2000Epoch, cache);
+    VectorToSpherical(pole);
+    dec = pole.y;
+    ra = NormalizeAngle(static_cast<double>(pole.z));
+}
+
 bool SetupPlanetDisk(const ElementTables& tables, int index, double jd, DiskOrientation& disk)
 {
     if (index < 0 || index >= kBodySlots)
         return true;
     const ElementRecord& rec = tables.records[static_cast<std::size_t>(index)];
     const BodyState& b = tables.states[static_cast<std::size_t>(index)];
-    const double a0 = rec.value(6), d0 = rec.value(7), W0 = rec.value(8), W1 = rec.rate(8);
+    const double W0 = rec.value(8), W1 = rec.rate(8);
+    double a0, d0;
+    PoleOfDate(rec, jd, a0, d0);
     const double a = b.longitude, d = b.latitude;
     const double sinD = -std::sin(d0) * std::sin(d) - std::cos(d0) * std::cos(d) * std::cos(a0 - a);
     const double cosD = std::sqrt(std::max(0.0, 1.0 - sinD * sinD));

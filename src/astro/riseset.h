@@ -36,6 +36,10 @@ struct DiskOrientation {
     bool prograde = true;            // rate of the prime meridian > 0
 };
 
+// The pole of a body's record (right ascension and declination on the J2000 equator, with
+// their rates) carried to the mean equator and equinox of jd, where the body's place is given.
+void PoleOfDate(const ElementRecord& rec, double jd, double& ra, double& dec);
+
 bool SetupPlanetDisk(const ElementTables& tables, int index, double jd, DiskOrientation& disk);
 
 // Planetographic longitude and latitude to offsets (u, v) on a disk of radius s; returns

@@ -213,6 +213,14 @@ StarDesignationTexts FormatStarDesignation(const std::string& designation, const
     return out;
 }
 
+StarDesignationTexts FormatStarDesignation(const std::string& designation, const std::string& name,
+                                           CurrentObjectRecord& current)
+{
+    StarDesignationTexts t = FormatStarDesignation(designation, name);
+    current.name = t.name;
+    return t;
+}
+
 StarPageTexts ReadStarPage(AppState& s, int n)
 {
     StarPageTexts out;
@@ -253,11 +261,10 @@ StarPageTexts ReadStarPage(AppState& s, int n)
         if (!names.seek(std::size_t(k) * kNameRecordSize) || !ReadNameRecord(names, nr))
             break;
         if (nr.number == rec.number) {
-            const StarDesignationTexts t = FormatStarDesignation(nr.designation, nr.name);
+            const StarDesignationTexts t = FormatStarDesignation(nr.designation, nr.name, c);
             out.Pre = t.Pre;
             out.Greek = t.Greek;
             out.Suf = t.Suf;
-            c.name = t.name;
             break;
         }
     }

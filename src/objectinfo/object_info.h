@@ -41,6 +41,9 @@ struct StarDesignationTexts {
     std::string name;    // the name text of the current object
 };
 StarDesignationTexts FormatStarDesignation(const std::string& designation, const std::string& name);
+// The same, making `name` the current object's name text (the search's use).
+StarDesignationTexts FormatStarDesignation(const std::string& designation, const std::string& name,
+                                           CurrentObjectRecord& current);
 
 // The star page's own fields (the timed ones come from ComputeTimedFields).
 struct StarPageTexts {

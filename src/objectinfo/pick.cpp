@@ -118,7 +118,9 @@ PickOutcome SelectNearestObject(AppState& s, int x, int y)
     ScreenToSky(MakeProjectionContext(s.View, s.Observer, s.Settings.Projection,
                                       s.LocalSiderealTime, s.Settings.HorizonMask),
                 x, y, s.Settings.R0, s.View.cx, s.View.cy, dec, ra);
-    // The star table is held at the date; its zones are those of the catalogue's equinox.
+    // The star table is held at the date, grouped in the zones of the catalogue's equinox: the
+    // zone comes from the cursor carried back to that equinox, the distances from the cursor
+    // itself, in the frame the stars are held and drawn in.
     float ra1 = ra, dec1 = dec;
     const double starEpoch = s.Frames.EpochOf(kStarSet) != 0.0 ? s.Frames.EpochOf(kStarSet) : kJ2000Epoch;
     if (s.Frames.PrecessionTarget != 0.0)
@@ -133,7 +135,7 @@ PickOutcome SelectNearestObject(AppState& s, int x, int y)
         const int m = StarLimitStep(set.MaxStarMag);
         const int count = std::min({st.count, int(st.ra.size()), int(st.dec.size()), int(st.number.size())});
         const int end = std::min(zt.ZoneEnd(m, zone), count);
-        Nearest near{out.best[NumberSlot(StarCategory)], ra1, dec1};
+        Nearest near{out.best[NumberSlot(StarCategory)], ra, dec};
         for (int i = std::max(zt.ZoneBegin(m, zone), 0); i < end; ++i)
             near.Offer(st.ra[std::size_t(i)], st.dec[std::size_t(i)], st.number[std::size_t(i)]);
     }

@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
@@ -40,6 +42,9 @@ TObjectInfo::TObjectInfo(AppState& state, QWidget* parent) : QDialog(parent), st
 
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName("PageControl");
+    // Every tab readable at once: no scroll arrows, no shortened captions.
+    pageControl_->tabBar()->setUsesScrollButtons(false);
+    pageControl_->tabBar()->setElideMode(Qt::ElideNone);
     deepSky_ = new TDeepSkyPage(state, *this, pageControl_);
     starPage_ = new TStarPage(state, *this, pageControl_);
     planetPage_ = new TPlanetPage(state, *this, pageControl_);
@@ -90,43 +95,68 @@ void TObjectInfo::PickObject(int x, int y, std::optional<QPoint> anchor)
 
 int TObjectInfo::OpenModal(std::optional<QPoint> anchor)
 {
-    adjustSize();
-    const QSize size = sizeHint().expandedTo(minimumSizeHint());
-    QScreen* screen = anchor ? QGuiApplication::screenAt(*anchor) : nullptr;
+    pendingAnchor_ = anchor;
+    return exec();
+}
+
+void TObjectInfo::PlaceBeside(const QPoint& p)
+{
+    const QSize size = frameGeometry().size().expandedTo(this->size());
+    QScreen* screen = QGuiApplication::screenAt(p);
     if (!screen)
         screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen && anchor) {
-        // Beside the picked point, on the side of the screen with more room.
-        const QRect area = screen->availableGeometry();
-        const QPoint p = *anchor;
-        int left = p.x() < area.center().x() ? std::max(p.x() + kMargin, area.right() - size.width() - kMargin)
-                                             : std::min(p.x() - kMargin - size.width(), area.left() + kMargin);
-        left = std::clamp(left, area.left(), std::max(area.left(), area.right() - size.width()));
-        int top = std::clamp(p.y() - size.height() / 2, area.top(),
-                             std::max(area.top(), area.bottom() - size.height()));
-        // Too wide to stand beside it: above or below instead.
-        if (QRect(QPoint(left, top), size).adjusted(-kMargin, -kMargin, kMargin, kMargin).contains(p))
-            top = p.y() < area.center().y() ? std::min(p.y() + kMargin, area.bottom() - size.height())
-                                            : std::max(p.y() - kMargin - size.height(), area.top());
-        move(left, top);
-    }
-    return exec();
+    if (!screen)
+        return;
+    // Beside the picked point, on the side of the screen with more room.
+    const QRect area = screen->availableGeometry();
+    int left = p.x() < area.center().x() ? std::max(p.x() + kMargin, area.right() - size.width() - kMargin)
+                                         : std::min(p.x() - kMargin - size.width(), area.left() + kMargin);
+    left = std::clamp(left, area.left(), std::max(area.left(), area.right() - size.width()));
+    int top = std::clamp(p.y() - size.height() / 2, area.top(),
+                         std::max(area.top(), area.bottom() - size.height()));
+    // Too wide to stand beside it: above or below instead.
+    if (QRect(QPoint(left, top), size).adjusted(-kMargin, -kMargin, kMargin, kMargin).contains(p))
+        top = p.y() < area.center().y() ? std::min(p.y() + kMargin, area.bottom() - size.height())
+                                        : std::max(p.y() - kMargin - size.height(), area.top());
+    move(left, top);
 }
 
 void TObjectInfo::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormActivate();
+    if (event->spontaneous())
+        return;
+    FormActivate();
+    // The filled pages and the tab bar (which lays itself out when it is shown, after this)
+    // decide the size, so that no text is cut: size and place the window once they have.
+    QTimer::singleShot(0, this, [this] { FitAndPlace(); });
+}
+
+void TObjectInfo::done(int result)
+{
+    // However the window closes, the planet view's resolution is kept.
+    state_.Settings.PlanetResolution = static_cast<float>(planetPage_->ViewPanel()->Resolution());
+    QDialog::done(result);
+}
+
+void TObjectInfo::FitAndPlace()
+{
+    // The page control's hint knows the whole tab bar and the filled pages; the window's own
+    // layout may still hold the hint from before they were filled.
+    pageControl_->setMinimumSize(pageControl_->sizeHint());
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
+    if (pendingAnchor_)
+        PlaceBeside(*pendingAnchor_);
+    pendingAnchor_.reset();
 }
 
 void TObjectInfo::FormActivate()
 {
-    const std::string moon = state_.Settings.ProgPath + "Planets/Bitmaps/Moon.bmp";
-    if (!FileExists(moon)) {
-        ShowMessage("Could not open file " + moon);
+    // A fresh planet picture, the resolution setting and the Moon's photograph; without the
+    // photograph the pages stay as they were.
+    if (!planetPage_->ViewPanel()->Activate())
         return;
-    }
     findPage_->Activate(firstActivation_);
     firstActivation_ = false;
     deepSky_->ImagePanel()->ClearImageShown();

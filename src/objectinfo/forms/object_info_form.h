@@ -72,9 +72,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
 private:
     void ShowDeepSkyCategory(int category);
+    void PlaceBeside(const QPoint& globalPoint);
+    void FitAndPlace();
 
     AppState& state_;
     QTabWidget* pageControl_ = nullptr;
@@ -89,6 +92,7 @@ private:
     QPushButton* okBut_ = nullptr;
     double timedJD_ = 0.0;
     bool firstActivation_ = true;
+    std::optional<QPoint> pendingAnchor_;
 };
 
 } // namespace kestrune

@@ -1,0 +1,324 @@
+// Picking on a small sky held in memory: a few stars in two zones, bodies and deep-sky tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/app_state_astro.h"
+#include "objectinfo/pick.h"
+#include "platform/files.h"
+#include "skyview/grid_layer.h"
+#include "test_support.h"
+
+using namespace kestrune;
+
+namespace {
+
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+class PickSky : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        s = std::make_unique<AppState>();
+        AppSettings& set = s->Settings;
+        set.Projection = Stereographic;
+        set.R0 = 600.0f;
+        set.HorizonMask = false;
+        set.MaxStarMag = 600;
+        set.ShowStars = set.ShowPlanets = set.ShowDeepSky = true;
+        set.UseCat.fill(true);
+        set.ShowObjects.fill(true);
+        s->Observer.latitude = 50.0f * kDeg;
+        UpdateObserverTrig(s->Observer);
+        s->View.W = 800;
+        s->View.H = 600;
+        s->View.cx = 400;
+        s->View.cy = 300;
+        s->View.Azimuth = 0.0f;       // south
+        s->View.Elevation = 30.0f * kDeg;
+        UpdateViewTrig(s->View);
+        s->LocalSiderealTime = 90.0f * kDeg;   // 6h on the meridian
+        // Stars held at their own equinox: no precession between the table and the picks.
+        s->Frames.PrecessionTarget = 0.0;
+        s->Elements.counts = {2, 1, 0, 0, 0};
+        // Bodies far away unless a test moves them.
+        for (int b : {0, 1, 100})
+            PlaceBody(b, 0.0f, -80.0f * kDeg);
+    }
+
+    // Stars of one zone, in load order; zones must be added in ascending order.
+    void AddStars(int zone, std::initializer_list<std::tuple<int, float, float>> stars)
+    {
+        StarRecord& st = s->Stars.Loaded;
+        StarZoneTable& zt = s->Stars.Zones;
+        const int m = StarLimitStep(s->Settings.MaxStarMag);
+        for (auto [number, ra, dec] : stars) {
+            st.ra.push_back(ra);
+            st.dec.push_back(dec);
+            st.number.push_back(number);
+            st.code.push_back(0);
+            ++st.count;
+        }
+        zt.count[m][zone] = int16_t(zt.count[m][zone] + int(stars.size()));
+        for (int z = 0; z < kStarZones; ++z)
+            zt.cum[m][z] = (z ? zt.cum[m][z - 1] : 0) + zt.count[m][z];
+    }
+
+    void PlaceBody(int b, float ra, float dec)
+    {
+        s->Elements.states[std::size_t(b)].longitude = ra;
+        s->Elements.states[std::size_t(b)].latitude = dec;
+    }
+
+    // A zone-ordered table with all its objects in one zone.
+    void ZoneTable(int cat, int zone, std::vector<DeepSkyObject> objects)
+    {
+        DeepSkyTable& t = s->DeepSky.Cat[std::size_t(cat)];
+        t.loaded = true;
+        t.objects = std::move(objects);
+        t.zoneStart.assign(kDeepSkyZones + 1, 0);
+        for (int z = zone + 1; z <= kDeepSkyZones; ++z)
+            t.zoneStart[std::size_t(z)] = int(t.objects.size());
+    }
+    void ListTable(int cat, std::vector<DeepSkyObject> objects)
+    {
+        DeepSkyTable& t = s->DeepSky.Cat[std::size_t(cat)];
+        t.loaded = true;
+        t.objects = std::move(objects);
+        t.zoneStart.clear();
+    }
+
+    static DeepSkyObject Object(int number, float ra, float dec, int extension = 0)
+    {
+        DeepSkyObject o;
+        o.number = number;
+        o.ra = ra;
+        o.dec = dec;
+        o.extension = extension;
+        return o;
+    }
+
+    // The pixel where the sky view draws (ra, dec).
+    void PixelOf(float ra, float dec, int& x, int& y)
+    {
+        SkyToScreen(MakeSkyProjection(*s), dec, ra, s->Settings.R0, s->View.cx, s->View.cy, true, x, y);
+    }
+    PickOutcome PickAt(float ra, float dec)
+    {
+        int x = 0, y = 0;
+        PixelOf(ra, dec, x, y);
+        return SelectNearestObject(*s, x, y);
+    }
+
+    std::unique_ptr<AppState> s;
+};
+
+// Zone of a position: 18 * hour + band.
+int Zone(float ra, float dec) { return PickZone(ra, dec); }
+
+} // namespace
+
+TEST_F(PickSky, NearestOfEachCategoryWinsAtItsPixel)
+{
+    const float ra = 80.0f * kDeg, dec = 15.0f * kDeg;   // zone 5h, band 7: 75..90, 10..20 deg
+    const int zone = Zone(ra, dec);
+    AddStars(zone, {{1001, ra, dec}, {1002, ra + 4 * kDeg, dec - 3 * kDeg}});
+    PlaceBody(1, ra + 7 * kDeg, dec + 3 * kDeg);
+    ZoneTable(RngcCat, zone, {Object(2022, ra - 3 * kDeg, dec + 4 * kDeg, 2)});
+    ListTable(MessierCat, {Object(0, 0.0f, -60 * kDeg), Object(0, ra + 1 * kDeg, dec + 4.5f * kDeg)});
+
+    struct Case {
+        float dra, ddec;
+        int category, number, extension;
+    } cases[] = {
+        {0, 0, StarCategory, 1001, 0},
+        {4, -3, StarCategory, 1002, 0},
+        {7, 3, PlanetCategory, 1, 0},
+        {-3, 4, RngcCategory, 2022, 2},
+        {1, 4.5f, MessierCategory, 2, 0},   // Messier numbers are index + 1; no suffix after RNGC
+    };
+    for (const Case& c : cases) {
+        const PickOutcome out = PickAt(ra + c.dra * kDeg, dec + c.ddec * kDeg);
+        EXPECT_EQ(out.category, c.category) << c.dra << " " << c.ddec << " zone " << out.zone;
+        EXPECT_EQ(s->CurrentObject.category, c.category);
+        EXPECT_EQ(s->CurrentObject.numberOf(c.category), c.number);
+        EXPECT_EQ(s->CurrentObject.extension, c.extension);
+    }
+    // Every searched category's nearest is recorded, not only the winner's.
+    PickAt(ra, dec);
+    EXPECT_EQ(s->CurrentObject.numberOf(PlanetCategory), 1);
+    EXPECT_EQ(s->CurrentObject.numberOf(RngcCategory), 2022);
+}
+
+TEST_F(PickSky, EqualDistancesGoToTheEarlierCategory)
+{
+    const float ra = 88.0f * kDeg, dec = 15.0f * kDeg;
+    const int zone = Zone(ra, dec);
+    AddStars(zone, {{1001, ra, dec}});
+    PlaceBody(1, ra, dec);
+    ZoneTable(RngcCat, zone, {Object(2022, ra, dec)});
+    ListTable(MessierCat, {Object(0, ra, dec)});
+
+    EXPECT_EQ(PickAt(ra, dec).category, StarCategory);
+    s->Settings.ShowStars = false;
+    EXPECT_EQ(PickAt(ra, dec).category, PlanetCategory);
+    s->Settings.ShowPlanets = false;
+    EXPECT_EQ(PickAt(ra, dec).category, RngcCategory);
+    s->Settings.UseCat[RngcCat] = false;
+    EXPECT_EQ(PickAt(ra, dec).category, MessierCategory);
+}
+
+TEST_F(PickSky, OnlyTheCursorsZoneOffersStars)
+{
+    // The cursor just inside band 7 (above +10 degrees); a star just across the band edge is
+    // nearer than the one of the cursor's own zone, which still wins.
+    const float ra = 80.0f * kDeg;
+    const int below = Zone(ra, 9.9f * kDeg), own = Zone(ra, 10.3f * kDeg);
+    ASSERT_EQ(own + 1, below);
+    AddStars(own, {{1, ra, 16.0f * kDeg}});
+    AddStars(below, {{2, ra, 9.9f * kDeg}});
+    s->Settings.ShowPlanets = s->Settings.ShowDeepSky = false;
+    const PickOutcome out = PickAt(ra, 10.3f * kDeg);
+    EXPECT_EQ(out.zone, own);
+    EXPECT_EQ(s->CurrentObject.numberOf(StarCategory), 1);
+}
+
+TEST_F(PickSky, FarCandidatesStillWinAndDistancesIgnoreCosDec)
+{
+    // No search radius: with only the Sun far away, the Sun is picked.
+    PlaceBody(0, 200.0f * kDeg, -10.0f * kDeg);
+    s->Settings.ShowStars = s->Settings.ShowDeepSky = false;
+    EXPECT_EQ(PickAt(88 * kDeg, 15 * kDeg).category, PlanetCategory);
+    EXPECT_EQ(s->CurrentObject.numberOf(PlanetCategory), 0);
+
+    // Near the pole 12 degrees of right ascension are 1 degree on the sky, yet the star
+    // 3 degrees away in declination wins (12^2 > 3^2).
+    s->Settings.ShowStars = true;
+    s->Settings.ShowPlanets = false;
+    const float ra = 32 * kDeg, dec = 85.2f * kDeg;
+    const int zone = Zone(ra, dec);
+    ASSERT_EQ(zone, Zone(ra + 12 * kDeg, dec));
+    AddStars(zone, {{7, ra + 12 * kDeg, dec}, {8, ra, dec + 3 * kDeg}});
+    s->View.Elevation = 50.0f * kDeg;
+    s->View.Azimuth = 3.14159265f;   // north
+    UpdateViewTrig(s->View);
+    PickAt(ra, dec);
+    EXPECT_EQ(s->CurrentObject.numberOf(StarCategory), 8);
+}
+
+TEST_F(PickSky, DisplayFlagsAndObjectTypesLimitTheDeepSkyCandidates)
+{
+    const float ra = 88.0f * kDeg, dec = 15.0f * kDeg;
+    const int zone = Zone(ra, dec);
+    DeepSkyObject hidden = Object(10, ra, dec);
+    hidden.draw = false;
+    ZoneTable(RngcCat, zone, {hidden, Object(11, ra + 5 * kDeg, dec)});
+    ZoneTable(LyndCat, zone, {Object(1600, ra + 1 * kDeg, dec)});
+    ListTable(BarnardCat, {Object(33, ra + 2 * kDeg, dec, 1)});
+    s->Settings.ShowStars = s->Settings.ShowPlanets = false;
+
+    PickAt(ra, dec);
+    EXPECT_EQ(s->CurrentObject.category, LyndCategory);
+    EXPECT_EQ(s->CurrentObject.numberOf(RngcCategory), 11);
+    s->Settings.ShowObjects[kDarkNebulaType] = false;   // dark nebulae hidden: Lynd and Barnard out
+    EXPECT_EQ(PickAt(ra, dec).category, RngcCategory);
+    s->Settings.ShowObjects[kDarkNebulaType] = true;
+    s->Settings.UseCat[LyndCat] = false;
+    PickAt(ra, dec);
+    EXPECT_EQ(s->CurrentObject.category, BarnardCategory);
+    EXPECT_EQ(s->CurrentObject.extension, 1);
+}
+
+TEST_F(PickSky, NoCandidateAtAllAsksForTheSearchPage)
+{
+    s->Settings.ShowStars = s->Settings.ShowPlanets = s->Settings.ShowDeepSky = false;
+    s->CurrentObject.category = StarCategory;
+    EXPECT_EQ(PickAt(88 * kDeg, 15 * kDeg).category, FindRequest);
+    EXPECT_EQ(s->CurrentObject.category, FindRequest);
+    // Stars shown but none in the zone, and no catalogue loaded: the same.
+    s->Settings.ShowStars = s->Settings.ShowDeepSky = true;
+    EXPECT_EQ(PickAt(88 * kDeg, 15 * kDeg).category, FindRequest);
+}
+
+TEST_F(PickSky, StarsHeldAtTheDateAreMeasuredAtTheDate)
+{
+    // A century from the catalogue's equinox the stars have moved about 1.4 degrees. Star 1 is
+    // held at the cursor's place of date; star 2 where the cursor's catalogue place would be.
+    const double date = kJ2000Epoch + 36525.0;
+    s->Frames.PrecessionTarget = date;
+    s->Frames.EpochOf(kStarSet) = kJ2000Epoch;
+    s->Settings.ShowPlanets = s->Settings.ShowDeepSky = false;
+    const float ra = 82.0f * kDeg, dec = 15.0f * kDeg;
+    float ra0 = ra, dec0 = dec;
+    PrecessPosition(ra0, dec0, kJ2000Epoch, date, s->Frames.precession);
+    ASSERT_GT(std::abs(ra0 - ra), 1.0f * kDeg);
+    AddStars(PickZone(ra0, dec0), {{2, ra0, dec0}, {1, ra, dec}});
+    const PickOutcome out = PickAt(ra, dec);
+    EXPECT_EQ(out.zone, PickZone(ra0, dec0));
+    EXPECT_EQ(s->CurrentObject.numberOf(StarCategory), 1);
+}
+
+TEST(PickZone, EdgesOfTheSkyFallIntoTheTable)
+{
+    const float pi = 3.14159265f;
+    EXPECT_EQ(PickZone(0.0f, pi / 2), 0);
+    EXPECT_EQ(PickZone(0.0f, -pi / 2), 17);          // the south pole: the last band
+    EXPECT_EQ(PickZone(2 * pi - 1e-6f, -pi / 2), 431);
+    EXPECT_EQ(PickZone(2 * pi, 0.05f), 8);           // 2 pi is 0h again
+    EXPECT_EQ(PickZone(15 * kDeg * 5.5f, 15 * kDeg), 5 * 18 + 7);
+}
+
+TEST_F(PickSky, SatellitesCompeteOnlyWhereTheyStandApartFromTheirPlanet)
+{
+    s->Elements.counts = {5, 1, 0, 0, 1};   // Jupiter and one Galilean satellite
+    s->Settings.ShowStars = s->Settings.ShowDeepSky = false;
+    const float ra = 88.0f * kDeg, dec = 15.0f * kDeg;
+    for (int b : {2, 3})
+        PlaceBody(b, 0.0f, -80.0f * kDeg);
+    PlaceBody(Jupiter, ra, dec);
+    // 0.3 degrees away: 3 pixels at this scale, inside Jupiter's symbol.
+    PlaceBody(JupiterSatellites, ra + 0.3f * kDeg, dec);
+    PickAt(ra + 0.3f * kDeg, dec);
+    EXPECT_EQ(s->CurrentObject.numberOf(PlanetCategory), Jupiter);
+    // 3 degrees away it is a dot of its own.
+    PlaceBody(JupiterSatellites, ra + 3.0f * kDeg, dec);
+    PickAt(ra + 3.0f * kDeg, dec);
+    EXPECT_EQ(s->CurrentObject.numberOf(PlanetCategory), int(JupiterSatellites));
+}
+
+TEST(PickOnRealData, TheStarUnderTheCursorIsPicked)
+{
+    if (!FileExists(BuildDataRoot() + "Catalogs/SAO/SAO_SORTED.DAT"))
+        GTEST_SKIP() << "no data folder";
+    auto s = std::make_unique<AppState>();
+    ASSERT_TRUE(StartUpOnRealData(*s, 1280, 800, MakeTime(2026, 1, 15, 21, 0)));
+    s->Settings.ShowPlanets = s->Settings.ShowDeepSky = false;
+    s->Settings.HorizonMask = false;
+    s->Settings.R0 = 4000.0f;
+    // Every star of the zone that Betelgeuse (SAO 113271) is drawn in, at the pixel it is drawn at.
+    const StarRecord& st = s->Stars.Loaded;
+    const auto it = std::find(st.number.begin(), st.number.end(), 113271);
+    ASSERT_NE(it, st.number.end());
+    const std::size_t b = std::size_t(it - st.number.begin());
+    float az = 0.0f, alt = 0.0f;
+    EquatorialToHorizon(st.ra[b], st.dec[b], s->LocalSiderealTime, s->Observer, az, alt);
+    s->View.Azimuth = az;
+    s->View.Elevation = alt;
+    UpdateViewTrig(s->View);
+    const int m = StarLimitStep(s->Settings.MaxStarMag);
+    const int zone = PickZone(float(88.79 * kPi / 180), float(7.41 * kPi / 180));
+    const SkyProjector project(*s);
+    int tried = 0;
+    for (int i = s->Stars.Zones.ZoneBegin(m, zone); i < s->Stars.Zones.ZoneEnd(m, zone); ++i) {
+        int x = 0, y = 0;
+        if (!project(st.dec[std::size_t(i)], st.ra[std::size_t(i)], x, y) || x < 0 || y < 0 ||
+            x >= s->View.W || y >= s->View.H)
+            continue;
+        SelectNearestObject(*s, x, y);
+        EXPECT_EQ(s->CurrentObject.numberOf(StarCategory), st.number[std::size_t(i)]) << i;
+        ++tried;
+    }
+    EXPECT_GT(tried, 5);
+}
