@@ -15,6 +15,8 @@
 #include "objectinfo/forms/object_info_form.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QLabel>
@@ -269,6 +271,14 @@ TEST(ObjectSearch, FindPageFindsByNumberAndByTextAndIgnoresEmptyRows)
     EXPECT_EQ(s->CurrentObject.category, RngcCategory);
     EXPECT_EQ(s->CurrentObject.numberOf(RngcCategory), 1976);
     EXPECT_EQ(info.OriginalCategory, RngcCategory);
+
+    // Return in the search text searches; it does not close the window.
+    page.SearchCat_->setCurrentRow(Entry(MessierCategory));
+    page.SearchString_->setText("crab");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(page.SearchString_, &enter);
+    EXPECT_EQ(page.FoundList->item(0)->text(), "M 1, Crab Nebula");
+    EXPECT_EQ(info.result(), 0);
 }
 
 TEST(ObjectSearch, FindAnObjectFromTheMenuItsShortcutAndTheToolBar)
