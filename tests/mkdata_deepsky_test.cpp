@@ -92,6 +92,29 @@ TEST(MkdataDeepSky, KnownObjectsStandInTheirPlaces)
     EXPECT_EQ(dict["eL"], "extremely large");
     EXPECT_EQ(dict["vmE"], "very much extended");
     EXPECT_EQ(dict["="], "same as (similar to)");
+    // Most tokens of the real descriptions, cut as the translation cuts them, have their words
+    // (the rest are mostly plain words and numbers: "of", "2", "stellar").
+    BinaryReader all = Open(kRngcFullFile);
+    long tokens = 0, known = 0;
+    while (ReadRngcFullRecord(all, full)) {
+        std::string t;
+        auto take = [&] {
+            for (int k = 0; k < 3 && !t.empty() && std::string(";?)").find(t.back()) != std::string::npos; ++k) t.pop_back();
+            for (int k = 0; k < 3 && !t.empty() && std::string(";?(").find(t[0]) != std::string::npos; ++k) t.erase(0, 1);
+            if (!t.empty() && !(t.size() > 2 && t.compare(t.size() - 3, 3, "deg") == 0)) {
+                ++tokens;
+                known += dict.count(t) ? 1 : 0;
+            }
+            t.clear();
+        };
+        for (char c : full.dreyer) {
+            if (c == ':' || c == ' ') take();
+            else t += c;
+        }
+        take();
+    }
+    EXPECT_GT(tokens, 30000);
+    EXPECT_GT(double(known) / double(tokens), 0.8) << known << " of " << tokens;
 
     // Messier 42 is NGC 1976; Messier 1 names RNGC 1952, whose record is found without suffix.
     MessierRecord m42, m1;

@@ -97,6 +97,10 @@ public:
             WriteIcFullRecord(ic, IcFullRecord{});
         Write(kIcFullFile, ic);
 
+        BinaryWriter icx;
+        WriteIcXRefRecord(icx, {434, 0, 0, 0});
+        Write(kIcXRefFile, icx);
+
         BinaryWriter messier;
         for (int n = 1; n <= kMessierRecords; ++n) {
             MessierRecord r;

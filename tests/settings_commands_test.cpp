@@ -2,6 +2,10 @@
 // the tool bar, the legend and the location box.
 #include <gtest/gtest.h>
 
+#include "platform/binary_io.h"
+
+#include "catalogues/deepsky_files.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
@@ -153,24 +157,70 @@ TEST_F(MainCommandsTest, FileDialogsCancelledChangeNothing)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(MainCommandsTest, SaveAsAndLoadWithoutARedraw)
+TEST_F(MainCommandsTest, LoadSettingsBringsTheWholeWindowInLine)
 {
+    window->SetControlsFromSettings(*state);
     state->Settings.MaxStarMag = 650;
     state->Settings.Projection = Mercator;
+    state->Settings.ShowLegend = true;
     chosen = QString::fromStdString(root + "mine.def");
     window->Action("SaveAs")->trigger();
     ASSERT_TRUE(FileExists(root + "mine.def"));
 
     state->Settings.MaxStarMag = 500;
     state->Settings.Projection = Stereographic;
+    window->Action("Stereographic")->trigger();
+    window->Action("ViewStars")->trigger();   // on in memory and in the menu, off in the file
+    ASSERT_TRUE(state->Settings.ShowStars);
+    ASSERT_EQ(window->findChild<QPushButton*>("LegendBut")->text(), "Show Legend");
     Mark();
+    const long before = state->FullRedraws;
     window->Action("LoadSettings")->trigger();
     EXPECT_EQ(state->Settings.MaxStarMag, 650);
     EXPECT_EQ(state->Settings.Projection, Mercator);
-    EXPECT_FALSE(window->Action("Mercator")->isChecked());  // check marks keep their state
-    EXPECT_FALSE(Drawn());
+    EXPECT_TRUE(window->Action("Mercator")->isChecked());
+    EXPECT_FALSE(window->Action("Stereographic")->isChecked());
+    EXPECT_FALSE(state->Settings.ShowStars);
+    EXPECT_FALSE(window->Action("ViewStars")->isChecked());
+    EXPECT_TRUE(window->Action("ViewLegend")->isChecked());
+    EXPECT_EQ(window->findChild<QPushButton*>("LegendBut")->text(), "Hide Legend");
+    // and the View item then works forwards
+    window->Action("ViewStars")->trigger();
+    EXPECT_TRUE(state->Settings.ShowStars);
+    EXPECT_TRUE(window->Action("ViewStars")->isChecked());
+    EXPECT_EQ(state->FullRedraws - before, 2);   // one for the load, one for the toggle
+    EXPECT_TRUE(Drawn());
     // No Cities.dat here: the one message of the locations head.
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Could not open file " + root + "Cities.dat"}));
+}
+
+// The deep-sky catalogues follow the file's switches, as the deep-sky dialog's Apply does.
+TEST_F(MainCommandsTest, LoadSettingsLoadsAndReleasesTheDeepSkyCatalogues)
+{
+    QDir().mkpath(QString::fromStdString(root + "Catalogs/RNGC"));
+    BinaryWriter w;
+    RngcPosition m31;
+    m31.number = 224;
+    m31.type = 5;
+    m31.ra = 0.1864f;
+    m31.dec = 0.7202f;
+    m31.magnitude = 3.4f;
+    WriteRngcPositions(w, {m31});
+    std::ofstream(root + DeepSkyPositionFile(RngcCat), std::ios::binary) << w.str();
+
+    state->Settings.UseCat[RngcCat] = true;
+    chosen = QString::fromStdString(root + "rngc.def");
+    window->Action("SaveAs")->trigger();
+    state->Settings.UseCat[RngcCat] = false;
+    window->Action("LoadSettings")->trigger();
+    ASSERT_TRUE(state->DeepSky.Cat[RngcCat].loaded);
+    EXPECT_EQ(state->DeepSky.Cat[RngcCat].objects.size(), 1u);
+
+    state->Settings.UseCat[RngcCat] = false;
+    chosen = QString::fromStdString(root + "none.def");
+    window->Action("SaveAs")->trigger();
+    window->Action("LoadSettings")->trigger();
+    EXPECT_FALSE(state->DeepSky.Cat[RngcCat].loaded);
 }
 
 TEST_F(MainCommandsTest, ConversionErrorOfALoadIsShown)

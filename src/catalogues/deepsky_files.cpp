@@ -62,13 +62,6 @@ bool ReadRange(const std::string& path, std::int64_t offset, std::int64_t size, 
     return true;
 }
 
-std::int64_t FileLength(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary | std::ios::ate);
-    if (!f) return -1;
-    return std::int64_t(f.tellg());
-}
-
 // Zone-organised files: 432 counts, then each zone's records. `readOne` reads one record into
 // an object and returns false at the end of the data.
 template <typename ReadOne>
@@ -155,29 +148,46 @@ std::vector<Rec> ReadAll(BinaryReader& in, bool (*readOne)(BinaryReader&, Rec&))
     return out;
 }
 
-// Forward scan over a sorted file of fixed records from record `start` to the end; `key` gives
-// the number and extension code of a record's first bytes. Starts again from record 0 when the
-// first record read lies past the target.
+// Forward scan over a sorted file of fixed records from record `start` to the end, for the record
+// whose first int16 is `number` and, when `hasExtension`, whose second is `extension`. Starts again
+// from record 0 when the first record read lies past the target. Only the record returned is
+// decoded; without a match that is the last record read.
 template <typename Rec>
 bool ScanSorted(const std::string& path, int recordSize, std::int64_t start, int number, int extension,
-                bool (*readOne)(BinaryReader&, Rec&), void (*key)(const Rec&, int&, int&), Rec& rec)
+                bool hasExtension, bool (*readOne)(BinaryReader&, Rec&), Rec& rec)
 {
-    const std::int64_t length = FileLength(path);
-    if (length < recordSize) return false;
-    const std::int64_t records = length / recordSize;
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    if (!f) return false;
+    const std::int64_t records = std::int64_t(f.tellg()) / recordSize;
+    if (records < 1) return false;
     start = std::clamp<std::int64_t>(start, 0, records - 1);
+    if (!hasExtension) extension = 0;
+    // Read in blocks of records: a look-up usually ends within the first few.
+    constexpr std::int64_t kBlock = 256;
+    std::vector<std::uint8_t> bytes;
+    auto decode = [&](std::size_t offset) {
+        BinaryReader in(std::vector<std::uint8_t>(bytes.begin() + std::ptrdiff_t(offset),
+                                                  bytes.begin() + std::ptrdiff_t(offset + std::size_t(recordSize))));
+        return readOne(in, rec);
+    };
     for (int pass = 0; pass < 2; ++pass) {
-        BinaryReader in;
-        if (!ReadRange(path, start * recordSize, (records - start) * recordSize, in)) return false;
         bool first = true;
-        Rec r;
-        while (readOne(in, r)) {
-            rec = r;
-            int n = 0, e = 0;
-            key(r, n, e);
-            if (n == number && e == extension) return true;
-            if (first && start > 0 && (n > number || (n == number && e > extension))) break;
-            first = false;
+        for (std::int64_t at = start; at < records; at += kBlock) {
+            const std::int64_t n = std::min(kBlock, records - at);
+            bytes.resize(std::size_t(n * recordSize));
+            f.clear();
+            f.seekg(at * recordSize);
+            if (!f.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) return false;
+            for (std::int64_t k = 0; k < n; ++k) {
+                const std::size_t o = std::size_t(k * recordSize);
+                const int num = int16_t(bytes[o] | (bytes[o + 1] << 8));
+                const int ext = hasExtension ? int16_t(bytes[o + 2] | (bytes[o + 3] << 8)) : 0;
+                if (num == number && ext == extension) return decode(o);
+                if (first && start > 0 && (num > number || (num == number && ext > extension))) break;
+                first = false;
+                if (at + k == records - 1) decode(o);
+            }
+            if (first) break;
         }
         if (!first || start == 0) return false;
         start = 0;
@@ -663,24 +673,20 @@ std::vector<BarnardRecord> ReadBarnardFile(BinaryReader& in) { return ReadAll(in
 
 bool FindRngcFullRecord(const std::string& path, int number, int extension, RngcFullRecord& rec)
 {
-    return ScanSorted<RngcFullRecord>(
-        path, kRngcFullRecordSize, std::int64_t(std::trunc(0.9 * number)), number, extension,
-        &ReadRngcFullRecord,
-        [](const RngcFullRecord& r, int& n, int& e) { n = r.number; e = r.extension; }, rec);
+    return ScanSorted<RngcFullRecord>(path, kRngcFullRecordSize, std::int64_t(std::trunc(0.9 * number)),
+                                      number, extension, true, &ReadRngcFullRecord, rec);
 }
 
 bool FindLyndFullRecord(const std::string& path, int number, LyndFullRecord& rec)
 {
-    return ScanSorted<LyndFullRecord>(
-        path, kLyndFullRecordSize, std::max(0, number - 15), number, 0, &ReadLyndFullRecord,
-        [](const LyndFullRecord& r, int& n, int& e) { n = r.number; e = 0; }, rec);
+    return ScanSorted<LyndFullRecord>(path, kLyndFullRecordSize, std::max(0, number - 15), number, 0,
+                                      false, &ReadLyndFullRecord, rec);
 }
 
 bool FindBarnardRecord(const std::string& path, int number, int extension, BarnardRecord& rec)
 {
-    return ScanSorted<BarnardRecord>(
-        path, kBarnardRecordSize, std::max(0, number - 22), number, extension, &ReadBarnardRecord,
-        [](const BarnardRecord& r, int& n, int& e) { n = r.number; e = r.extension; }, rec);
+    return ScanSorted<BarnardRecord>(path, kBarnardRecordSize, std::max(0, number - 22), number,
+                                     extension, true, &ReadBarnardRecord, rec);
 }
 
 bool LoadIcFullRecord(const std::string& path, int number, IcFullRecord& rec)

@@ -118,6 +118,14 @@ TypeOf ClassifyOpenNgc(int type)
     }
 }
 
+// NGC 2000.0's type; where it gives none (type unknown), OpenNGC's modern type when it has one.
+TypeOf Classify(const Ngc2000Entry* e, const OpenNgcRow* o)
+{
+    if (e && !e->type.empty()) return ClassifyNgc2000(e->type);
+    if (o && o->type != 255) return ClassifyOpenNgc(o->type);
+    return e ? ClassifyNgc2000(e->type) : TypeOf{0, 10};
+}
+
 // Clusters and nebulae inside the Magellanic Clouds get the Clouds' own type (8, 9) and their
 // association as the second digit of the RNGC code; galaxies behind them do not, and a cluster
 // with nebulosity keeps its two digits.
@@ -208,6 +216,7 @@ std::vector<DictionaryEntry> BuildDreyerDictionary(const std::vector<std::pair<s
         if (code == "m") return "much";
         if (code == "l") return "little";
         if (code == "M") return "in the middle";
+        if (code == "S") return "small";
         if (code == "vv") return "very very";
         std::string m = senses.at(code)[0];
         std::size_t cut = m.find_first_of(",;(");
@@ -221,23 +230,39 @@ std::vector<DictionaryEntry> BuildDreyerDictionary(const std::vector<std::pair<s
             letterCodes.push_back(code);
     std::sort(letterCodes.begin(), letterCodes.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 
+    // A compound is read as the key's codes one after the other, longest first. It ends in an
+    // adjective (a capital: "vF", "gbM"), or in "*" after one ("F*", "vS*": a faint, a very small
+    // star); or it is one modifier before one code ("vnr": very near). Other words ("ring",
+    // "close") are left as they stand.
+    static const std::set<std::string> modifiers = {"v", "vv", "e", "ee", "c", "p", "l", "m", "pm", "ps", "pg"};
     auto compound = [&](const std::string& t) -> std::string {
-        if (t.size() > 8 || std::none_of(t.begin(), t.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
-            return "";
+        if (t.size() > 8) return "";
+        std::string body = t;
+        const bool star = body.size() > 1 && body.back() == '*';
+        if (star) body.pop_back();
         std::vector<std::string> parts;
         std::size_t pos = 0;
-        while (pos < t.size()) {
+        while (pos < body.size()) {
             std::string hit;
             for (const auto& c : letterCodes)
-                if (t.compare(pos, c.size(), c) == 0) { hit = c; break; }
+                if (body.compare(pos, c.size(), c) == 0) { hit = c; break; }
             if (hit.empty()) return "";
             parts.push_back(hit);
             pos += hit.size();
         }
-        if (parts.size() < 2 || !std::isupper(static_cast<unsigned char>(parts.back()[0]))) return "";
+        if (parts.empty()) return "";
+        const bool adjective = std::isupper(static_cast<unsigned char>(parts.back()[0]));
+        if (star) {
+            if (!adjective) return "";
+        } else if (parts.size() < 2) {
+            return "";
+        } else if (!adjective && !(parts.size() == 2 && modifiers.count(parts[0]) && parts[1].size() >= 2)) {
+            return "";
+        }
         std::string out;
         for (std::size_t k = 0; k < parts.size(); ++k)
             out += (k ? " " : "") + part(parts[k], k + 1 < parts.size() ? parts[k + 1] : "");
+        if (star) out += " star";
         return out;
     };
     // Magnitudes in the forms the key shows: *10, *7-8, 9..., 9..13, 12-15m.
@@ -389,6 +414,32 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
 
     DeepSkyBuild out;
 
+    // The RC3 stand-in: the brightest galaxies with PGC numbers, numbered in order of right
+    // ascension as RC3 is. Chosen first: the pictures name galaxies by these numbers.
+    auto mag = [](const StelDso* d) { return d->hasB() ? d->bMag : d->vMag; };
+    std::vector<const StelDso*> rc3Galaxies;
+    for (const StelDso& d : stel)
+        if (d.pgc && d.isGalaxy() && (d.hasB() || d.hasV())) rc3Galaxies.push_back(&d);
+    const std::size_t rc3Candidates = rc3Galaxies.size();
+    std::stable_sort(rc3Galaxies.begin(), rc3Galaxies.end(), [&](const StelDso* a, const StelDso* b) { return mag(a) < mag(b); });
+    if (rc3Galaxies.size() > std::size_t(kRc3Records)) rc3Galaxies.resize(kRc3Records);
+    std::stable_sort(rc3Galaxies.begin(), rc3Galaxies.end(), [](const StelDso* a, const StelDso* b) { return a->ra < b->ra; });
+    for (std::size_t k = 0; k < rc3Galaxies.size(); ++k) out.rc3OfPgc[rc3Galaxies[k]->pgc] = int(k + 1);
+
+    // The pictures are converted on worker threads while the catalogue files are written.
+    DeepSkyPictures pictures(src, root, out,
+                             [&](const std::string& cat, int n) -> const StelDso* {
+                                 if (cat == "M") return find(byM, n);
+                                 if (cat == "NGC") return find(byNgc, n);
+                                 if (cat == "IC") return find(byIc, n);
+                                 if (cat == "B") return find(byB, n);
+                                 if (cat == "LDN") return find(byLdn, n);
+                                 if (cat == "UGC") return find(byUgc, n);
+                                 if (cat == "PGC") return find(byPgc, n);
+                                 return nullptr;
+                             },
+                             stelNames);
+
     // Where each NGC and IC object is written, and whether a record that carries both numbers
     // names one object: stellarium pairs some IC numbers with NGC objects far from them.
     auto place = [&](bool isIc, int n, double& ra, double& dec, double& radius) {
@@ -424,7 +475,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         r.ra = float(o ? o->ra : (s ? s->ra : e->ra));
         r.dec = float(o ? o->dec : (s ? s->dec : e->dec));
         r.magnitude = float(BestMagnitude(s, e, o));
-        TypeOf t = e ? ClassifyNgc2000(e->type) : (o ? ClassifyOpenNgc(o->type) : TypeOf{0, 10});
+        TypeOf t = Classify(e, o);
         if (o && o->type == 7 && t.objectType == 3) t.objectType = 17;   // supernova remnants
         if (o && o->type == 14 && t.objectType == 5) t.objectType = 20;  // galaxy clusters
         MarkMagellanic(t, r.ra, r.dec);
@@ -443,7 +494,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         if (!x.empty()) ++identities;
         r.crossReferences = x;
         rngc.push_back(r);
-        out.rngcType[n] = t.objectType;
+        out.rngcType[{n, 0}] = t.objectType;
         // Lettered components, from OpenNGC only.
         for (int sfx = 1; sfx <= 7; ++sfx) {
             const OpenNgcRow* c = row(ngcRow, n, sfx);
@@ -457,6 +508,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
             TypeOf ct = ClassifyOpenNgc(c->type);
             MarkMagellanic(ct, c->ra, c->dec);
             cr.type = int16_t(ct.rngcCode);
+            out.rngcType[{n, sfx}] = ct.objectType;
             rngc.push_back(cr);
             ++lettered;
         }
@@ -466,12 +518,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         std::vector<RngcPosition> positions;
         for (const auto& r : rngc) {
             WriteRngcFullRecord(full, r);
-            const int main = r.type >= 10 ? r.type / 10 : r.type;
-            int type = r.extension == 0 ? out.rngcType[r.number] : -1;
-            if (type < 0) {
-                const int second = r.type >= 10 ? r.type % 10 : -1;
-                type = second == 8 ? 8 : (second == 9 ? 9 : (main == 7 ? 7 : main));
-            }
+            const int type = out.rngcType.at({r.number, r.extension});
             positions.push_back({r.number, r.extension, int16_t(type), r.ra, r.dec, r.magnitude});
         }
         WriteRngcPositions(pos, positions);
@@ -497,7 +544,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
             if (e || o || s) {
                 r.ra = float(o ? o->ra : (s ? s->ra : e->ra));
                 r.dec = float(o ? o->dec : (s ? s->dec : e->dec));
-                TypeOf t = e ? ClassifyNgc2000(e->type) : (o ? ClassifyOpenNgc(o->type) : TypeOf{0, 10});
+                TypeOf t = Classify(e, o);
                 MarkMagellanic(t, r.ra, r.dec);
                 int listType = t.objectType <= 16 ? t.objectType : 3;
                 r.type = int16_t(listType);
@@ -573,7 +620,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
                 ++placed;
             }
             // The Messier type list: 0 uncertain, 1 open, 2 globular, 3 diffuse, 4 planetary, 5 galaxy.
-            TypeOf t = e ? ClassifyNgc2000(e->type) : (o ? ClassifyOpenNgc(o->type) : TypeOf{0, 10});
+            TypeOf t = Classify(e, o);
             int type = t.objectType == 6 ? 3 : (t.objectType >= 1 && t.objectType <= 5 ? t.objectType : 0);
             r.type = int16_t(type);
             // A short text of the record's own facts: type, constellation, size.
@@ -809,15 +856,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
 
     // ---- RC3 stand-in: the brightest galaxies with PGC numbers --------------------------------
     {
-        std::vector<const StelDso*> gal;
-        for (const StelDso& d : stel)
-            if (d.pgc && d.isGalaxy() && (d.hasB() || d.hasV())) gal.push_back(&d);
-        const std::size_t candidates = gal.size();
-        auto mag = [](const StelDso* d) { return d->hasB() ? d->bMag : d->vMag; };
-        std::stable_sort(gal.begin(), gal.end(), [&](const StelDso* a, const StelDso* b) { return mag(a) < mag(b); });
-        if (gal.size() > std::size_t(kRc3Records)) gal.resize(kRc3Records);
-        // Numbered in order of right ascension, as RC3 is.
-        std::stable_sort(gal.begin(), gal.end(), [](const StelDso* a, const StelDso* b) { return a->ra < b->ra; });
+        const std::vector<const StelDso*>& gal = rc3Galaxies;
         std::vector<Rc3Position> positions;
         BinaryWriter xw, nw;
         for (std::size_t k = 0; k < gal.size(); ++k) {
@@ -834,7 +873,6 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
             if (d->ugc) ids.push_back("UGC " + std::to_string(d->ugc));
             ids.push_back("PGC " + std::to_string(d->pgc));
             WriteRc3NamesRecord(nw, {JoinFitting(ids, 56), d->morph.substr(0, 10), "", ""});
-            out.rc3OfPgc[d->pgc] = number;
         }
         BinaryWriter pw;
         WriteRc3Positions(pw, positions);
@@ -842,7 +880,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         WriteDataFile(root, kRc3XRefFile, xw.str());
         WriteDataFile(root, kRc3NamesFile, nw.str());
         out.counts["RC3"] = int(gal.size());
-        report.add("Catalogs/RC3: " + std::to_string(gal.size()) + " of " + std::to_string(candidates) +
+        report.add("Catalogs/RC3: " + std::to_string(gal.size()) + " of " + std::to_string(rc3Candidates) +
                    " galaxies with PGC numbers and magnitudes (the brightest), numbered by right ascension");
     }
 
@@ -867,19 +905,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
     }
 
     report.add("  " + std::to_string(out.doubtfulIc.size()) + " NGC and IC pairs of stellarium's left out: the two objects lie apart");
-    // The pictures, named by the identities of the objects they show.
-    BuildDeepSkyPictures(src, root, report, out,
-                         [&](const std::string& cat, int n) -> const StelDso* {
-                             if (cat == "M") return find(byM, n);
-                             if (cat == "NGC") return find(byNgc, n);
-                             if (cat == "IC") return find(byIc, n);
-                             if (cat == "B") return find(byB, n);
-                             if (cat == "LDN") return find(byLdn, n);
-                             if (cat == "UGC") return find(byUgc, n);
-                             if (cat == "PGC") return find(byPgc, n);
-                             return nullptr;
-                         },
-                         stelNames);
+    pictures.Finish(report);
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -75,9 +76,16 @@ void Convert(Job& job, const std::string& root)
 
 } // namespace
 
-void BuildDeepSkyPictures(const SourcePaths& src, const std::string& root, Report& report,
-                          const DeepSkyBuild& built, const DsoLookup& lookup,
-                          const std::map<std::string, std::vector<std::string>>& names)
+struct DeepSkyPictures::Picture {
+    const StelDso* dso = nullptr;
+    int messier = 0;            // from the file name, for Messier objects stellarium lacks
+    std::string credit;
+    Job job;
+};
+
+DeepSkyPictures::DeepSkyPictures(const SourcePaths& src, const std::string& root, const DeepSkyBuild& built,
+                                 const DsoLookup& lookup, const std::map<std::string, std::vector<std::string>>& names)
+    : root_(root), built_(built)
 {
     const std::string folder = src.stellarium + "/nebulae/default/";
     const std::vector<NebulaPicture> pictures = ReadNebulaPictures(src);
@@ -88,16 +96,8 @@ void BuildDeepSkyPictures(const SourcePaths& src, const std::string& root, Repor
         for (const auto& n : list) byName.emplace(Lower(n), id);
 
     static const QRegularExpression numbered(QStringLiteral("^(m|n|ic|barnard|ldn|u|p)(\\d+)"));
-    struct Picture {
-        const StelDso* dso = nullptr;
-        int messier = 0;            // from the file name, for Messier objects stellarium lacks
-        std::string credit;
-        Job job;
-    };
-    std::vector<Picture> chosen;
     std::set<const StelDso*> seen;
     std::set<int> seenMessier;
-    int unmatched = 0;
     for (const auto& p : pictures) {
         std::string base = p.file.substr(0, p.file.rfind('.'));
         std::string cat;
@@ -125,7 +125,7 @@ void BuildDeepSkyPictures(const SourcePaths& src, const std::string& root, Repor
         const bool inOurs = d && (d->ngc || d->ic || d->m || d->b || d->ldn || d->arp || built.rc3OfPgc.count(d->pgc));
         if ((!d && pic.messier == 0) || (d && !inOurs) || (d && !seen.insert(d).second) ||
             (pic.messier && !seenMessier.insert(pic.messier).second)) {
-            ++unmatched;
+            ++unmatched_;
             continue;
         }
         // Named after the object's first designation of ours.
@@ -139,31 +139,42 @@ void BuildDeepSkyPictures(const SourcePaths& src, const std::string& root, Repor
         else name = "RC3-" + std::to_string(built.rc3OfPgc.at(d->pgc));
         pic.job.source = folder + p.file;
         pic.job.target = name + ".bmp";
-        chosen.push_back(std::move(pic));
+        chosen_.push_back(std::move(pic));
     }
 
     // Decoding the PNGs is most of the work: spread it over a few threads.
     QDir().mkpath(QString::fromStdString(root + "Images"));
     const unsigned threads = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
     for (unsigned t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (std::size_t k; (k = next++) < chosen.size();) Convert(chosen[k].job, root);
+        pool_.emplace_back([this, next] {
+            for (std::size_t k; (k = (*next)++) < chosen_.size();) Convert(chosen_[k].job, root_);
         });
-    for (auto& t : pool) t.join();
+}
 
+DeepSkyPictures::~DeepSkyPictures() { Join(); }
+
+void DeepSkyPictures::Join()
+{
+    for (auto& t : pool_)
+        if (t.joinable()) t.join();
+    pool_.clear();
+}
+
+void DeepSkyPictures::Finish(Report& report)
+{
+    Join();
     std::vector<ImageRecord> list;
     std::ostringstream credits;
     credits << "Pictures of deep-sky objects from stellarium-data (nebulae/default), reduced to at most "
             << kPictureSide << " pixels a side. Credits:\n";
     int messier = 0, ngc = 0, ic = 0, barnard = 0, lynd = 0, arp = 0, rc3 = 0;
-    for (const Picture& p : chosen) {
+    for (const Picture& p : chosen_) {
         if (!p.job.ok) throw SourceError(p.job.error);
         const StelDso* d = p.dso;
         ImageRecord first;
         first.rngc = int16_t(d ? d->ngc : 0);
-        first.ic = int16_t(d && !built.doubtfulIc.count({d->ngc, d->ic}) ? d->ic : 0);
+        first.ic = int16_t(d && !built_.doubtfulIc.count({d->ngc, d->ic}) ? d->ic : 0);
         first.messier = int16_t(p.messier);
         first.file = p.job.target;
         messier += first.messier != 0;
@@ -174,7 +185,7 @@ void BuildDeepSkyPictures(const SourcePaths& src, const std::string& root, Repor
         if (d && d->arp) { others.push_back({ArpCat, d->arp}); ++arp; }
         if (d && d->b) { others.push_back({BarnardCat, d->b}); ++barnard; }
         if (d && d->ldn) { others.push_back({LyndCat, d->ldn}); ++lynd; }
-        if (d && built.rc3OfPgc.count(d->pgc)) { others.push_back({Rc3Cat, built.rc3OfPgc.at(d->pgc)}); ++rc3; }
+        if (d && built_.rc3OfPgc.count(d->pgc)) { others.push_back({Rc3Cat, built_.rc3OfPgc.at(d->pgc)}); ++rc3; }
         for (std::size_t k = 0; k < std::max<std::size_t>(1, others.size()); ++k) {
             ImageRecord r = k == 0 ? first : ImageRecord{};
             r.file = p.job.target;
@@ -188,12 +199,12 @@ void BuildDeepSkyPictures(const SourcePaths& src, const std::string& root, Repor
     }
     BinaryWriter w;
     WriteImageList(w, list);
-    WriteDataFile(root, kImageListFile, w.str());
-    WriteDataFile(root, "Images/Credits.txt", credits.str());
+    WriteDataFile(root_, kImageListFile, w.str());
+    WriteDataFile(root_, "Images/Credits.txt", credits.str());
     std::ostringstream os;
-    os << "Images: " << chosen.size() << " pictures (" << messier << " Messier, " << ngc << " NGC, " << ic << " IC, "
+    os << "Images: " << chosen_.size() << " pictures (" << messier << " Messier, " << ngc << " NGC, " << ic << " IC, "
        << barnard << " Barnard, " << lynd << " Lynds, " << arp << " Arp, " << rc3 << " RC3), " << list.size()
-       << " records in ImageFiles.dat; " << unmatched << " of stellarium's pictures show no object of ours or repeat one";
+       << " records in ImageFiles.dat; " << unmatched_ << " of stellarium's pictures show no object of ours or repeat one";
     report.add(os.str());
 }
 
