@@ -14,6 +14,8 @@
 #include "objectinfo/forms/object_info_form.h"
 #include "objectinfo/object_images.h"
 #include "objectinfo_fixtures.h"
+#include "platform/files.h"
+#include "test_support.h"
 #include "platform/messages.h"
 
 using namespace kestrune;
@@ -277,4 +279,17 @@ TEST(ObjectImages, ClickingTheThumbnailFilesThePictureUnderThePagesNumbers)
     panel.ChooseObjectImage();
     EXPECT_EQ(ReadList(data).size(), 1u);
     EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST(ObjectImages, RealDataHasPicturesOfM42AndTheAndromedaGalaxy)
+{
+    const std::string root = BuildDataRoot();
+    if (!FileExists(root + kImageListFile))
+        GTEST_SKIP() << "no picture list in the data folder";
+    for (const CurrentObjectRecord& obj : {Object(MessierCategory, 42), Object(RngcCategory, 224)}) {
+        ImageState state;
+        ASSERT_EQ(LookUpObjectImage(root, obj, state), ImageLookUp::Found) << obj.category;
+        QImage picture;
+        EXPECT_TRUE(picture.load(QString::fromStdString(state.path))) << state.path;
+    }
 }
