@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "skyview/grid_layer.h"
 #include "skyview/highlight_layer.h"
+#include "starmap/star_map.h"
 #include "objectinfo_fixtures.h"
 #include "objectinfo/forms/find_page.h"
 #include "objectinfo/forms/object_info_form.h"
@@ -82,6 +83,13 @@ bool Ring(const AppState& s, int x, int y, int colour)
     // the centre (the box leaves out its right and bottom edge); the centre stays.
     return c.Pixel(x - 8, y) == colour && c.Pixel(x + 7, y) == colour && c.Pixel(x, y - 8) == colour &&
            c.Pixel(x, y + 7) == colour && c.Pixel(x, y) != colour && c.Pixel(x + 3, y - 3) != colour;
+}
+
+bool Ring(const StarMap& map, int x, int y)
+{
+    const Canvas& c = map.image.canvas();
+    auto black = [&](int px, int py) { return (c.Pixel(px, py) & 0xFFFFFF) == 0; };
+    return black(x - 8, y) && black(x + 7, y) && black(x, y - 8) && black(x, y + 7) && !black(x, y);
 }
 
 }  // namespace
@@ -318,4 +326,28 @@ TEST(ObjectLists, ListPageCommandsAndTheWindowButtons)
     EXPECT_TRUE(info.AddToListBut()->isEnabled());
     EXPECT_EQ(s->Lists.Highlights.size(), 1u);   // its mark stays
     EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST(ObjectLists, ThePrintableMapCirclesTheHighlightedObjectsInBlack)
+{
+    AppState s;
+    StarMap map;
+    SetMapSize(map.state, 507, 588);
+    SetMapCentre(map.state, 1.46f, -0.09f);
+    map.state.scale = MapScaleForField(map.state.W, 20);
+    map.image.SetSize(507, 588);
+    Canvas& c = map.image.canvas();
+    c.SetBrushColour(0xFFFFFF);
+    c.FillRect(0, 0, 507, 588);
+    s.Lists.Highlights.push_back({1.50f, -0.05f, MessierCategory, 42, 0});
+    s.Lists.Highlights.push_back({4.0f, 0.5f, MessierCategory, 13, 0});   // off the map
+    int x = 0, y = 0;
+    ASSERT_TRUE(MapToPixel(map.state, 1.50f, -0.05f, x, y));
+    DrawMapHighlights(s, map);
+    EXPECT_TRUE(Ring(map, x, y));
+    int black = 0;
+    for (int py = 0; py < 588; ++py)
+        for (int px = 0; px < 507; ++px)
+            black += (c.Pixel(px, py) & 0xFFFFFF) == 0;
+    EXPECT_LT(black, 150);   // one ring only
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -62,7 +63,8 @@ double ToDouble(const std::string& text)
         ++b;
     double v = 0.0;
     const auto r = std::from_chars(b, e, v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != e)
+    // "nan" and "inf" convert, but no element can be either.
+    if (text.empty() || r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
         throw ConversionError("'" + text + "' is not a valid floating point value");
     return v;
 }
@@ -100,7 +102,11 @@ bool ReadRecord(LineReader& lines, ElementRecord& r)
     for (int k = 0; k < 19; ++k) {
         if (!lines.Next(line))
             return false;
-        const double v = ToDouble(Field(line, 4));
+        const std::string text = Field(line, 4);
+        const double v = ToDouble(text);
+        // Held as a float, so it must fit one.
+        if (!std::isfinite(static_cast<float>(IsAngle(k) ? v * kDegToRad : v)))
+            throw ConversionError("'" + text + "' is not a valid floating point value");
         if (k == 18)
             r.radius = static_cast<float>(v);
         else
@@ -170,10 +176,17 @@ ElementReadResult ReadOrbitalElements(ElementTables& tables, const std::string& 
     result.opened = true;
     LineReader lines(in);
     std::string line;
+    // A file that ends before its five groups are complete has lost its end.
+    auto cut = [&](std::size_t g, int k) {
+        result.message = "File " + path + " is damaged: it ends inside " +
+                         (k < 0 ? std::string("the heading of group ") + std::to_string(g + 1)
+                                : "record " + std::to_string(k + 1) + " of group " + std::to_string(g + 1));
+        return result;
+    };
     try {
         for (std::size_t g = 0; g < 5; ++g) {
             if (!lines.Next(line))
-                return result;
+                return cut(g, -1);
             int count = ToInt(Field(line, kCountPosition[g]));
             if (count < 0)
                 count = 0;
@@ -182,7 +195,7 @@ ElementReadResult ReadOrbitalElements(ElementTables& tables, const std::string& 
             for (int k = 0; k < count; ++k) {
                 ElementRecord r;
                 if (!ReadRecord(lines, r))
-                    return result;
+                    return cut(g, k);
                 // Bodies beyond the slots of their group are read past, never stored.
                 if (k < kGroupSlots[g]) {
                     tables.records[static_cast<std::size_t>(kGroupFirst[g] + k)] = r;

@@ -27,23 +27,23 @@ HighlightProjector SkyViewProjector(const AppState& s)
 
 } // namespace
 
-void DrawHighlightCircle(Canvas& c, int x, int y, int colour)
+void DrawHighlightCircle(Canvas& c, int x, int y, int colour, int radius, int width)
 {
     c.SetBrushStyle(BrushStyle::Clear);
     c.SetPenStyle(PenStyle::Solid);
-    c.SetPenWidth(2);
+    c.SetPenWidth(width);
     c.SetPenColour(colour);
-    c.Ellipse(x - 8, y - 8, x + 8, y + 8);
+    c.Ellipse(x - radius, y - radius, x + radius, y + radius);
     c.SetPenWidth(1);
 }
 
 void DrawHighlightCircles(Canvas& canvas, const std::vector<HighlightEntry>& entries, int colour,
-                          const HighlightProjector& project)
+                          const HighlightProjector& project, int radius, int width)
 {
     for (const HighlightEntry& e : entries) {
         int x = 0, y = 0;
         if (project(e.dec, NormalizeAngle(e.ra), x, y))
-            DrawHighlightCircle(canvas, x, y, colour);
+            DrawHighlightCircle(canvas, x, y, colour, radius, width);
     }
 }
 

@@ -13,11 +13,11 @@ namespace kestrune {
 // (hidden by the horizon mask or behind the view).
 using HighlightProjector = std::function<bool(float dec, float ra, int& x, int& y)>;
 
-// The circle of one mark in `colour` (pen width 2, no fill) on any canvas. The printable map
-// draws its marks through this with its own projection.
-void DrawHighlightCircle(Canvas& canvas, int x, int y, int colour);
+// The circle of one mark in `colour` (no fill) on any canvas: radius 8 and pen width 2 on the
+// sky view. The printable map draws its marks through this with its own projection and sizes.
+void DrawHighlightCircle(Canvas& canvas, int x, int y, int colour, int radius = 8, int width = 2);
 void DrawHighlightCircles(Canvas& canvas, const std::vector<HighlightEntry>& entries, int colour,
-                          const HighlightProjector& project);
+                          const HighlightProjector& project, int radius = 8, int width = 2);
 
 // Mark of highlight entry k on SkyBitmap: HighLight colour to draw, BackGnd to erase.
 void DrawHighlightMark(AppState& s, int k, bool draw);
