@@ -55,6 +55,7 @@ void TMainF::ConnectCommands()
     on("ColoursSet", &TMainF::ColoursSetClick);
     on("About", &TMainF::AboutClick);
     on("CreateMap", &TMainF::CreateMapClick);
+    on("FindObject", &TMainF::FindObjectClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
     on("ViewPlanets", &TMainF::ViewPlanetsClick);
@@ -79,6 +80,8 @@ void TMainF::ConnectCommands()
     }
     if (auto* b = findChild<QPushButton*>("LegendBut"))
         connect(b, &QPushButton::clicked, this, [this] { LegendButClick(); });
+    if (auto* b = findChild<QPushButton*>("FindBut"))
+        connect(b, &QPushButton::clicked, this, [this] { FindObjectClick(); });
     if (auto* box = findChild<QComboBox*>("LocationBox"))
         connect(box, &QComboBox::activated, this, [this](int index) { LocationBoxChange(index); });
 }
@@ -253,6 +256,13 @@ void TMainF::LegendButClick()
 {
     Action("ViewLegend")->toggle();
     LegendClick();
+    image_->setFocus();
+}
+
+void TMainF::FindObjectClick()
+{
+    if (OnFindObject)
+        OnFindObject();
     image_->setFocus();
 }
 
