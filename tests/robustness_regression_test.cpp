@@ -78,6 +78,10 @@ TEST(Regressions, AHugeMantissaWithANegativeExponentIsNotZero)
     EXPECT_DOUBLE_EQ(StrToFloat("0.00001e-320"), 0.0);
     EXPECT_DOUBLE_EQ(StrToFloat("-123.5e-400"), 0.0);
     EXPECT_THROW(StrToFloat("123.5e308"), ConversionError);
+    // An exponent past any integer: its sign still says huge or tiny.
+    EXPECT_THROW(StrToFloat("1" + std::string(240, '0') + "e9223372036854775807"), ConversionError);
+    EXPECT_DOUBLE_EQ(StrToFloat("1e-99999999999999999999999"), 0.0);
+    EXPECT_THROW(StrToFloat("1e99999999999999999999999"), ConversionError);
 }
 
 // Damaged elements (an eccentricity of 11, ...) give a body no place: its rise and set say so
