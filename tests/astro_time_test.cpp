@@ -49,8 +49,10 @@ TEST(SkyTime, LocalToUniversalAcrossDayMonthAndYear)
         {MakeTime(2008, 2, 28, 20, 0), -5.0f, false, MakeTime(2008, 2, 29, 1, 0)},
         {MakeTime(2007, 2, 28, 20, 0), -5.0f, false, MakeTime(2007, 3, 1, 1, 0)},
         {MakeTime(2006, 6, 15, 12, 0), 8.0f, true, MakeTime(2006, 6, 15, 3, 0)},
-        // a fractional zone is cut: 3 - 5.5 = -2.5 truncates to -2
-        {MakeTime(2006, 6, 15, 3, 10), 5.5f, false, MakeTime(2006, 6, 14, 22, 10)},
+        // fractional zones move the minutes: India, Nepal, Newfoundland in summer
+        {MakeTime(2006, 6, 15, 3, 10), 5.5f, false, MakeTime(2006, 6, 14, 21, 40)},
+        {MakeTime(2006, 6, 15, 12, 0), 5.75f, false, MakeTime(2006, 6, 15, 6, 15)},
+        {MakeTime(2006, 7, 1, 22, 45), -3.5f, true, MakeTime(2006, 7, 2, 1, 15)},
     };
     for (const Case& c : cases) {
         TIME t = c.local;
@@ -139,7 +141,7 @@ TEST(SkyTime, AdvanceClockAcrossNewYearAndCarries)
 
 TEST(SkyTime, ReadSystemClockIsAPlausibleLocalMoment)
 {
-    const TIME t = ReadSystemClock();
+    const TIME t = ReadSystemClock(-8.0f, false);
     EXPECT_GE(t.year, 2000);
     EXPECT_GE(t.month, 1);
     EXPECT_LE(t.month, 12);

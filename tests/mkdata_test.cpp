@@ -27,6 +27,7 @@
 #include "platform/messages.h"
 #include "settings/locations.h"
 #include "settings/settings_file.h"
+#include "test_support.h"
 
 using namespace kestrune;
 
@@ -451,6 +452,44 @@ TEST_F(MkdataTest, CitiesAreSortedAndReadBack)
             EXPECT_TRUE(rec.daylightSaving);
         }
     EXPECT_TRUE(london);
+}
+
+TEST_F(MkdataTest, ShippedPlacesKeepDaylightSavingByDate)
+{
+    auto file = ReadLocationFile(root_ + "Cities.dat");
+    ASSERT_TRUE(file.has_value());
+    auto index = [&](const std::string& name) {
+        for (std::size_t k = 0; k < file->records.size(); ++k)
+            if (file->records[k].name == name) return int(k);
+        return -1;
+    };
+    auto state = std::make_unique<AppState>();
+    state->Settings.ProgPath = root_;
+    MessageRecorder messages;
+    struct Case {
+        const char* place;
+        TIME when;
+        bool daylight;
+    };
+    const Case cases[] = {
+        {"London, United Kingdom", MakeTime(2026, 12, 15, 12, 0), false},
+        {"London, United Kingdom", MakeTime(2026, 7, 1, 12, 0), true},
+        {"Vancouver, Canada", MakeTime(2026, 1, 15, 12, 0), false},
+        {"Vancouver, Canada", MakeTime(2026, 8, 15, 12, 0), true},
+        {"Sydney, Australia", MakeTime(2026, 1, 15, 12, 0), true},
+        {"Sydney, Australia", MakeTime(2026, 7, 15, 12, 0), false},
+        {"Moscow, Russia", MakeTime(2026, 7, 15, 12, 0), false},   // no daylight saving now
+        {"Kathmandu", MakeTime(2026, 7, 15, 12, 0), false},
+    };
+    for (const Case& c : cases) {
+        const int k = index(c.place);
+        ASSERT_GE(k, 0) << c.place;
+        state->Settings.CurrentTime = c.when;
+        ApplyLocation(*state, k);
+        EXPECT_EQ(state->Settings.DaylightSaving, c.daylight) << c.place << " month " << c.when.month;
+    }
+    EXPECT_EQ(state->Settings.TimeZone, 5.75f);   // Kathmandu keeps its quarter hour
+    EXPECT_TRUE(messages.calls.empty());
 }
 
 TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)

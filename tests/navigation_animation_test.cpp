@@ -161,7 +161,7 @@ TEST_F(AnimationWindow, OnRequestOnlyKeepsTheTimerSilentWhileUpdateMovesTheClock
     EXPECT_EQ(s.Settings.RedrawInterval, 0);
     EXPECT_FALSE(w->RedrawTimer()->isActive());
     // The clock a year behind the computer's: one step moves the sky by that year.
-    s.ReferenceClock = ReadSystemClock();
+    s.ReferenceClock = ReadUniversalClock();
     s.ReferenceClock.year -= 1;
     s.Settings.CurrentTime = MakeTime(2000, 6, 1, 12, 0, 0);
     w->RedrawTimerTimer();
@@ -184,7 +184,7 @@ TEST_F(AnimationWindow, OneSecondTicksAtADayPerSecondMoveADayEach)
     w->SetControlsFromSettings(s);
     w->Action("Interval1000")->trigger();
     w->Action("Step86400")->trigger();
-    s.ReferenceClock = ReadSystemClock();
+    s.ReferenceClock = ReadUniversalClock();
     s.Settings.CurrentTime = s.ReferenceClock;
     w->EnableRedrawTimer(s);
     std::vector<double> seen;
@@ -205,7 +205,7 @@ TEST_F(AnimationWindow, TimeSkipListJumpsFromTheComputersClock)
     w->SetControlsFromSettings(s);
     s.Settings.CurrentTime = MakeTime(1999, 1, 1, 0, 0, 0);
     auto* skip = w->findChild<QComboBox*>("TimeSkip");
-    const double now = JulianDayOf(ReadSystemClock(), s.Settings.TimeZone, s.Settings.DaylightSaving);
+    const double now = JulianDayOf(ReadSystemClock(s.Settings.TimeZone, s.Settings.DaylightSaving), s.Settings.TimeZone, s.Settings.DaylightSaving);
     skip->setCurrentIndex(4);
     emit skip->activated(4);
     EXPECT_NEAR(s.Settings.CurrentTime.julianDay - now, 0.33333, 3.0 / 86400);

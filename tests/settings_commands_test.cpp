@@ -153,22 +153,39 @@ TEST_F(MainCommandsTest, FileDialogsCancelledChangeNothing)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(MainCommandsTest, SaveAsAndLoadWithoutARedraw)
+TEST_F(MainCommandsTest, LoadSettingsBringsTheWholeWindowInLine)
 {
+    window->SetControlsFromSettings(*state);
     state->Settings.MaxStarMag = 650;
     state->Settings.Projection = Mercator;
+    state->Settings.ShowLegend = true;
     chosen = QString::fromStdString(root + "mine.def");
     window->Action("SaveAs")->trigger();
     ASSERT_TRUE(FileExists(root + "mine.def"));
 
     state->Settings.MaxStarMag = 500;
     state->Settings.Projection = Stereographic;
+    window->Action("Stereographic")->trigger();
+    window->Action("ViewStars")->trigger();   // on in memory and in the menu, off in the file
+    ASSERT_TRUE(state->Settings.ShowStars);
+    ASSERT_EQ(window->findChild<QPushButton*>("LegendBut")->text(), "Show Legend");
     Mark();
+    const long before = state->FullRedraws;
     window->Action("LoadSettings")->trigger();
     EXPECT_EQ(state->Settings.MaxStarMag, 650);
     EXPECT_EQ(state->Settings.Projection, Mercator);
-    EXPECT_FALSE(window->Action("Mercator")->isChecked());  // check marks keep their state
-    EXPECT_FALSE(Drawn());
+    EXPECT_TRUE(window->Action("Mercator")->isChecked());
+    EXPECT_FALSE(window->Action("Stereographic")->isChecked());
+    EXPECT_FALSE(state->Settings.ShowStars);
+    EXPECT_FALSE(window->Action("ViewStars")->isChecked());
+    EXPECT_TRUE(window->Action("ViewLegend")->isChecked());
+    EXPECT_EQ(window->findChild<QPushButton*>("LegendBut")->text(), "Hide Legend");
+    // and the View item then works forwards
+    window->Action("ViewStars")->trigger();
+    EXPECT_TRUE(state->Settings.ShowStars);
+    EXPECT_TRUE(window->Action("ViewStars")->isChecked());
+    EXPECT_EQ(state->FullRedraws - before, 2);   // one for the load, one for the toggle
+    EXPECT_TRUE(Drawn());
     // No Cities.dat here: the one message of the locations head.
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Could not open file " + root + "Cities.dat"}));
 }

@@ -34,7 +34,7 @@ inline std::string BuildDataRoot()
 class FixedClockWindow : public HeadlessSkyWindow {
 public:
     FixedClockWindow(int w, int h, TIME when) : HeadlessSkyWindow(w, h), when_(when) {}
-    TIME ReadClock() override { return when_; }
+    TIME ReadClock(const AppState&) override { return when_; }
 
 private:
     TIME when_;

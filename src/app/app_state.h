@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,11 @@ struct AppState {
     LocationLists Locations;
 
     TIME ReferenceClock;
-    ClockState Clock;           // the animation clock's previous reading
+    ClockState Clock;           // the animation clock's previous reading (Universal Time)
+    // The current place's daylight-saving rule, when it is a shipped place that keeps one; the
+    // date dialog's check box can override it for the moment shown.
+    std::optional<DaylightRule> LocationDaylight;
+    bool DaylightOverridden = false;
     float LocalSiderealTime = 0.0f;
     FrameState Frames;          // obliquity, conversion caches, precession bookkeeping
 

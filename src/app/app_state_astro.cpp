@@ -17,17 +17,64 @@ void ReadOrbitalElementsStep(AppState& s)
         ShowMessage(r.message);
 }
 
+TIME ObserverTimeOf(const AppState& s, const TIME& universal)
+{
+    return UniversalToLocal(universal, s.Settings.TimeZone, s.Settings.DaylightSaving,
+                            ActiveDaylightRule(s));
+}
+
+TIME ObserverNow(const AppState& s)
+{
+    return ObserverTimeOf(s, ReadUniversalClock());
+}
+
+const DaylightRule* ActiveDaylightRule(const AppState& s)
+{
+    return s.LocationDaylight && !s.DaylightOverridden ? &*s.LocationDaylight : nullptr;
+}
+
+void SyncDaylightSaving(AppState& s)
+{
+    if (const DaylightRule* rule = ActiveDaylightRule(s))
+        s.Settings.DaylightSaving = DaylightInEffect(*rule, s.Settings.CurrentTime);
+}
+
+void FollowDaylightSaving(AppState& s)
+{
+    const DaylightRule* rule = ActiveDaylightRule(s);
+    if (!rule)
+        return;
+    TIME& t = s.Settings.CurrentTime;
+    TIME ut = t;
+    LocalToUniversal(ut, s.Settings.TimeZone, s.Settings.DaylightSaving);
+    bool on = false;
+    TIME local = UniversalToLocal(ut, s.Settings.TimeZone, s.Settings.DaylightSaving, rule, &on);
+    if (on == s.Settings.DaylightSaving)
+        return;
+    local.hundredths = t.hundredths;
+    local.julianDay = t.julianDay;
+    t = local;
+    s.Settings.DaylightSaving = on;
+}
+
 std::string SetTimeFromClockStep(AppState& s)
 {
-    return SetTimeFromClockStep(s, ReadSystemClock());
+    return SetTimeFromClockStep(s, ObserverNow(s));
 }
 
 std::string SetTimeFromClockStep(AppState& s, const TIME& clock)
 {
     TIME& t = s.Settings.CurrentTime;
     t = clock;
+    SyncDaylightSaving(s);
     t.julianDay = JulianDayOf(t, s.Settings.TimeZone, s.Settings.DaylightSaving);
     s.ReferenceClock = t;
+    // The animation clock measures real time in Universal Time, so that a change of place or of
+    // the clocks never counts as time gone by.
+    TIME ut = t;
+    LocalToUniversal(ut, s.Settings.TimeZone, s.Settings.DaylightSaving);
+    s.Clock.previous = ut;
+    s.Clock.seeded = true;
     return TimeReadoutText(t);
 }
 
@@ -47,6 +94,7 @@ void ViewTrigonometryStep(AppState& s)
 std::string RefreshCurrentTime(AppState& s)
 {
     TIME& t = s.Settings.CurrentTime;
+    SyncDaylightSaving(s);
     t.julianDay = JulianDayOf(t, s.Settings.TimeZone, s.Settings.DaylightSaving);
     SiderealTimeStep(s);
     return TimeReadoutText(t);

@@ -20,6 +20,19 @@ std::string SetTimeFromClockStep(AppState& s);
 // The same with the clock read elsewhere (the render tool's fixed moment).
 std::string SetTimeFromClockStep(AppState& s, const TIME& clock);
 
+// The observer's clock now: the computer's clock in Universal Time as local civil time at the
+// current place (its zone, and daylight saving by its rule or its flag).
+TIME ObserverNow(const AppState& s);
+// The same for a given instant of Universal Time.
+TIME ObserverTimeOf(const AppState& s, const TIME& universal);
+// The daylight-saving rule in force: the place's, unless the date dialog overrode it.
+const DaylightRule* ActiveDaylightRule(const AppState& s);
+// After CurrentTime was set to a new moment: the daylight-saving flag the place's rule gives for it.
+void SyncDaylightSaving(AppState& s);
+// After the clock advanced CurrentTime: keeps the instant and lets the civil time follow the rule
+// across a change of the clocks (02:00 becomes 03:00 in spring).
+void FollowDaylightSaving(AppState& s);
+
 // Start-up step 14: the local sidereal time (which propagates every element set).
 void SiderealTimeStep(AppState& s);
 

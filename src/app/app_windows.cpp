@@ -2,8 +2,12 @@
 
 #include "app/main_window.h"
 #include "dialogs/about_dialog.h"
+#include "dialogs/color_set_dialog.h"
 #include "dialogs/location_dialog.h"
 #include "dialogs/placeholder_dialogs.h"
+#include "dialogs/ppath_dialog.h"
+#include "dialogs/star_settings_dialog.h"
+#include "dialogs/time_date_dialog.h"
 #include "objectinfo/forms/image_panel.h"
 #include "objectinfo/forms/object_info_form.h"
 #include "starmap/forms/map_form.h"
@@ -21,15 +25,15 @@ AppWindows CreateAppWindows(AppState& state)
     AppWindows w;
     w.MainF = new TMainF(state);
     w.AboutF = new TAboutF(w.MainF);
-    w.ColorSet = new TColorSet(w.MainF);
+    w.ColorSet = new TColorSet(state, w.MainF);
     w.ImgForm = new TImgForm(w.MainF);
     w.Location = new TLocation(state, w.MainF);
     w.MapF = new TMapF(w.MainF);
     w.NonStellarSet = new TNonStellarSet(w.MainF);
     w.ObjectInfo = new TObjectInfo(state, w.MainF);
-    w.PPathForm = new TPPathForm(w.MainF);
-    w.StarSettings = new TStarSettings(w.MainF);
-    w.TimeDate = new TTimeDate(w.MainF);
+    w.PPathForm = new TPPathForm(state, w.MainF);
+    w.StarSettings = new TStarSettings(state, w.MainF);
+    w.TimeDate = new TTimeDate(state, w.MainF);
     TMainF* main = w.MainF;
     TObjectInfo* info = w.ObjectInfo;
     info->Status = [main](int panel, const std::string& text) {

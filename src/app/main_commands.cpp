@@ -5,14 +5,24 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
+
+#include "app/app_state_astro.h"
 
 #include "dialogs/about_dialog.h"
+#include "dialogs/color_set_dialog.h"
 #include "dialogs/location_dialog.h"
+#include "dialogs/ppath_dialog.h"
+#include "dialogs/star_settings_dialog.h"
+#include "dialogs/time_date_dialog.h"
+#include "skyview/stars_layer.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
 #include "settings/settings_file.h"
+#include "skyview/animation.h"
 #include "skyview/render.h"
 
 namespace kestrune {
@@ -45,6 +55,10 @@ void TMainF::ConnectCommands()
     on("SaveAs", &TMainF::SaveAsClick);
     on("LoadSettings", &TMainF::LoadSettingsClick);
     on("LocationSet", &TMainF::LocationSetClick);
+    on("StarsSet", &TMainF::StarsSetClick);
+    on("PlanetPathsSet", &TMainF::PlanetPathsSetClick);
+    on("DateTimeSet", &TMainF::DateTimeSetClick);
+    on("ColoursSet", &TMainF::ColoursSetClick);
     on("About", &TMainF::AboutClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
@@ -108,10 +122,45 @@ void TMainF::SaveAsClick()
 
 void TMainF::LoadSettingsClick()
 {
-    // The settings change in memory only; the next redraw shows them.
     const QString path = ChooseSettingsFile(false);
-    if (!path.isEmpty())
+    if (path.isEmpty())
+        return;
+    // The whole window follows the file read, also when a bad value stopped the read part-way:
+    // every check mark, the tool bar, the legend, the location box, the stars for the limit read,
+    // and one full redraw.
+    try {
         ReadSettingsFile(state_, path.toStdString(), SkyImageSize{image_->width(), image_->height()});
+    } catch (const ConversionError&) {
+        FollowLoadedSettings();
+        throw;
+    }
+    FollowLoadedSettings();
+}
+
+void TMainF::FollowLoadedSettings()
+{
+    auto* skip = findChild<QComboBox*>("TimeSkip");
+    const int skipIndex = skip ? skip->currentIndex() : -1;
+    SetControlsFromSettings(state_);
+    if (skip) {
+        const QSignalBlocker block(skip);
+        skip->setCurrentIndex(skipIndex);
+    }
+    if (auto* box = findChild<QComboBox*>("LocationBox")) {
+        const QSignalBlocker block(box);
+        const int position = FavouritePosition(state_, state_.Settings.location);
+        box->setCurrentIndex(position);
+        SetStatusText(3, QString::fromStdString(MasterName(state_, state_.Settings.location)));
+    }
+    const int loaded = state_.Stars.Loaded.step;
+    if (loaded >= 0 && StarLimitStep(state_.Settings.MaxStarMag) != loaded)
+        LoadAndPrecessStars(state_);
+    FollowNewPlace();
+    DrawLegend(state_);
+    // The tool bar and the legend may have come or gone: size the sky image anew, which redraws.
+    if (centralWidget() && centralWidget()->layout())
+        centralWidget()->layout()->activate();
+    LayoutSkyView();
 }
 
 void TMainF::ProjectionClick(int kind)
@@ -204,8 +253,66 @@ void TMainF::LegendButClick()
 
 void TMainF::LocationSetClick()
 {
-    if (auto* dialog = findChild<TLocation*>("Location"))
+    auto* dialog = findChild<TLocation*>("Location");
+    if (!dialog)
+        return;
+    const int location = state_.Settings.location;
+    const float zone = state_.Settings.TimeZone;
+    dialog->exec();
+    if (state_.Settings.location != location || state_.Settings.TimeZone != zone) {
+        FollowNewPlace();
+        GuardedRedrawSky(state_, false);
+    }
+}
+
+void TMainF::FollowNewPlace()
+{
+    // While the time-skip box names a moment ("Local time (now)", "1 hour from now", ...) it is
+    // that moment at the new place; otherwise the local time shown stays and its Julian day
+    // follows the new zone.
+    auto* skip = findChild<QComboBox*>("TimeSkip");
+    const int item = skip ? skip->currentIndex() : -1;
+    if (item >= 0 && item < int(kTimeSkipItems.size())) {
+        state_.DaylightOverridden = false;
+        state_.Settings.CurrentTime = AddDays(ObserverNow(state_), kTimeSkipItems[std::size_t(item)].days);
+    }
+    SetStatusText(4, QString::fromStdString(RefreshCurrentTime(state_)));
+    ShowReadouts(state_.View.cx, state_.View.cy, false, true);
+}
+
+void TMainF::StarsSetClick()
+{
+    if (auto* dialog = findChild<TStarSettings*>("StarSettings"))
         dialog->exec();
+}
+
+void TMainF::PlanetPathsSetClick()
+{
+    if (auto* dialog = findChild<TPPathForm*>("PPathForm")) {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
+void TMainF::DateTimeSetClick()
+{
+    if (auto* dialog = findChild<TTimeDate*>("TimeDate"))
+        dialog->exec();
+}
+
+void TMainF::ColoursSetClick()
+{
+    if (auto* dialog = findChild<TColorSet*>("ColorSet"))
+        dialog->exec();
+}
+
+void TMainF::ClockRanAway()
+{
+    if (auto* skip = findChild<QComboBox*>("TimeSkip")) {
+        const QSignalBlocker block(skip);
+        skip->setCurrentIndex(-1);
+    }
 }
 
 void TMainF::AboutClick()
@@ -224,6 +331,7 @@ void TMainF::LocationBoxChange(int index)
     ApplyLocation(state_, state_.Settings.location);
     if (auto* box = findChild<QComboBox*>("LocationBox"))
         SetStatusText(3, box->itemText(index));
+    FollowNewPlace();
     GuardedRedrawSky(state_, false);
     image_->setFocus();
 }

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "app/main_window.h"
+#include "app/app_state_astro.h"
 #include "astro/sky_time.h"
 #include "skyview/animation.h"
 #include "skyview/render.h"
@@ -272,19 +273,25 @@ void TMainF::RedrawTimerTimer()
         redrawTimer_->stop();
         return;
     }
-    if (RedrawTimerTick(state_, ReadSystemClock(), Panels()) && OnClockTick)
+    const bool stepped = RedrawTimerTick(state_, ReadUniversalClock(), Panels());
+    // Faster than real time the sky leaves the moment the time-skip box names.
+    if (stepped && state_.Settings.ClockRate != 1.0f)
+        ClockRanAway();
+    if (stepped && OnClockTick)
         OnClockTick();
 }
 
 void TMainF::UpdateClick()
 {
-    StepClock(state_, ReadSystemClock(), Panels());
+    StepClock(state_, ReadUniversalClock(), Panels());
+    if (state_.Settings.ClockRate != 1.0f)
+        ClockRanAway();
     image_->setFocus();
 }
 
 void TMainF::TimeSkipChange(int index)
 {
-    TimeSkipTo(state_, index, ReadSystemClock(), Panels());
+    TimeSkipTo(state_, index, ObserverNow(state_), Panels());
     image_->setFocus();
 }
 

@@ -109,6 +109,17 @@ public:
     void LegendClick();
     void LegendButClick();
     void LocationSetClick();
+    void StarsSetClick();
+    void PlanetPathsSetClick();
+    void DateTimeSetClick();
+    void ColoursSetClick();
+    // The sky left the moment the time-skip box names (a clock step, the date dialog): the box
+    // shows no item until one is chosen again.
+    void ClockRanAway();
+    // After "Load Settings...": the window in line with the settings read, and one full redraw.
+    void FollowLoadedSettings();
+    // After the place changed: the time shown at the new place (its zone and daylight saving).
+    void FollowNewPlace();
     void AboutClick();
     void LocationBoxChange(int index);
     // Replaces the save and open dialogs of the file commands (an empty path is a cancel).

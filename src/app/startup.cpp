@@ -39,10 +39,23 @@ void ReadSettingsStep(AppState& s, StartupWindow& window)
         ShowMessage(e.what());
     }
 }
-void ReadPlanetPathsStep(AppState&) {}
+void ReadPlanetPathsStep(AppState& s)
+{
+    try {
+        ReadPlanetPaths(s.Settings.ProgPath + "PPath.dat", s.Paths, s.Settings.BodyCounts[0],
+                        s.Settings.BodyCounts[1]);
+    } catch (const ConversionError& e) {
+        ShowMessage(e.what());
+    }
+}
 void LoadDeepSkyStep(AppState&) {}
 
 } // namespace
+
+TIME StartupWindow::ReadClock(const AppState& s)
+{
+    return ObserverNow(s);
+}
 
 void HeadlessSkyWindow::CreateSkyBitmap(AppState& s)
 {
@@ -91,7 +104,7 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
         s.PointBuffer[i] = ScreenPoint{};
     ReadOrbitalElementsStep(s);                                            // 11
     ReadPlanetPathsStep(s);                                                // 12
-    window.ShowTimeReadout(SetTimeFromClockStep(s, window.ReadClock()));               // 13
+    window.ShowTimeReadout(SetTimeFromClockStep(s, window.ReadClock(s)));              // 13
     SiderealTimeStep(s);                                                   // 14
     LoadAndPrecessStars(s);                                                // 15
     LoadDeepSkyStep(s);                                                    // 16

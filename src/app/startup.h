@@ -19,7 +19,8 @@ public:
     // and moment. SettingsRead runs right after step 4 (the render tool picks its location there).
     virtual std::string SettingsPath(const AppState& s) { return DefaultSettingsPath(s); }
     virtual void SettingsRead(AppState&) {}
-    virtual TIME ReadClock() { return ReadSystemClock(); }
+    // The observer's clock by default: the computer's clock as local time at the place read.
+    virtual TIME ReadClock(const AppState& s);
     virtual void CreateSkyBitmap(AppState&) {}            // step 7
     virtual void SetControlsFromSettings(AppState&) {}    // step 9
     virtual void ShowTimeReadout(const std::string&) {}   // step 13, status panel 4

@@ -89,14 +89,14 @@ void CarrySecond(TIME& t)
 
 } // namespace
 
-TIME ReadSystemClock()
+TIME ReadUniversalClock()
 {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t tt = system_clock::to_time_t(now);
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm tm{};
-    localtime_r(&tt, &tm);
+    gmtime_r(&tt, &tm);
     TIME t;
     t.year = tm.tm_year + 1900;
     t.month = tm.tm_mon + 1;
@@ -107,6 +107,74 @@ TIME ReadSystemClock()
     t.hundredths = static_cast<float>(ms / 10);
     t.julianDay = 0.0;
     return t;
+}
+
+TIME UniversalToLocal(const TIME& ut, float timeZone, bool daylightSaving, const DaylightRule* rule,
+                      bool* inEffect)
+{
+    // Local = UT + zone (+ 1 h): the inverse of LocalToUniversal, done by it with the zone negated.
+    TIME standard = ut;
+    LocalToUniversal(standard, -timeZone, false);
+    TIME daylight = standard;
+    LocalToUniversal(daylight, -1.0f, false);
+    const bool on = rule ? DaylightInEffect(*rule, daylight) : daylightSaving;
+    if (inEffect)
+        *inEffect = on;
+    TIME local = on ? daylight : standard;
+    local.julianDay = 0.0;
+    return local;
+}
+
+TIME ReadSystemClock(float timeZone, bool daylightSaving, const DaylightRule* rule)
+{
+    return UniversalToLocal(ReadUniversalClock(), timeZone, daylightSaving, rule);
+}
+
+namespace {
+
+// Days of local time as a continuous count (the Julian-day formula at zone 0).
+double LocalDayNumber(const TIME& t)
+{
+    return JulianDayOf(t, 0.0f, false);
+}
+
+// The local moment of a rule's edge in a year, as a day number.
+double EdgeDayNumber(const DaylightEdge& e, int year)
+{
+    TIME t;
+    t.year = year;
+    t.month = std::clamp(e.month, 1, 12);
+    const int length = MonthLength(t.month, IsLeapYear(year));
+    if (e.weekday < 0) {
+        t.day = std::clamp(e.day, 1, length);
+    } else {
+        t.day = 1;
+        // Weekday of the first (0 Sunday): Julian day numbers count Mondays as 0.
+        const int first = static_cast<int>(std::fmod(std::floor(LocalDayNumber(t) + 0.5) + 1.0, 7.0));
+        int day = 1 + ((e.weekday - first) % 7 + 7) % 7;
+        if (e.day <= 0) {
+            while (day + 7 <= length) day += 7;
+        } else {
+            day += 7 * (e.day - 1);
+            while (day > length) day -= 7;
+        }
+        t.day = day;
+    }
+    return LocalDayNumber(t) + e.minutes / 1440.0;
+}
+
+} // namespace
+
+bool DaylightInEffect(const DaylightRule& rule, const TIME& civil)
+{
+    // Compared in standard time: the civil reading less the hour that daylight saving adds, and
+    // the end edge, which daylight-time clocks show, likewise.
+    const double x = LocalDayNumber(civil) - 1.0 / 24.0;
+    const double start = EdgeDayNumber(rule.start, civil.year);
+    const double end = EdgeDayNumber(rule.end, civil.year) - 1.0 / 24.0;
+    if (start <= end)
+        return x >= start && x < end;
+    return x >= start || x < end;
 }
 
 bool IsLeapYear(int year)
@@ -124,17 +192,21 @@ int MonthLength(int month, bool leapYear)
 void LocalToUniversal(TIME& t, float timeZone, bool daylightSaving)
 {
     const bool leap = IsLeapYear(t.year);
-    t.hour = static_cast<int>(static_cast<float>(t.hour) - timeZone);
+    // In whole minutes, so that a zone of 5.5 or 5.75 hours moves the minutes too.
+    int minutes = t.hour * 60 + t.minute - static_cast<int>(std::lround(timeZone * 60.0f));
     if (daylightSaving)
-        t.hour -= 1;
+        minutes -= 60;
     int moved = 0;
-    if (t.hour < 0) {
-        t.hour += 24;
+    if (minutes < 0) {
+        minutes += 1440;
         moved = -1;
-    } else if (t.hour > 23) {
-        t.hour -= 24;
+    } else if (minutes >= 1440) {
+        minutes -= 1440;
         moved = 1;
     }
+    minutes = std::clamp(minutes, 0, 1439);
+    t.hour = minutes / 60;
+    t.minute = minutes % 60;
     if (moved > 0) {
         t.day += 1;
         if (t.day > MonthLength(t.month, leap)) {
@@ -251,7 +323,7 @@ void AdvanceClock(TIME& current, ClockState& clock, const TIME& reference, float
 
 void AdvanceClock(TIME& current, ClockState& clock, const TIME& reference, float clockRate)
 {
-    AdvanceClock(current, clock, reference, clockRate, ReadSystemClock());
+    AdvanceClock(current, clock, reference, clockRate, ReadUniversalClock());
 }
 
 float SiderealTimeFrom(double sunOmega, double sunMeanAnomaly, const TIME& local, float timeZone,

@@ -16,26 +16,10 @@ public:
     }
 };
 
-class TColorSet : public PlaceholderDialog {
-public:
-    explicit TColorSet(QWidget* p = nullptr) : PlaceholderDialog("ColorSet", "Colours", p) {}
-};
 class TNonStellarSet : public PlaceholderDialog {
 public:
     explicit TNonStellarSet(QWidget* p = nullptr)
         : PlaceholderDialog("NonStellarSet", "Deep Sky Objects", p) {}
-};
-class TPPathForm : public PlaceholderDialog {
-public:
-    explicit TPPathForm(QWidget* p = nullptr) : PlaceholderDialog("PPathForm", "Planet paths", p) {}
-};
-class TStarSettings : public PlaceholderDialog {
-public:
-    explicit TStarSettings(QWidget* p = nullptr) : PlaceholderDialog("StarSettings", "Stars", p) {}
-};
-class TTimeDate : public PlaceholderDialog {
-public:
-    explicit TTimeDate(QWidget* p = nullptr) : PlaceholderDialog("TimeDate", "Date and Time", p) {}
 };
 
 } // namespace kestrune

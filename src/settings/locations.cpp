@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <numbers>
 
 #include <QCollator>
@@ -187,6 +190,40 @@ std::optional<LocationReading> ReadLocationRecord(const AppState& state, int ind
     return reading;
 }
 
+std::string DaylightRulesPath(const AppState& state)
+{
+    return state.Settings.ProgPath + "CityDST.dat";
+}
+
+std::optional<DaylightRule> FindDaylightRule(const std::string& rulesText, const std::string& name,
+                                             float timeZone)
+{
+    std::map<std::string, DaylightRule> rules;
+    std::istringstream lines(rulesText);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream in(line);
+        std::string kind, code;
+        if (!(in >> kind >> code)) continue;
+        if (kind == "rule") {
+            DaylightRule r;
+            if (in >> r.start.month >> r.start.day >> r.start.weekday >> r.start.minutes >>
+                r.end.month >> r.end.day >> r.end.weekday >> r.end.minutes)
+                rules[code] = r;
+        } else if (kind == "city") {
+            float zone = 0.0f;
+            if (!(in >> zone)) continue;
+            std::string rest;
+            std::getline(in, rest);
+            if (TrimBlanks(rest) != name || std::fabs(zone - timeZone) > 1e-4f) continue;
+            const auto it = rules.find(code);
+            if (it != rules.end()) return it->second;
+        }
+    }
+    return std::nullopt;
+}
+
 void ApplyLocation(AppState& state, int index)
 {
     state.Settings.location = index;
@@ -200,6 +237,20 @@ void ApplyLocation(AppState& state, int index)
     o.elevation = r->elevation;
     state.Settings.TimeZone = r->timeZone;
     state.Settings.DaylightSaving = r->daylightSaving;
+    state.LocationDaylight.reset();
+    state.DaylightOverridden = false;
+    if (r->daylightSaving) {
+        const std::string rules = DaylightRulesPath(state);
+        if (FileExists(rules)) {
+            std::ifstream in(rules, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            state.LocationDaylight = FindDaylightRule(text.str(), r->name, r->timeZone);
+        }
+        if (state.LocationDaylight)
+            state.Settings.DaylightSaving =
+                DaylightInEffect(*state.LocationDaylight, state.Settings.CurrentTime);
+    }
 }
 
 bool RewriteLocationFile(const AppState& state, const std::vector<int>& favourites, bool insert,

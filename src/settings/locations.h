@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "astro/sky_time.h"
+
 namespace kestrune {
 
 struct AppState;
@@ -74,8 +76,19 @@ struct LocationReading {
 // end of the file, nothing is returned and the caller changes nothing.
 std::optional<LocationReading> ReadLocationRecord(const AppState& state, int index);
 
+// Daylight saving by date for the shipped places: "CityDST.dat" beside "Cities.dat", a text file
+// of rules and of the places that keep them, written by the data builder. Lines:
+//   rule CODE  month day weekday minutes  month day weekday minutes    (start, then end edge)
+//   city CODE  zone  name
+// (fields of DaylightEdge; "#" starts a comment). A place matches by its stored name and zone.
+std::string DaylightRulesPath(const AppState& state);
+std::optional<DaylightRule> FindDaylightRule(const std::string& rulesText, const std::string& name,
+                                             float timeZone);
+
 // Makes master entry `index` the observer: `location`, latitude with its cosine and sine,
-// longitude, elevation, time zone and daylight saving. Does not redraw.
+// longitude, elevation, time zone and daylight saving. A shipped place whose flag is set takes
+// its daylight-saving rule, and the flag then follows the date shown; a place the user made
+// keeps its flag as typed. Does not redraw.
 void ApplyLocation(AppState& state, int index);
 
 // Rewrites the locations file with `favourites` as its head. With touchRecords set, record `index`

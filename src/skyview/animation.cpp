@@ -1,5 +1,6 @@
 #include "skyview/animation.h"
 
+#include "app/app_state_astro.h"
 #include "astro/frames.h"
 #include "astro/sky_time.h"
 #include "skyview/render.h"
@@ -93,6 +94,7 @@ void StepClock(AppState& s, const TIME& now, const StatusWriter& out)
 {
     AppSettings& set = s.Settings;
     AdvanceClock(set.CurrentTime, s.Clock, s.ReferenceClock, set.ClockRate, now);
+    FollowDaylightSaving(s);
     set.CurrentTime.julianDay = JulianDayOf(set.CurrentTime, set.TimeZone, set.DaylightSaving);
     UpdateTimeDisplay(s, out);
 }
@@ -110,9 +112,11 @@ void TimeSkipTo(AppState& s, int index, const TIME& now, const StatusWriter& out
     if (index < 0 || index >= int(kTimeSkipItems.size()))
         return;
     AppSettings& set = s.Settings;
-    TIME t = AddDays(now, kTimeSkipItems[std::size_t(index)].days);
-    t.julianDay = JulianDayOf(t, set.TimeZone, set.DaylightSaving);
-    set.CurrentTime = t;
+    set.CurrentTime = AddDays(now, kTimeSkipItems[std::size_t(index)].days);
+    // A new moment: the place's rule decides daylight saving again.
+    s.DaylightOverridden = false;
+    SyncDaylightSaving(s);
+    set.CurrentTime.julianDay = JulianDayOf(set.CurrentTime, set.TimeZone, set.DaylightSaving);
     RefreshSiderealTime(s);
     ShowTime(s, out);
     GuardedRedrawSky(s, false);

@@ -35,13 +35,14 @@ int ClockStepIndex(float rate);
 // and a guarded full redraw.
 void UpdateTimeDisplay(AppState& s, const StatusWriter& out);
 
-// Advances the clock to the reading now at ClockRate and shows the new time.
+// Advances the clock to the reading now (the computer's clock in Universal Time) at ClockRate
+// and shows the new time.
 void StepClock(AppState& s, const TIME& now, const StatusWriter& out);
 
 // One timer tick: nothing while RedrawInterval is 0, else StepClock. Returns whether it stepped.
 bool RedrawTimerTick(AppState& s, const TIME& now, const StatusWriter& out);
 
-// Jumps to the computer's clock reading now plus the offset of the list item.
+// Jumps to the observer's clock reading now plus the offset of the list item.
 void TimeSkipTo(AppState& s, int index, const TIME& now, const StatusWriter& out);
 
 } // namespace kestrune

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -42,10 +44,53 @@ std::string FieldName(const std::string& utf8)
     return Cp1252ToUtf8(bytes);
 }
 
-} // namespace
-
-void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation)
+// kstars's rule table: "CODE  Mon  DAY  HH:MM  Mon  DAY  HH:MM" for the start and the end, the
+// day "2Sun" (second Sunday), "Sun" (last Sunday) or "21" (a fixed day). "--" is no rule.
+std::map<std::string, DaylightRule> ReadDaylightRules(const SourcePaths& src)
 {
+    const std::string path = src.kstars + "/TZrules.dat";
+    std::ifstream in(path);
+    if (!in) throw SourceError("cannot read " + path);
+    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    auto edge = [](const std::string& month, const std::string& day, const std::string& time,
+                   DaylightEdge& e) {
+        e.month = 0;
+        for (int m = 0; m < 12; ++m)
+            if (month == kMonths[m]) e.month = m + 1;
+        std::size_t digits = 0;
+        while (digits < day.size() && std::isdigit(static_cast<unsigned char>(day[digits]))) ++digits;
+        const std::string name = day.substr(digits);
+        e.weekday = -1;
+        for (int d = 0; d < 7; ++d)
+            if (name == kDays[d]) e.weekday = d;
+        e.day = digits ? std::stoi(day.substr(0, digits)) : 0;
+        const std::size_t colon = time.find(':');
+        e.minutes = colon == std::string::npos ? 0 : std::stoi(time.substr(0, colon)) * 60 + std::stoi(time.substr(colon + 1));
+        return e.month > 0 && (e.weekday >= 0 || e.day > 0) && name.empty() == (e.weekday < 0);
+    };
+    std::map<std::string, DaylightRule> rules;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string code, m1, d1, t1, m2, d2, t2;
+        if (!(fields >> code >> m1 >> d1 >> t1 >> m2 >> d2 >> t2) || code[0] == '#' || code == "--") continue;
+        DaylightRule r;
+        if (edge(m1, d1, t1, r.start) && edge(m2, d2, t2, r.end)) rules[code] = r;
+    }
+    return rules;
+}
+
+struct CityRecords {
+    std::vector<LocationRecord> records;   // master order, one per stored name
+    std::vector<std::string> rules;        // each record's rule code, empty for none
+    std::size_t read = 0;                  // cities in the database
+};
+
+CityRecords MakeCityRecords(const SourcePaths& src)
+{
+    const std::map<std::string, DaylightRule> known = ReadDaylightRules(src);
     std::vector<City> cities = ReadCities(src);
     // A name alone where it is unique; the country where a name repeats, then the province.
     std::map<std::string, int> byName, byNameCountry;
@@ -53,7 +98,7 @@ void BuildLocations(const SourcePaths& src, const std::string& root, Report& rep
         ++byName[c.name];
         ++byNameCountry[c.name + "|" + c.country];
     }
-    std::vector<LocationRecord> records;
+    std::vector<std::pair<LocationRecord, std::string>> records;
     for (const auto& c : cities) {
         std::string name = c.name;
         if (byName[c.name] > 1) {
@@ -69,17 +114,56 @@ void BuildLocations(const SourcePaths& src, const std::string& root, Report& rep
         r.longitude = float(c.longitude);
         r.elevation = float(c.elevation);
         r.timeZone = float(c.timeZone);
-        r.daylightSaving = !c.dstRule.empty() && c.dstRule != "--";
-        records.push_back(r);
+        // A code the rule table does not define (Russia's, since it gave daylight saving up) is
+        // no daylight saving.
+        const bool ruled = known.count(c.dstRule) > 0;
+        r.daylightSaving = ruled;
+        records.push_back({r, ruled ? c.dstRule : std::string()});
     }
-    std::stable_sort(records.begin(), records.end(), [](const LocationRecord& a, const LocationRecord& b) {
-        return CompareLocationNames(a.name, b.name) < 0;
+    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+        return CompareLocationNames(a.first.name, b.first.name) < 0;
     });
     // Entries whose stored names are equal are the same place twice for the dialog, which finds
     // entries by name: keep the first.
-    std::vector<LocationRecord> unique;
-    for (const auto& r : records)
-        if (unique.empty() || CompareLocationNames(unique.back().name, r.name) != 0) unique.push_back(r);
+    CityRecords out;
+    out.read = cities.size();
+    for (const auto& [r, rule] : records)
+        if (out.records.empty() || CompareLocationNames(out.records.back().name, r.name) != 0) {
+            out.records.push_back(r);
+            out.rules.push_back(rule);
+        }
+    return out;
+}
+
+} // namespace
+
+void BuildDaylightRules(const SourcePaths& src, const std::string& root, Report& report)
+{
+    const CityRecords cities = MakeCityRecords(src);
+    std::ostringstream os;
+    os << "# Daylight saving of the shipped places, by the rules of kstars's city database.\n"
+          "# rule CODE  start: month day weekday minutes  end: month day weekday minutes\n"
+          "#   day: the day of the month when weekday is -1, else the n-th weekday (0 the last);\n"
+          "#   weekday 0 is Sunday; the start in standard time, the end in daylight time.\n"
+          "# city CODE zone name\n";
+    for (const auto& [code, r] : ReadDaylightRules(src))
+        os << "rule " << code << ' ' << r.start.month << ' ' << r.start.day << ' ' << r.start.weekday << ' '
+           << r.start.minutes << ' ' << r.end.month << ' ' << r.end.day << ' ' << r.end.weekday << ' '
+           << r.end.minutes << '\n';
+    int places = 0;
+    for (std::size_t k = 0; k < cities.records.size(); ++k) {
+        if (cities.rules[k].empty()) continue;
+        os << "city " << cities.rules[k] << ' ' << cities.records[k].timeZone << ' ' << cities.records[k].name << '\n';
+        ++places;
+    }
+    WriteDataFile(root, "CityDST.dat", os.str());
+    report.add("CityDST.dat: daylight saving by date for " + std::to_string(places) + " places");
+}
+
+void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation)
+{
+    const CityRecords cities = MakeCityRecords(src);
+    const std::vector<LocationRecord>& unique = cities.records;
 
     LocationFile file;
     file.records = unique;
@@ -97,7 +181,7 @@ void BuildLocations(const SourcePaths& src, const std::string& root, Report& rep
     const std::string path = root + "Cities.dat";
     if (!WriteLocationFile(path, file)) throw SourceError("Could not write file " + path);
     std::ostringstream os;
-    os << "Cities.dat: " << unique.size() << " locations (" << cities.size() - unique.size()
+    os << "Cities.dat: " << unique.size() << " locations (" << cities.read - unique.size()
        << " repeated names left out), " << file.favourites.size() << " favourites; starting at "
        << unique[std::size_t(defaultLocation)].name;
     report.add(os.str());

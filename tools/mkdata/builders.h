@@ -28,6 +28,8 @@ void BuildConstellations(const SourcePaths& src, const StarPositions& stars, con
 void BuildPictures(const SourcePaths& src, const std::string& root, Report& report);
 void BuildElements(const std::string& root, Report& report);
 void BuildPlanetPaths(const std::string& root, Report& report);
+// CityDST.dat, the daylight-saving rules of the shipped places; written on every build.
+void BuildDaylightRules(const SourcePaths& src, const std::string& root, Report& report);
 void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation);
 // The master index of the starting city in an existing Cities.dat (0 when not found).
 int DefaultLocation(const std::string& root);

@@ -57,6 +57,7 @@ int main(int argc, char** argv)
             return present;
         };
         if (!keep("PPath.dat")) BuildPlanetPaths(root, report);
+        BuildDaylightRules(src, root, report);
         int location = 0;
         if (!keep("Cities.dat")) BuildLocations(src, root, report, location);
         if (!keep("Kestrune.ini")) {

@@ -144,7 +144,7 @@ Options Parse(int argc, char** argv)
 class RenderWindow : public HeadlessSkyWindow {
 public:
     explicit RenderWindow(const Options& o) : HeadlessSkyWindow(o.width, o.height), o_(o) {}
-    TIME ReadClock() override { return o_.when; }
+    TIME ReadClock(const AppState&) override { return o_.when; }
     std::string SettingsPath(const AppState& s) override
     {
         return o_.settings.empty() ? StartupWindow::SettingsPath(s) : o_.settings;
