@@ -314,7 +314,7 @@ TEST_F(RealDataWindow, TimedFieldsFollowTheClockTickWhileVisible)
     // The clock last read an hour ago, running at the real rate.
     s->Settings.ClockRate = 1.0f;
     s->Clock.seeded = true;
-    s->Clock.previous = ReadSystemClock();
+    s->Clock.previous = ReadSystemClock(0.0f, false);   // the clock runs in Universal Time
     LocalToUniversal(s->Clock.previous, 1.0f, false);
     Show(StarCategory, 113271);
     w->show();
