@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -90,4 +93,56 @@ TEST(AppWindows, AllWindowsExistWithTheirNames)
                                  static_cast<QWidget*>(w.StarSettings), static_cast<QWidget*>(w.TimeDate)})
         EXPECT_EQ(child->parentWidget(), main);
     delete w.MainF;
+}
+
+namespace {
+
+// The accelerator letter of a menu text ("C&olours..." -> 'O'), or 0; "&&" is a plain "&".
+QChar Accelerator(const QString& text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&')
+            return text[i + 1].toUpper();
+        ++i;
+    }
+    return QChar();
+}
+
+void ExpectUniqueAccelerators(const QString& where, const QList<QAction*>& items)
+{
+    QMap<QChar, QString> seen;
+    for (QAction* a : items) {
+        const QChar key = Accelerator(a->text());
+        if (!key.isNull()) {
+            EXPECT_FALSE(seen.contains(key))
+                << where.toStdString() << ": " << a->text().toStdString() << " and "
+                << seen.value(key).toStdString() << " share " << QString(key).toStdString();
+            seen[key] = a->text();
+        }
+        if (a->menu())
+            ExpectUniqueAccelerators(a->text(), a->menu()->actions());
+    }
+}
+
+} // namespace
+
+TEST(MainWindow, EveryMenuLetterIsUniqueAndTheUsualShortcutsAreThere)
+{
+    MessageRecorder recorder;
+    AppState s;
+    TMainF w(s);
+    ExpectUniqueAccelerators("menu bar", w.menuBar()->actions());
+    EXPECT_EQ(w.findChild<QMenu*>("ProjectionMenu")->title(), "P&rojection");
+    EXPECT_EQ(w.Action("Exit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(w.Action("About")->shortcut(), QKeySequence(Qt::Key_F1));
+    // No shortcut is given twice.
+    QMap<QString, QString> shortcuts;
+    for (QAction* a : w.findChildren<QAction*>()) {
+        for (const QKeySequence& k : a->shortcuts()) {
+            EXPECT_FALSE(shortcuts.contains(k.toString())) << k.toString().toStdString();
+            shortcuts[k.toString()] = a->objectName();
+        }
+    }
 }

@@ -191,6 +191,27 @@ bool ZoomKey(AppState& s, int key)
     return true;
 }
 
+bool SkyKey(AppState& s, int key, const StatusWriter& out)
+{
+    switch (key) {
+    case kVkLeft:
+    case kVkRight:
+        return HorizontalScrollKey(s, key, out);
+    case kVkUp:
+    case kVkDown:
+        return VerticalScrollKey(s, key, out);
+    case kVkAdd:
+        return ZoomKey(s, kVkPageUp);
+    case kVkSubtract:
+        return ZoomKey(s, kVkPageDown);
+    case kVkHome:
+        ZoomReset(s);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ZoomInStep(AppState& s)
 {
     float& r0 = s.Settings.R0;
