@@ -2,7 +2,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -145,4 +152,55 @@ TEST(MainWindow, EveryMenuLetterIsUniqueAndTheUsualShortcutsAreThere)
             shortcuts[k.toString()] = a->objectName();
         }
     }
+}
+
+// The save and open dialogs start in the data root's own folder for definition files, made when
+// it is missing, and offer only "*.def" files.
+TEST(MainWindow, FileDialogsOpenInTheSettingsFolder)
+{
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Catalogs/SAO"));
+    AppState s;
+    s.Settings.ProgPath = dir.path().toStdString() + "/";
+    TMainF w(s);
+    const QString folder = dir.path() + "/Settings";
+
+    struct Seen {
+        QString directory;
+        QStringList filters;
+        QStringList entries;
+    } seen;
+    auto answer = [&](const QString& file) {
+        QTimer::singleShot(0, [&, file] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            seen.directory = d->directory().absolutePath();
+            seen.filters = d->nameFilters();
+            // What the dialog lists there: its folders and its "*.def" files.
+            seen.entries = d->directory().entryList({"*.def"}, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
+            if (file.isEmpty()) {
+                d->reject();
+            } else {
+                d->selectFile(file);
+                static_cast<QDialog*>(d)->accept();
+            }
+        });
+    };
+    answer("evening");
+    w.SaveAsClick();
+    EXPECT_EQ(seen.directory, folder);
+    EXPECT_EQ(seen.filters, QStringList{"Definitions file (*.def)"});
+    EXPECT_TRUE(QFileInfo::exists(folder + "/evening.def"));
+
+    QFile stray(folder + "/notes.txt");
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    answer(QString());
+    w.LoadSettingsClick();
+    EXPECT_EQ(seen.directory, folder);
+    EXPECT_EQ(seen.filters, QStringList{"Definition Files (*.def)"});
+    EXPECT_EQ(seen.entries, QStringList{"evening.def"});
+    EXPECT_TRUE(recorder.calls.empty());
 }

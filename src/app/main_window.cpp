@@ -254,6 +254,8 @@ void TMainF::BuildMenus()
     file->addSeparator();
     QAction* exit = AddAction(file, "Exit", "E&xit");
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Also from the windows beside it (the About box, the object information window).
+    exit->setShortcutContext(Qt::ApplicationShortcut);
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* settings = bar->addMenu("&Settings");
