@@ -207,6 +207,15 @@ TEST_F(ShippedPlaces, ChoosingAPlaceWhileNowIsShownShowsNowThere)
     ExpectMoment(s->Settings.CurrentTime, shown);
     EXPECT_DOUBLE_EQ(s->Settings.CurrentTime.julianDay,
                      JulianDayOf(shown, 0.0f, s->Settings.DaylightSaving));
+
+    // "Local time (now)" after the date dialog overrode the rule: now, by the rule again.
+    s->DaylightOverridden = true;
+    s->Settings.DaylightSaving = !DaylightInEffect(kEU, ReadSystemClock(0.0f, false, &kEU));
+    auto* skip = window.findChild<QComboBox*>("TimeSkip");
+    skip->setCurrentIndex(0);
+    emit skip->activated(0);
+    EXPECT_FALSE(s->DaylightOverridden);
+    EXPECT_NEAR(s->Settings.CurrentTime.julianDay, JulianDayOf(ReadUniversalClock(), 0.0f, false), 2.0 / 86400);
 }
 
 class TimeDateDialog : public ::testing::Test {

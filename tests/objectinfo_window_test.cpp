@@ -269,10 +269,10 @@ TEST_F(RealDataWindow, DeepSkyCategoriesSelectTheirPageAndButtons)
     } cases[] = {
         {RngcCategory, true, false, false, ""},
         {IcCategory, false, true, false, ""},
-        {MessierCategory, false, false, true, ""},
+        {MessierCategory, true, false, true, ""},       // M1's record names RNGC 1952
         {LyndCategory, false, false, false, "Lynd Info"},
         {BarnardCategory, false, false, false, "Barnard Info"},
-        {ArpCategory, false, false, false, "Arp Info"},
+        {ArpCategory, true, false, false, "Arp Info"},  // Arp 1 is RNGC 2857
         {Rc3Category, false, false, false, "RC3 Info"},
     };
     for (const Case& c : cases) {
@@ -285,7 +285,8 @@ TEST_F(RealDataWindow, DeepSkyCategoriesSelectTheirPageAndButtons)
         EXPECT_EQ(d->ShowAsMes->isEnabled(), c.messier) << c.category;
         EXPECT_EQ(d->XCatBtn->text().toStdString(), c.xcat);
         EXPECT_EQ(d->XCatBtn->isEnabled(), *c.xcat != 0);
-        EXPECT_TRUE(d->Desc->toPlainText().isEmpty());
+        // The box holds the new record's description, nothing of the one before.
+        EXPECT_FALSE(d->Desc->toPlainText().contains("left from before"));
     }
     // "RNGC Info" switches the category; the other catalogue's button returns to where it began.
     w.ShowAsRNGCClick();
@@ -314,7 +315,7 @@ TEST_F(RealDataWindow, TimedFieldsFollowTheClockTickWhileVisible)
     // The clock last read an hour ago, running at the real rate.
     s->Settings.ClockRate = 1.0f;
     s->Clock.seeded = true;
-    s->Clock.previous = ReadSystemClock(0.0f, false);   // the clock runs in Universal Time
+    s->Clock.previous = ReadUniversalClock();
     LocalToUniversal(s->Clock.previous, 1.0f, false);
     Show(StarCategory, 113271);
     w->show();

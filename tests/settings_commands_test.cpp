@@ -2,6 +2,10 @@
 // the tool bar, the legend and the location box.
 #include <gtest/gtest.h>
 
+#include "platform/binary_io.h"
+
+#include "catalogues/deepsky_files.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
@@ -188,6 +192,35 @@ TEST_F(MainCommandsTest, LoadSettingsBringsTheWholeWindowInLine)
     EXPECT_TRUE(Drawn());
     // No Cities.dat here: the one message of the locations head.
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Could not open file " + root + "Cities.dat"}));
+}
+
+// The deep-sky catalogues follow the file's switches, as the deep-sky dialog's Apply does.
+TEST_F(MainCommandsTest, LoadSettingsLoadsAndReleasesTheDeepSkyCatalogues)
+{
+    QDir().mkpath(QString::fromStdString(root + "Catalogs/RNGC"));
+    BinaryWriter w;
+    RngcPosition m31;
+    m31.number = 224;
+    m31.type = 5;
+    m31.ra = 0.1864f;
+    m31.dec = 0.7202f;
+    m31.magnitude = 3.4f;
+    WriteRngcPositions(w, {m31});
+    std::ofstream(root + DeepSkyPositionFile(RngcCat), std::ios::binary) << w.str();
+
+    state->Settings.UseCat[RngcCat] = true;
+    chosen = QString::fromStdString(root + "rngc.def");
+    window->Action("SaveAs")->trigger();
+    state->Settings.UseCat[RngcCat] = false;
+    window->Action("LoadSettings")->trigger();
+    ASSERT_TRUE(state->DeepSky.Cat[RngcCat].loaded);
+    EXPECT_EQ(state->DeepSky.Cat[RngcCat].objects.size(), 1u);
+
+    state->Settings.UseCat[RngcCat] = false;
+    chosen = QString::fromStdString(root + "none.def");
+    window->Action("SaveAs")->trigger();
+    window->Action("LoadSettings")->trigger();
+    EXPECT_FALSE(state->DeepSky.Cat[RngcCat].loaded);
 }
 
 TEST_F(MainCommandsTest, ConversionErrorOfALoadIsShown)

@@ -2,9 +2,9 @@
 
 #include "app/main_window.h"
 #include "dialogs/about_dialog.h"
+#include "dialogs/deepsky_dialog.h"
 #include "dialogs/color_set_dialog.h"
 #include "dialogs/location_dialog.h"
-#include "dialogs/placeholder_dialogs.h"
 #include "dialogs/ppath_dialog.h"
 #include "dialogs/star_settings_dialog.h"
 #include "dialogs/time_date_dialog.h"
@@ -29,7 +29,7 @@ AppWindows CreateAppWindows(AppState& state)
     w.ImgForm = new TImgForm(w.MainF);
     w.Location = new TLocation(state, w.MainF);
     w.MapF = new TMapF(w.MainF);
-    w.NonStellarSet = new TNonStellarSet(w.MainF);
+    w.NonStellarSet = new TNonStellarSet(state, w.MainF);
     w.ObjectInfo = new TObjectInfo(state, w.MainF);
     w.PPathForm = new TPPathForm(state, w.MainF);
     w.StarSettings = new TStarSettings(state, w.MainF);

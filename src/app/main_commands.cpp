@@ -14,11 +14,13 @@
 #include "app/app_state_astro.h"
 
 #include "dialogs/about_dialog.h"
+#include "dialogs/deepsky_dialog.h"
 #include "dialogs/color_set_dialog.h"
 #include "dialogs/location_dialog.h"
 #include "dialogs/ppath_dialog.h"
 #include "dialogs/star_settings_dialog.h"
 #include "dialogs/time_date_dialog.h"
+#include "skyview/deepsky_layer.h"
 #include "skyview/stars_layer.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
@@ -57,6 +59,7 @@ void TMainF::ConnectCommands()
     on("SaveAs", &TMainF::SaveAsClick);
     on("LoadSettings", &TMainF::LoadSettingsClick);
     on("LocationSet", &TMainF::LocationSetClick);
+    on("DeepSkySet", &TMainF::DeepSkySetClick);
     on("StarsSet", &TMainF::StarsSetClick);
     on("PlanetPathsSet", &TMainF::PlanetPathsSetClick);
     on("DateTimeSet", &TMainF::DateTimeSetClick);
@@ -161,6 +164,16 @@ void TMainF::FollowLoadedSettings()
     const int loaded = state_.Stars.Loaded.step;
     if (loaded >= 0 && StarLimitStep(state_.Settings.MaxStarMag) != loaded)
         LoadAndPrecessStars(state_);
+    // The deep-sky catalogues the file switches on are loaded, those it switches off released,
+    // and every limit it sets shows.
+    for (int c = 0; c < kDeepSkyCatalogues; ++c) {
+        const bool want = state_.Settings.UseCat[std::size_t(c)];
+        if (want && !state_.DeepSky.Cat[std::size_t(c)].loaded)
+            LoadDeepSky(state_, c);
+        else if (!want && state_.DeepSky.Cat[std::size_t(c)].loaded)
+            ReleaseDeepSky(state_, c);
+    }
+    UpdateDeepSkyDrawFlags(state_);
     FollowNewPlace();
     DrawLegend(state_);
     // The tool bar and the legend may have come or gone: size the sky image anew, which redraws.
@@ -290,6 +303,13 @@ void TMainF::StarsSetClick()
 {
     if (auto* dialog = findChild<TStarSettings*>("StarSettings"))
         dialog->exec();
+}
+
+void TMainF::DeepSkySetClick()
+{
+    if (auto* dialog = findChild<TNonStellarSet*>("NonStellarSet"))
+        dialog->exec();
+    GuardedRedrawSky(state_, false);
 }
 
 void TMainF::PlanetPathsSetClick()

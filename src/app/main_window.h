@@ -109,6 +109,7 @@ public:
     void LegendClick();
     void LegendButClick();
     void LocationSetClick();
+    void DeepSkySetClick();
     void StarsSetClick();
     void PlanetPathsSetClick();
     void DateTimeSetClick();

@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "settings/settings_file.h"
 #include "skyview/constellation_layer.h"
+#include "skyview/deepsky_layer.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
 
@@ -48,7 +49,6 @@ void ReadPlanetPathsStep(AppState& s)
         ShowMessage(e.what());
     }
 }
-void LoadDeepSkyStep(AppState&) {}
 
 } // namespace
 

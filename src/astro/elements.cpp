@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -62,7 +63,8 @@ double ToDouble(const std::string& text)
         ++b;
     double v = 0.0;
     const auto r = std::from_chars(b, e, v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != e)
+    // "nan" and "inf" convert, but no element can be either.
+    if (text.empty() || r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
         throw ConversionError("'" + text + "' is not a valid floating point value");
     return v;
 }
@@ -100,7 +102,11 @@ bool ReadRecord(LineReader& lines, ElementRecord& r)
     for (int k = 0; k < 19; ++k) {
         if (!lines.Next(line))
             return false;
-        const double v = ToDouble(Field(line, 4));
+        const std::string text = Field(line, 4);
+        const double v = ToDouble(text);
+        // Held as a float, so it must fit one.
+        if (!std::isfinite(static_cast<float>(IsAngle(k) ? v * kDegToRad : v)))
+            throw ConversionError("'" + text + "' is not a valid floating point value");
         if (k == 18)
             r.radius = static_cast<float>(v);
         else

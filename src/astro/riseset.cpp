@@ -47,6 +47,9 @@ std::string Circumpolar(double dec, double phi)
 std::string RiseOrSet(bool rise, float ra, float dec, float theta, const TIME& local,
                       const ObserverSite& site)
 {
+    // Elements that give no place (an eccentricity past 1, ...) give no time either.
+    if (!std::isfinite(ra) || !std::isfinite(dec) || !std::isfinite(theta))
+        return "n.a.";
     const double phi = site.latitude;
     const std::string polar = Circumpolar(dec, phi);
     if (!polar.empty())

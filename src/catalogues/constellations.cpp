@@ -1,5 +1,7 @@
 #include "catalogues/constellations.h"
 
+#include <cmath>
+
 #include "platform/binary_io.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -34,6 +36,30 @@ bool OpenOrReport(BinaryReader& in, const std::string& path)
     return true;
 }
 
+bool Finite(const SkyPoint& p) { return std::isfinite(p.ra) && std::isfinite(p.dec); }
+
+// What a loader found wrong with one file, said once when the file is done.
+class FileDamage {
+public:
+    void Note(const std::string& what)
+    {
+        if (what_.find(what) == std::string::npos)
+            what_ += (what_.empty() ? "" : "; ") + what;
+    }
+    void Leftover(const BinaryReader& in)
+    {
+        if (in.ok() && in.remaining() > 0)
+            Note(std::to_string(in.remaining()) + " bytes follow its last record");
+    }
+    void Report(const std::string& path) const
+    {
+        if (!what_.empty()) ReportDamagedFile(path, what_);
+    }
+
+private:
+    std::string what_;
+};
+
 } // namespace
 
 void LoadConstellations(ConstellationData& data, const std::string& progPath)
@@ -41,48 +67,75 @@ void LoadConstellations(ConstellationData& data, const std::string& progPath)
     data = ConstellationData();
 
     BinaryReader in;
-    if (!OpenOrReport(in, BoundaryFilePath(progPath)))
+    std::string path = BoundaryFilePath(progPath);
+    if (!OpenOrReport(in, path))
         return;
+    FileDamage damage;
     BoundaryGroup group;
     for (int g = 0; g < kBoundaryGroups; ++g) {
         group.vertices.clear();
-        ReadBoundaryGroup(in, group);
+        if (!ReadBoundaryGroup(in, group))
+            damage.Note("it ends inside group " + std::to_string(g) + " of " + std::to_string(kBoundaryGroups));
         for (const SkyPoint& p : group.vertices) {
+            if (!Finite(p)) {
+                damage.Note("a vertex has no finite position");
+                continue;
+            }
             data.boundaryRA.push_back(p.ra);
             data.boundaryDec.push_back(p.dec);
         }
-        data.boundaryStart[g + 1] = data.boundaryStart[g] + int(group.vertices.size());
+        data.boundaryStart[g + 1] = int(data.boundaryRA.size());
     }
+    damage.Leftover(in);
+    damage.Report(path);
 
-    if (!OpenOrReport(in, FigureFilePath(progPath)))
+    path = FigureFilePath(progPath);
+    if (!OpenOrReport(in, path))
         return;
+    damage = FileDamage();
     FigureRecord figure;
     for (int f = 0; f < kFigureRecords; ++f) {
         figure.polylines.clear();
-        ReadFigureRecord(in, figure);
+        if (!ReadFigureRecord(in, figure))
+            damage.Note("it ends inside figure " + std::to_string(f) + " of " + std::to_string(kFigureRecords));
         data.figurePolylines.push_back(int(figure.polylines.size()));
         for (const auto& line : figure.polylines) {
             data.figurePointCounts.push_back(int(line.size()));
             for (const SkyPoint& p : line) {
-                data.figureRA.push_back(p.ra);
-                data.figureDec.push_back(p.dec);
+                // A point without a position stays in its line (the counts say so) at the pole.
+                const bool ok = Finite(p);
+                if (!ok) damage.Note("a figure point has no finite position");
+                data.figureRA.push_back(ok ? p.ra : 0.0f);
+                data.figureDec.push_back(ok ? p.dec : 1.5707964f);
             }
         }
     }
     data.figurePointTotal = int(data.figureRA.size());
+    damage.Leftover(in);
+    damage.Report(path);
 
-    if (!OpenOrReport(in, ConstellationNameFilePath(progPath)))
+    path = ConstellationNameFilePath(progPath);
+    if (!OpenOrReport(in, path))
         return;
+    damage = FileDamage();
     ConstellationName rec;
     for (int k = 0; k < kConstellationNames; ++k) {
         rec = ConstellationName();
-        if (!ReadConstellationName(in, rec))
+        if (!ReadConstellationName(in, rec)) {
+            damage.Note("it holds " + std::to_string(k) + " of the " + std::to_string(kConstellationNames) + " names");
             break;
+        }
+        if (!Finite(rec.label)) {
+            damage.Note("a label has no finite position");
+            rec.label = SkyPoint{};
+        }
         data.names[k] = rec.name;
         data.labelRA[k] = rec.label.ra;
         data.labelDec[k] = rec.label.dec;
         data.nameCount = k + 1;
     }
+    damage.Leftover(in);
+    damage.Report(path);
 }
 
 } // namespace kestrune

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kestrune {
@@ -15,6 +16,8 @@ enum DeepSkyCatalogue { RngcCat = 0, IcCat = 1, MessierCat = 2, LyndCat = 3, Bar
 constexpr int kDeepSkyZones = 432;
 constexpr int kDarkNebulaType = 18;
 constexpr int kGalaxyType = 5;
+constexpr int kDeepSkyTypes = 22;
+constexpr int kDeepSkyCatalogueCount = 7;
 
 // One object as the position file gives it. Fields a catalogue does not have stay 0.
 struct DeepSkyObject {
@@ -36,6 +39,14 @@ struct DeepSkyTable {
     bool loaded = false;
     std::vector<DeepSkyObject> objects;
     std::vector<int> zoneStart;
+    // Unit vectors of the positions, kept by the sky layer for its quick visibility test and
+    // rebuilt whenever the objects they were made from change.
+    struct Directions {
+        std::vector<float> xyz;
+        const DeepSkyObject* from = nullptr;
+        std::size_t count = 0;
+        float first = 0.0f, last = 0.0f;
+    } directions;
 
     int zoneBegin(int z) const { return zoneStart.empty() ? 0 : zoneStart[z]; }
     int zoneEnd(int z) const { return zoneStart.empty() ? 0 : zoneStart[z + 1]; }
@@ -44,5 +55,26 @@ struct DeepSkyTable {
 struct DeepSkyCatalogues {
     std::array<DeepSkyTable, 7> Cat;
 };
+
+// Whether a catalogue carries draw flags (RNGC, IC, Messier, RC3); the others are tested
+// against ShowObjects when drawn.
+bool HasDrawFlags(int catalogue);
+
+// Draw flag = (magnitude in hundredths <= maxMag[type]) and show[type], for the catalogues that
+// carry flags (RC3 as type 5); every object of the others is flagged.
+void ComputeDrawFlags(DeepSkyTable& table, int catalogue, const std::array<bool, kDeepSkyTypes>& show,
+                      const std::array<int, kDeepSkyTypes>& maxMag);
+
+// Loads one catalogue's position file (DeepSkyPositionFile under the root), replacing the table,
+// and computes its draw flags. A missing file gives "Could not open file " + path and leaves the
+// table empty (false). The table is sized from the file: a short file ends the read where its
+// data ends, and a zone with more objects than the layouts were made for keeps them all.
+bool LoadDeepSky(DeepSkyTable& table, int catalogue, const std::string& root,
+                 const std::array<bool, kDeepSkyTypes>& show, const std::array<int, kDeepSkyTypes>& maxMag);
+void ReleaseDeepSky(DeepSkyTable& table);
+
+// The label of an object on the sky: "NGC 1976", "IC 434", "M 42", "Lynd 1630", "Barnard 33",
+// "Arp 85", "RC3 4136".
+std::string DeepSkyLabel(int catalogue, const DeepSkyObject& object);
 
 } // namespace kestrune

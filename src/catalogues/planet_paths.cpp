@@ -1,5 +1,6 @@
 #include "catalogues/planet_paths.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -56,7 +57,10 @@ bool ReadPlanetPaths(const std::string& path, PlanetPaths& paths, int n1, int n2
         if (!next(v)) return true;
         p.end = StrToFloat(v);
         if (!next(v)) return true;
-        p.step = float(StrToFloat(v));
+        const float step = float(StrToFloat(v));
+        // A float cannot hold every double: a step past it would be written as INF.
+        if (!std::isfinite(step)) throw ConversionError("'" + v + "' is not a valid floating point value");
+        p.step = step;
         if (!next(v)) return true;
         p.pathOn = ReadFlag(v);
         if (!next(v)) return true;
@@ -78,7 +82,7 @@ bool ReadPlanetPaths(const std::string& path, PlanetPaths& paths, int n1, int n2
 std::string PlanetPathsText(const PlanetPaths& paths, int n1, int n2)
 {
     std::ostringstream out;
-    auto num = [](double v) { return FormatFloat("0.0000000000e+00", v); };
+    auto num = [](double v) { return FormatFloat("0.0000000000e+00", std::isfinite(v) ? v : 0.0); };
     auto flag = [](bool b) { return b ? "true" : "false"; };
     for (int body : PlanetPathOrder(n1, n2)) {
         const PathSettings& p = paths.body[std::size_t(body)];

@@ -26,10 +26,11 @@ int StarZoneOf(double ra, double dec)
 {
     double r = std::fmod(ra, 2.0 * kPi);
     if (r < 0) r += 2.0 * kPi;
-    int hour = int(std::floor(r * 24.0 / (2.0 * kPi)));
-    int band = int(std::floor((kPi / 2.0 - dec) * 18.0 / kPi));
-    hour = hour < 0 ? 0 : (hour > 23 ? 23 : hour);
-    band = band < 0 ? 0 : (band > 17 ? 17 : band);
+    // Clamped before the conversion: a direction far past a pole (or none at all) is still a zone.
+    const double h = std::floor(r * 24.0 / (2.0 * kPi));
+    const double b = std::floor((kPi / 2.0 - dec) * 18.0 / kPi);
+    const int hour = h >= 0.0 ? (h <= 23.0 ? int(h) : 23) : 0;
+    const int band = b >= 0.0 ? (b <= 17.0 ? int(b) : 17) : 0;
     return 18 * hour + band;
 }
 

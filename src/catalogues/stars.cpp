@@ -1,6 +1,7 @@
 #include "catalogues/stars.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/binary_io.h"
 #include "platform/files.h"
@@ -31,14 +32,22 @@ bool ReadStarZoneCounts(StarZoneTable& table, const std::string& progPath)
     BinaryReader in = BinaryReader::FromFile(path);
     StarZoneCounts counts;
     ReadZoneCounts(in, counts);
+    std::string damage;
+    if (in.size() != std::size_t(kZoneCountFileSize))
+        damage = "it holds " + std::to_string(in.size()) + " bytes, not " + std::to_string(kZoneCountFileSize);
     // The loader skips (full count - step count) records per zone, so a step may never claim more
     // than the zone holds nor less than nothing; otherwise the cumulative table would point past
     // the stars actually read.
     for (int z = 0; z < kStarZones; ++z) {
         const int16_t full = std::max<int16_t>(counts.count[kStarMagSteps - 1][z], 0);
-        for (int m = 0; m < kStarMagSteps; ++m)
+        for (int m = 0; m < kStarMagSteps; ++m) {
             table.count[m][z] = std::clamp<int16_t>(counts.count[m][z], 0, full);
+            if (damage.empty() && table.count[m][z] != counts.count[m][z])
+                damage = "zone " + std::to_string(z) + " counts more stars at a limit than in all";
+        }
     }
+    if (!damage.empty())
+        ReportDamagedFile(path, damage);
     for (int m = 0; m < kStarMagSteps; ++m) {
         int32_t sum = 0;
         for (int z = 0; z < kStarZones; ++z) {
@@ -70,6 +79,15 @@ bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit)
     st.code.resize(total + 1);
     st.step = m;
 
+    // What the counts say the file holds, every step included.
+    std::size_t all = 0;
+    for (int z = 0; z < kStarZones; ++z) all += std::size_t(zt.count[kStarMagSteps - 1][z]);
+    std::string damage;
+    if (in.size() != all * kSortedStarRecordSize)
+        damage = "it holds " + std::to_string(in.size()) + " bytes where its counts say " +
+                 std::to_string(all) + " stars of " + std::to_string(kSortedStarRecordSize);
+    int unusable = 0;
+
     int i = 0;
     SortedStarRecord rec;
     for (int z = 0; z < kStarZones; ++z) {
@@ -82,6 +100,12 @@ bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit)
             st.ra[i] = rec.ra;
             st.dec[i] = rec.dec;
             st.code[i] = rec.symbol;
+            // A star with no direction or no symbol keeps its place in its zone but is not drawn.
+            if (!std::isfinite(rec.ra) || !std::isfinite(rec.dec) || rec.symbol < 0 || rec.symbol >= 84) {
+                st.ra[i] = st.dec[i] = 0.0f;
+                st.code[i] = -1;
+                ++unusable;
+            }
             ++i;
         }
         if (got < want)
@@ -89,6 +113,11 @@ bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit)
         in.skip(std::size_t(zt.count[kStarMagSteps - 1][z] - want) * kSortedStarRecordSize);
     }
     st.count = i;
+    if (unusable > 0)
+        damage += (damage.empty() ? "" : "; ") + std::to_string(unusable) +
+                  " stars without a finite position or with a symbol code outside 0..83";
+    if (!damage.empty())
+        ReportDamagedFile(path, damage);
     return true;
 }
 

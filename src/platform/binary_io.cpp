@@ -134,9 +134,11 @@ std::vector<std::uint8_t> BinaryReader::readBytes(std::size_t count)
 std::string BinaryReader::readText(std::size_t width)
 {
     const std::size_t n = std::min(width, bytes_.size() - pos_);
-    const char* p = reinterpret_cast<const char*>(bytes_.data() + pos_);
-    const std::size_t len = strnlen(p, n);
-    std::string out(p, len);
+    std::string out;
+    if (n > 0) {
+        const char* p = reinterpret_cast<const char*>(bytes_.data() + pos_);
+        out.assign(p, strnlen(p, n));
+    }
     pos_ += n;
     if (n < width)
         ok_ = false;

@@ -125,12 +125,25 @@ double StrToFloat(const std::string& text)
     const char* last = plain.data() + plain.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (ec == std::errc::result_out_of_range) {
-        // Too small to hold is zero; too large is not a value we can hold.
+        // Too small to hold is zero; too large is not a value we can hold. Which it is, the
+        // mantissa's leading digit and the exponent say together.
         const char* e = first;
         while (e != last && *e != 'e')
             ++e;
-        const bool tiny = e != last && e + 1 != last && e[1] == '-';
-        if (!tiny)
+        long long exponent = 0;
+        if (e != last)
+            std::from_chars(e + 1 + (e[1] == '+'), last, exponent);
+        // The power of ten of the mantissa's first significant digit.
+        const std::string mantissa(first, e);
+        const std::size_t dot = std::min(mantissa.find('.'), mantissa.size());
+        const std::size_t firstInt = mantissa.find_first_of("123456789");
+        long long lead = 0;
+        if (firstInt != std::string::npos && firstInt < dot) {
+            lead = static_cast<long long>(dot - firstInt) - 1;
+        } else if (firstInt != std::string::npos) {
+            lead = -static_cast<long long>(firstInt - dot);
+        }
+        if (lead + exponent >= 0)
             throw fail();
         return plain[0] == '-' ? -0.0 : 0.0;
     }

@@ -119,11 +119,9 @@ bool AtomicReplace(const std::string& path, const std::string& bytes)
 {
     if (path.empty())
         return false;
-    std::string temporary = path + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    return FinishReplace(fd, temporary, path, bytes);
+    // One temporary name per target: a writer killed mid-write leaves at most one behind, and
+    // the next write takes it over.
+    return AtomicReplace(path, bytes, path + ".tmp");
 }
 
 bool AtomicReplace(const std::string& path, const std::string& bytes, const std::string& temporary)

@@ -23,6 +23,11 @@ void SetMessageHandler(MessageHandler* handler) { gHandler = handler ? handler :
 
 MessageHandler& CurrentMessageHandler() { return *gHandler; }
 
+void ReportDamagedFile(const std::string& path, const std::string& what)
+{
+    ShowMessage("File " + path + " is damaged: " + what);
+}
+
 void ShowMessage(const std::string& text) { gHandler->Show(text); }
 
 bool AskOkCancel(const std::string& text) { return gHandler->AskOkCancel(text); }

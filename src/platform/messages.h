@@ -31,6 +31,8 @@ void SetMessageHandler(MessageHandler* handler);
 MessageHandler& CurrentMessageHandler();
 
 void ShowMessage(const std::string& text);
+// "File " + path + " is damaged: " + what, for a file whose contents a reader could not use.
+void ReportDamagedFile(const std::string& path, const std::string& what);
 bool AskOkCancel(const std::string& text);
 
 // Records every message and question while it lives (installing itself and restoring the

@@ -177,6 +177,15 @@ std::optional<LocationReading> ReadLocationRecord(const AppState& state, int ind
     if (!in.seek(offset) || in.remaining() < static_cast<std::size_t>(kLocationRecordSize)) return std::nullopt;
     const std::vector<std::uint8_t> bytes = in.readBytes(kLocationRecordSize);
     const LocationRecord r = DecodeLocationRecord(bytes.data());
+    // A hand-edited record may hold what no place on Earth has.
+    const bool usable = std::fabs(r.latitude) <= 90.0f && std::fabs(r.longitude) <= 360.0f &&
+                        std::fabs(r.timeZone) <= 14.0f && std::isfinite(r.elevation) &&
+                        std::fabs(r.elevation) < 1e5f;
+    if (!usable) {
+        ReportDamagedFile(path, "location " + std::to_string(index) + " (" + r.name +
+                                    ") has a latitude, longitude, elevation or time zone no place has");
+        return std::nullopt;
+    }
 
     constexpr double kPi = std::numbers::pi;
     LocationReading reading;

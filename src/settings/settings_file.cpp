@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
@@ -17,6 +18,9 @@ namespace kestrune {
 namespace {
 
 constexpr std::size_t kMaxLineLength = 1023;
+// The largest scale the file may give: far past the deepest zoom of any screen, far from where
+// pixel coordinates overflow.
+constexpr int kMaxR0 = 1000000;
 
 // The 52 lines in file order. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.
@@ -97,17 +101,25 @@ std::string PadTo(std::string text, std::size_t width)
     return text;
 }
 
+// A value the reader would refuse is never written.
+float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+
 class LineWriter {
 public:
     std::string out;
 
     void text(const char* key, const std::string& value) { line(key, value); }
     void integer(const char* key, int value) { line(key, IntToStr(value)); }
-    void truncated(const char* key, float value) { line(key, IntToStr(static_cast<int>(value))); }
+    void truncated(const char* key, float value)
+    {
+        // Only what the reader takes back: a whole number within int.
+        const float v = std::isfinite(value) ? std::clamp(value, -2147483520.0f, 2147483520.0f) : 0.0f;
+        line(key, IntToStr(static_cast<int>(v)));
+    }
     void frame(const char* key, int value) { line(key, IntToStr(value)); }
     void boolean(const char* key, bool value) { line(key, value ? "true" : "false"); }
-    void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(value))); }
-    void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(value))); }
+    void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
+    void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
 
     template <std::size_t N>
@@ -199,13 +211,33 @@ public:
     LineReader(AppState& state, std::vector<std::string> lines, std::optional<SkyImageSize> image)
         : state_(state), lines_(std::move(lines)), image_(image) {}
 
+    // Values that convert but that the program cannot use, each as "key=value".
+    const std::vector<std::string>& refused() const { return refused_; }
+
     void text(const char*, std::string&) { next(); }  // ProgPath is never read back
     void integer(const char* key, int& field) { field = StrToInt(value(key)); }
-    void truncated(const char* key, float& field) { field = static_cast<float>(StrToInt(value(key))); }
-    void frame(const char* key, int& field) { field = static_cast<int>(StrToFloat(value(key))); }
+    void truncated(const char* key, float& field)
+    {
+        const std::string v = value(key);
+        const int n = StrToInt(v);
+        // The scale: a zero or negative one has no sky, a vast one overflows the pixels.
+        if (std::string_view(key) == "R0" && (n < 1 || n > kMaxR0))
+            refuse(key, v);
+        else
+            field = static_cast<float>(n);
+    }
+    void frame(const char* key, int& field)
+    {
+        const std::string v = value(key);
+        const double f = StrToFloat(v);
+        if (f >= 0.0 && f < 4.0)
+            field = static_cast<int>(f);
+        else
+            refuse(key, v);   // not one of the four frames
+    }
     void boolean(const char* key, bool& field) { field = value(key) == "true"; }
-    void fixed(const char* key, float& field) { field = static_cast<float>(StrToFloat(value(key))); }
-    void scientific(const char* key, float& field) { field = static_cast<float>(StrToFloat(value(key))); }
+    void fixed(const char* key, float& field) { real(key, field); }
+    void scientific(const char* key, float& field) { real(key, field); }
     void imageGeometry()
     {
         if (!image_) return;
@@ -243,6 +275,17 @@ public:
     }
 
 private:
+    void real(const char* key, float& field)
+    {
+        const std::string v = value(key);
+        const float f = static_cast<float>(StrToFloat(v));
+        if (std::isfinite(f))
+            field = f;
+        else
+            refuse(key, v);   // beyond a float
+    }
+    void refuse(const char* key, const std::string& v) { refused_.push_back(std::string(key) + "=" + v); }
+
     std::string next()
     {
         std::string line = index_ < lines_.size() ? lines_[index_] : std::string();
@@ -271,7 +314,16 @@ private:
     std::vector<std::string> lines_;
     std::size_t index_ = 0;
     std::optional<SkyImageSize> image_;
+    std::vector<std::string> refused_;
 };
+
+void ReportRefused(const std::string& path, const std::vector<std::string>& refused)
+{
+    if (refused.empty()) return;
+    std::string what;
+    for (const auto& r : refused) what += (what.empty() ? "" : ", ") + r;
+    ReportDamagedFile(path, what + (refused.size() == 1 ? " is" : " are") + " out of range; the earlier value is kept");
+}
 
 // The favourites head of the locations file, read on the first settings read of the run.
 bool ReadLocationsHead(AppState& state)
@@ -322,7 +374,13 @@ void ReadSettingsFile(AppState& state, const std::string& path, std::optional<Sk
         return;
     }
     LineReader reader(state, SplitLines(bytes), image);
-    VisitSettingsLines(state, reader);
+    try {
+        VisitSettingsLines(state, reader);
+    } catch (const ConversionError&) {
+        ReportRefused(path, reader.refused());
+        throw;
+    }
+    ReportRefused(path, reader.refused());
 
     if (!state.Locations.HeadRead && !ReadLocationsHead(state)) return;
     ApplyLocation(state, state.Settings.location);

@@ -3,7 +3,6 @@
 
 namespace kestrune {
 
-void DrawDeepSky(AppState&) {}
 void DrawHighlights(AppState&) {}
 
 } // namespace kestrune

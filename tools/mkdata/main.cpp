@@ -11,6 +11,7 @@
 #include <string>
 
 #include "builders.h"
+#include "deepsky_build.h"
 #include "platform/files.h"
 
 using namespace kestrune::mkdata;
@@ -31,8 +32,8 @@ namespace {
 const char* kUsage =
     "usage: kestrune-mkdata DIR\n"
     "\n"
-    "Writes the planetarium's whole data folder (about 13 MB) into DIR, creating it when\n"
-    "missing, from the catalogues of Debian's stellarium-data and kstars-data packages.\n"
+    "Writes the planetarium's whole data folder into DIR, creating it when missing, from the\n"
+    "catalogues of Debian's stellarium-data and kstars-data packages and of data/sources/.\n"
     "Kestrune.ini, Cities.dat and PPath.dat are kept when DIR has them already.\n"
     "A folder whose name begins with \"-\" is given as ./-NAME.\n";
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
         StarPositions stars = BuildStars(src, root, report);
         BuildConstellations(src, stars, root, report);
         BuildPictures(src, root, report);
+        BuildDeepSky(src, root, report);
         BuildElements(root, report);
         // The program rewrites these three files with the user's choices: a rebuilt data folder
         // keeps them when they are there already.

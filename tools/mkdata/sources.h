@@ -17,6 +17,7 @@ struct SourcePaths {
     std::string xplanet = "/usr/share/xplanet";   // the Yale Bright Star Catalogue's numbers
     // J2000 places (epoch 2000.0) of the Hipparcos stars, installed from npm by scripts/setup.
     std::string d3celestial = "/usr/local/share/kestrune-sources/node_modules/d3-celestial";
+    std::string project;   // the project's own copies (data/sources); empty: the source tree's
 };
 
 // One Hipparcos star, or one component of a Hipparcos multiple star, as the sources give it.

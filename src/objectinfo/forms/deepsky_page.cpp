@@ -7,7 +7,10 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/app_state.h"
+#include "objectinfo/deepsky_info.h"
 #include "objectinfo/forms/image_panel.h"
+#include "objectinfo/forms/object_info_form.h"
 
 namespace kestrune {
 
@@ -18,8 +21,12 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     auto label = [this](const char* name) {
         auto* l = new QLabel(this);
         l->setObjectName(name);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;
     };
+    dsNum = label("dsNum");
+    dsName = label("dsName");
+    dsType = label("dsType");
     dsRA = label("dsRA");
     dsDec = label("dsDec");
     dsGalRA = label("dsGalRA");
@@ -29,31 +36,67 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     dsAzimuth = label("dsAzimuth");
     dsRiseTime = label("dsRiseTime");
     dsSetTime = label("dsSetTime");
+
+    QFont bold = dsNum->font();
+    bold.setBold(true);
+    dsNum->setFont(bold);
+    // Names run to 120 characters: two lines kept for them, so the page does not jump as
+    // objects change; a narrow window lets them take more.
+    dsName->setFont(bold);
+    dsName->setWordWrap(true);
+    dsName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    dsName->setMinimumHeight(2 * dsName->fontMetrics().lineSpacing());
+
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setEnabled(false);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance("Barnard Info") + 24);
         return b;
     };
     ShowAsRNGC = button("ShowAsRNGC", "RNGC Info");
     ShowAsIC = button("ShowAsIC", "IC Info");
     ShowAsMes = button("ShowAsMes", "Messier Info");
     XCatBtn = button("XCatBtn", "");
+
     Desc = new QTextEdit(this);
     Desc->setObjectName("Desc");
     Desc->setReadOnly(true);
+    Desc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The values are written black: keep the box white whatever the desktop's colours.
+    QPalette paper = Desc->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    Desc->setPalette(paper);
+    Desc->setMinimumSize(Desc->fontMetrics().averageCharWidth() * 72,
+                         12 * Desc->fontMetrics().lineSpacing());
     imagePanel_ = new TImagePanel(state, this);
 
     auto* fields = new QGridLayout;
-    QLabel* timed[] = {dsRA, dsDec, dsGalRA, dsGalDec, dsVMag, dsElevation, dsAzimuth, dsRiseTime,
-                       dsSetTime};
-    for (int i = 0; i < 9; ++i)
-        fields->addWidget(timed[i], i / 2, i % 2);
+    fields->setHorizontalSpacing(24);
+    const QLabel* pairs[][2] = {{dsRA, dsDec}, {dsGalRA, dsGalDec}, {dsElevation, dsAzimuth},
+                                {dsRiseTime, dsSetTime}, {dsVMag, nullptr}};
+    int row = 0;
+    for (auto& p : pairs) {
+        fields->addWidget(const_cast<QLabel*>(p[0]), row, 0);
+        if (p[1] != nullptr)
+            fields->addWidget(const_cast<QLabel*>(p[1]), row, 1);
+        ++row;
+    }
+    fields->setColumnStretch(0, 1);
+    fields->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {ShowAsRNGC, ShowAsIC, ShowAsMes, XCatBtn})
         buttons->addWidget(b);
+    buttons->addStretch(1);
+
     auto* left = new QVBoxLayout;
+    left->addWidget(dsNum);
+    left->addWidget(dsName);
+    left->addWidget(dsType);
+    left->addSpacing(6);
     left->addLayout(fields);
+    left->addSpacing(6);
     left->addLayout(buttons);
     left->addWidget(Desc, 1);
     auto* layout = new QHBoxLayout(this);
@@ -61,6 +104,37 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     layout->addWidget(imagePanel_);
 }
 
-void TDeepSkyPage::ShowRecord(int) {}
+void TDeepSkyPage::ShowRecord(int category)
+{
+    Apply(ShowDeepSkyRecord(state_, category));
+}
+
+void TDeepSkyPage::Apply(const DeepSkyPageFill& fill)
+{
+    if (fill.dsNum)
+        dsNum->setText(QString::fromStdString(*fill.dsNum));
+    if (fill.dsName)
+        dsName->setText(QString::fromStdString(*fill.dsName));
+    if (fill.dsType)
+        dsType->setText(QString::fromStdString(*fill.dsType));
+    if (fill.refreshTimed)
+        info_.RefreshTimedFields(state_.Settings.CurrentTime);
+    if (fill.clearTimed) {
+        for (QLabel* l : {dsRA, dsDec, dsGalRA, dsGalDec, dsVMag, dsElevation, dsAzimuth,
+                          dsRiseTime, dsSetTime})
+            l->clear();
+    }
+    if (fill.descFilled) {
+        Desc->setHtml(QString::fromStdString(fill.desc.Html()));
+        Desc->moveCursor(QTextCursor::Start);
+    }
+    // The switches only ever turn on: the window disables them when it opens a page.
+    if (fill.enableRngc)
+        ShowAsRNGC->setEnabled(true);
+    if (fill.enableIc)
+        ShowAsIC->setEnabled(true);
+    if (fill.enableMessier)
+        ShowAsMes->setEnabled(true);
+}
 
 } // namespace kestrune

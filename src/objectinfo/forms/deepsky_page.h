@@ -9,6 +9,7 @@ class QTextEdit;
 namespace kestrune {
 
 struct AppState;
+struct DeepSkyPageFill;
 class TObjectInfo;
 class TImagePanel;
 
@@ -19,10 +20,14 @@ public:
     TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent = nullptr);
     TImagePanel* ImagePanel() const { return imagePanel_; }
 
-    // Fills the page from the full record of the current object of deep-sky category 0..6 and
-    // enables the cross-catalogue buttons its record names.
+    // Fills the page from the full record of the current object of deep-sky category 0..6,
+    // enables the cross-catalogue buttons its record names (it never disables one) and refreshes
+    // the window's time-dependent fields. The window calls it when it opens the page and from
+    // the four catalogue switches.
     void ShowRecord(int category);
 
+    // Record fields.
+    QLabel *dsNum, *dsName, *dsType;
     // Time-dependent fields, filled by the window's timed refresh.
     QLabel *dsRA, *dsDec, *dsGalRA, *dsGalDec, *dsVMag, *dsElevation, *dsAzimuth, *dsRiseTime,
         *dsSetTime;
@@ -31,6 +36,8 @@ public:
     QTextEdit* Desc;
 
 private:
+    void Apply(const DeepSkyPageFill& fill);
+
     AppState& state_;
     TObjectInfo& info_;
     TImagePanel* imagePanel_ = nullptr;

@@ -1,0 +1,564 @@
+#include "objectinfo/deepsky_info.h"
+
+#include <array>
+#include <cmath>
+
+#include "app/app_state.h"
+#include "astro/sky_time.h"
+#include "catalogues/deepsky_files.h"
+#include "objectinfo/translate.h"
+#include "platform/binary_io.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+
+namespace kestrune {
+
+// ---- Description box -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kHeadingColour = "#0000ff";
+constexpr const char* kCodeLabelColour = "#008000";
+constexpr const char* kFieldLabelColour = "#0000ff";
+constexpr const char* kValueColour = "#000000";
+
+// Escaped for HTML. Trailing blanks of fixed-width fields show nothing but could wrap onto an
+// empty line, so they go.
+std::string Escape(const std::string& text)
+{
+    std::string out;
+    for (char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += ch;
+        }
+    }
+    const auto last = out.find_last_not_of(' ');
+    out.erase(last == std::string::npos ? 0 : last + 1);
+    return out;
+}
+
+std::string Span(const char* colour, bool bold, const std::string& text)
+{
+    return std::string("<span style=\"color:") + colour + (bold ? "; font-weight:bold" : "") +
+           "\">" + Escape(text) + "</span>";
+}
+
+} // namespace
+
+void DescText::AddBlank()
+{
+    if (!lines_.empty() && lines_.back().kind == DescLine::Blank)
+        return;
+    lines_.push_back({DescLine::Blank, {}, {}});
+}
+
+std::string DescText::PlainText() const
+{
+    std::string out;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i > 0)
+            out += "\n";
+        const DescLine& l = lines_[i];
+        if (l.kind == DescLine::Coded || l.kind == DescLine::Field)
+            out += l.label + " ";
+        out += l.text;
+    }
+    return out;
+}
+
+std::string DescText::Html() const
+{
+    // Codes are shown as read: the paragraphs keep runs of blanks.
+    std::string out = "<html><body>";
+    for (const DescLine& l : lines_) {
+        out += "<p style=\"margin:0; white-space:pre-wrap\">";
+        switch (l.kind) {
+        case DescLine::Heading:
+            out += Span(kHeadingColour, true, l.text);
+            break;
+        case DescLine::Coded:
+            out += Span(kCodeLabelColour, true, l.label) + " " + Escape(l.text);
+            break;
+        case DescLine::Field:
+            out += Span(kFieldLabelColour, false, l.label) + " " + Span(kValueColour, false, l.text);
+            break;
+        case DescLine::Plain:
+            out += Escape(l.text);
+            break;
+        case DescLine::Blank:
+            out += "&nbsp;";   // an empty paragraph would take no height
+            break;
+        }
+        out += "</p>";
+    }
+    return out + "</body></html>";
+}
+
+// ---- Type texts ----------------------------------------------------------------------------------
+
+namespace {
+
+const std::array<const char*, 11> kRngcTypeNames = {
+    "Unverified southern object", "Open cluster", "Globular cluster", "Diffuse nebula",
+    "Planetary nebula", "Galaxy", "Cluster associated with nebulosity", "Non existent",
+    "Object in Large Magellanic Cloud", "Object in Small Magellanic Cloud", "",
+};
+
+const std::array<const char*, 17> kIcTypeNames = {
+    "Uncertain type or may not exist", "Open cluster", "Globular cluster", "Diffuse nebula",
+    "Planetary nebula", "Galaxy", "Cluster associated with nebulosity", "Non existent",
+    "Object in Large Magellanic Cloud", "Object in Small Magellanic Cloud",
+    "Uncertain type or may not exist", "Double star", "Uncertain type or may not exist",
+    "Single star", "Triple star", "Asterism", "Plate defect",
+};
+
+const std::array<const char*, 6> kMessierTypeNames = {
+    "Uncertain type or may not exist", "Open cluster", "Globular cluster", "Diffuse nebula",
+    "Planetary nebula", "Galaxy",
+};
+
+const std::array<const char*, 6> kOpacityWords = {
+    "very light", "light", "moderately light", "moderately dark", "dark", "very dark",
+};
+
+template <std::size_t N>
+std::string Entry(const std::array<const char*, N>& list, int index)
+{
+    return index >= 0 && index < static_cast<int>(N) ? list[index] : "";
+}
+
+} // namespace
+
+std::string RngcTypeText(int code)
+{
+    // One or two decimal digits: the main type, then the associated one.
+    if (code < 0 || code > 99)
+        return "";
+    const int d1 = code < 10 ? code : code / 10;
+    const int d2 = code < 10 ? 10 : code % 10;
+    if (d2 == 5)
+        return "Galaxy";
+    if (*kRngcTypeNames[d2] != '\0')
+        return std::string(kRngcTypeNames[d1]) + ", " + kRngcTypeNames[d2];
+    return kRngcTypeNames[d1];
+}
+
+std::string IcTypeText(int code) { return Entry(kIcTypeNames, code); }
+std::string MessierTypeText(int code) { return Entry(kMessierTypeNames, code); }
+std::string LyndOpacityText(int opacityClass) { return Entry(kOpacityWords, opacityClass - 1); }
+
+std::string RngcExtensionText(int extension)
+{
+    return extension >= 1 && extension <= 7 ? std::string(1, static_cast<char>('A' + extension - 1))
+                                            : std::string();
+}
+
+// ---- Pages ---------------------------------------------------------------------------------------
+
+namespace {
+
+std::string DataPath(const AppState& s, const char* file) { return s.Settings.ProgPath + file; }
+
+// True (after the message) when the file is not there.
+bool Missing(const std::string& path)
+{
+    if (FileExists(path))
+        return false;
+    ShowMessage("Could not open file " + path);
+    return true;
+}
+
+void SetPosition(CurrentObjectRecord& obj, float ra, float dec, float magnitude)
+{
+    obj.ra = ra;
+    obj.dec = dec;
+    obj.pmRA = 0.0f;
+    obj.pmDec = 0.0f;
+    obj.magnitude = magnitude;
+}
+
+// The number asked for is not in its file: nothing of another object is shown.
+DeepSkyPageFill& NoSuchObject(DeepSkyPageFill& fill, CurrentObjectRecord& obj)
+{
+    fill.dsNum = "";
+    fill.dsName = "";
+    fill.dsType = "";
+    fill.descFilled = true;
+    fill.desc = DescText();
+    fill.clearTimed = true;
+    fill.refreshTimed = false;
+    obj.name.clear();
+    obj.magnitude = kMagnitudeNotAvailable;
+    return fill;
+}
+
+// The names file's entry chosen by `match`; false when none matches.
+template <typename Match>
+bool FindNames(const std::string& path, Match match, std::string& names)
+{
+    BinaryReader in = BinaryReader::FromFile(path);
+    for (const NamesRecord& r : ReadNamesFile(in)) {
+        if (match(r)) {
+            names = r.names;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AddDreyerBlock(DescText& desc, const std::string& code, const std::string& progPath)
+{
+    desc.AddHeading("Dreyer's NGC Catalogue Description");
+    desc.AddCoded("Code:", code);
+    desc.AddCoded("Translation:", TranslateDreyerCode(code, progPath));
+    desc.AddBlank();
+}
+
+} // namespace
+
+DeepSkyPageFill ShowRngcRecord(AppState& s)
+{
+    DeepSkyPageFill fill;
+    CurrentObjectRecord& obj = s.CurrentObject;
+    const int n = obj.numberOf(RngcCategory);
+    const int e = obj.extension;
+
+    const std::string namesPath = DataPath(s, kNamesFile);
+    if (Missing(namesPath))
+        return fill;
+    obj.name.clear();
+    std::string names;
+    if (FindNames(namesPath, [&](const NamesRecord& r) { return r.rngc == n && r.extension == e; },
+                  names)) {
+        fill.dsName = "Common name(s): " + names;
+        obj.name = names;
+    } else {
+        fill.dsName = "";
+    }
+
+    const std::string path = DataPath(s, kRngcFullFile);
+    if (Missing(path))
+        return fill;
+    RngcFullRecord rec;
+    if (!FindRngcFullRecord(path, n, e, rec))
+        return NoSuchObject(fill, obj);
+
+    fill.dsNum = "RNGC Catalog Number: " + IntToStr(rec.number) + RngcExtensionText(rec.extension);
+    fill.dsType = "Object type: " + RngcTypeText(rec.type);
+    SetPosition(obj, rec.ra, rec.dec, rec.magnitude);
+    fill.refreshTimed = true;
+
+    const std::string palomar = TrimBlanks(rec.palomar);
+    const std::string crossReferences = TrimBlanks(rec.crossReferences);
+    fill.descFilled = true;
+    DescText& desc = fill.desc;
+    if (!TrimBlanks(rec.dreyer).empty())
+        AddDreyerBlock(desc, rec.dreyer, s.Settings.ProgPath);
+    if (!palomar.empty()) {
+        desc.AddHeading("Palomar Sky Survey Description");
+        desc.AddCoded("Code:", palomar);
+        desc.AddCoded("Translation:", TranslatePalomarCode(palomar, s.Settings.ProgPath));
+    }
+    if (!crossReferences.empty()) {
+        CrossReferences refs;
+        try {
+            refs = TranslateCrossReferences(crossReferences);
+        } catch (const ConversionError& error) {
+            // A reference number that is not a number ends the filling here.
+            ShowMessage(error.what());
+            return fill;
+        }
+        desc.AddBlank();
+        desc.AddHeading("Cross References");
+        desc.AddCoded("Code:", crossReferences);
+        desc.AddCoded("Translation:", refs.lines.empty() ? std::string() : refs.lines.front());
+        for (std::size_t i = 1; i < refs.lines.size(); ++i)
+            desc.AddPlain(refs.lines[i]);
+        if (refs.icNumber != 0) {
+            obj.numberOf(IcCategory) = refs.icNumber;
+            fill.enableIc = true;
+        }
+        if (refs.messierNumber != 0) {
+            obj.numberOf(MessierCategory) = refs.messierNumber;
+            fill.enableMessier = true;
+        }
+    }
+    return fill;
+}
+
+DeepSkyPageFill ShowIcRecord(AppState& s)
+{
+    DeepSkyPageFill fill;
+    CurrentObjectRecord& obj = s.CurrentObject;
+    const int n = obj.numberOf(IcCategory);
+
+    const std::string namesPath = DataPath(s, kNamesFile);
+    if (Missing(namesPath))
+        return fill;
+    obj.name.clear();
+    std::string names;
+    if (FindNames(namesPath, [&](const NamesRecord& r) { return r.ic == n; }, names)) {
+        fill.dsName = "Common name(s): " + names;
+        obj.name = names;
+    } else {
+        fill.dsName = "";
+    }
+
+    const std::string xrefPath = DataPath(s, kIcXRefFile);
+    if (Missing(xrefPath))
+        return fill;
+    BinaryReader xin = BinaryReader::FromFile(xrefPath);
+    for (const IcXRefRecord& x : ReadIcXRefFile(xin)) {
+        if (x.ic != n)
+            continue;
+        obj.numberOf(RngcCategory) = x.rngc;
+        obj.extension = x.extension;
+        obj.numberOf(MessierCategory) = x.messier;
+        fill.dsName = "Common name(s): " + names;
+        fill.enableMessier = x.messier != 0;
+        fill.enableRngc = x.rngc != 0;
+        break;
+    }
+
+    const std::string path = DataPath(s, kIcFullFile);
+    if (Missing(path))
+        return fill;
+    IcFullRecord rec;
+    if (!LoadIcFullRecord(path, n, rec))
+        return NoSuchObject(fill, obj);
+    fill.dsNum = "IC Catalog Number: " + IntToStr(n);
+    fill.dsType = "Object type: " + IcTypeText(rec.type);
+    SetPosition(obj, rec.ra, rec.dec, static_cast<float>(rec.magnitude));
+    fill.refreshTimed = true;
+
+    fill.descFilled = true;
+    if (!TrimBlanks(rec.dreyer).empty())
+        AddDreyerBlock(fill.desc, rec.dreyer, s.Settings.ProgPath);
+    return fill;
+}
+
+DeepSkyPageFill ShowMessierRecord(AppState& s)
+{
+    DeepSkyPageFill fill;
+    CurrentObjectRecord& obj = s.CurrentObject;
+    const int n = obj.numberOf(MessierCategory);
+
+    const std::string namesPath = DataPath(s, kNamesFile);
+    if (Missing(namesPath))
+        return fill;
+    std::string names;
+    if (FindNames(namesPath, [&](const NamesRecord& r) { return r.messier == n; }, names)) {
+        fill.dsName = "Common name(s): " + names;
+        obj.name = names;
+    } else {
+        fill.dsName = "";
+        obj.name.clear();
+    }
+
+    const std::string path = DataPath(s, kMessierFile);
+    if (Missing(path))
+        return fill;
+    MessierRecord rec;
+    if (!LoadMessierRecord(path, n, rec))
+        return NoSuchObject(fill, obj);
+    fill.dsNum = "Messier Catalog Number: " + IntToStr(n);
+    obj.numberOf(RngcCategory) = rec.rngc;
+    obj.extension = 0;
+    fill.enableRngc = rec.rngc != 0;
+    fill.dsType = "Object type: " + MessierTypeText(rec.type);
+    SetPosition(obj, rec.ra, rec.dec, rec.magnitude);
+    fill.refreshTimed = true;
+
+    fill.descFilled = true;
+    const std::string description = TrimBlanks(rec.description);
+    if (!description.empty()) {
+        fill.desc.AddHeading("Description: ");
+        fill.desc.AddPlain(description);
+    }
+    return fill;
+}
+
+DeepSkyPageFill ShowLyndRecord(AppState& s)
+{
+    DeepSkyPageFill fill;
+    CurrentObjectRecord& obj = s.CurrentObject;
+    const int n = obj.numberOf(LyndCategory);
+
+    const std::string path = DataPath(s, kLyndFullFile);
+    if (Missing(path))
+        return fill;
+    LyndFullRecord rec;
+    if (!FindLyndFullRecord(path, n, rec))
+        return NoSuchObject(fill, obj);
+    fill.dsNum = "Lynd Catalog Number: " + IntToStr(n);
+    SetPosition(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    fill.dsName = "";
+    obj.name.clear();
+    fill.descFilled = true;
+    fill.refreshTimed = true;
+    fill.dsType = "Object type: Dark Nebula";
+
+    DescText& desc = fill.desc;
+    if (!TrimBlanks(rec.barnard).empty())
+        desc.AddField("Barnard catalogue cross references:", rec.barnard);
+    desc.AddField("Opacity:", LyndOpacityText(rec.opacity));
+    desc.AddField("Area (square degrees):", FormatFloat("###0.000", rec.area));
+    desc.AddField("Revised Lynd catalog number:", IntToStr(rec.revised));
+    desc.AddField("Lynd I.D. number:", IntToStr(rec.idNumber));
+    return fill;
+}
+
+DeepSkyPageFill ShowBarnardRecord(AppState& s)
+{
+    DeepSkyPageFill fill;
+    CurrentObjectRecord& obj = s.CurrentObject;
+    const int n = obj.numberOf(BarnardCategory);
+
+    const std::string path = DataPath(s, kBarnardFile);
+    if (Missing(path))
+        return fill;
+    BarnardRecord rec;
+    if (!FindBarnardRecord(path, n, obj.extension, rec))
+        return NoSuchObject(fill, obj);
+    fill.dsNum = "Barnard Catalog Number: " + IntToStr(n) + (rec.extension != 0 ? "A" : "");
+    SetPosition(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    obj.name = TrimBlanks(rec.name);
+    fill.dsName = "Common name(s): " + obj.name;
+    fill.descFilled = true;
+    fill.refreshTimed = true;
+    fill.dsType = "Object type: Dark Nebula";
+    if (rec.lynd != 0)
+        fill.desc.AddField("Lynd catalogue cross reference:", IntToStr(rec.lynd));
+    return fill;
+}
+
+DeepSkyPageFill ShowArpRecord(AppState& s)
+{
+    DeepSkyPageFill fill;
+    CurrentObjectRecord& obj = s.CurrentObject;
+    const int n = obj.numberOf(ArpCategory);
+
+    const std::string path = DataPath(s, kArpFile);
+    if (Missing(path))
+        return fill;
+    std::array<std::string, kArpTaxonomies> taxonomies;
+    LoadArpTaxonomies(path, taxonomies);
+    ArpRecord rec;
+    if (!LoadArpRecord(path, n, rec) || rec.empty())
+        return NoSuchObject(fill, obj);
+    obj.name = TrimBlanks(rec.name);
+
+    const std::string xrefPath = DataPath(s, kArpXRefFile);
+    if (Missing(xrefPath))
+        return fill;
+    BinaryReader xin = BinaryReader::FromFile(xrefPath);
+    for (const ArpXRefRecord& x : ReadArpXRefFile(xin)) {
+        if (x.arp != n)
+            continue;
+        obj.numberOf(RngcCategory) = x.rngc;
+        obj.extension = x.extension;
+        obj.numberOf(IcCategory) = x.ic;
+        obj.numberOf(MessierCategory) = x.messier;
+        fill.enableRngc = x.rngc != 0;
+        fill.enableIc = x.ic != 0;
+        fill.enableMessier = x.messier != 0;
+        if (!TrimBlanks(x.names).empty())
+            obj.name = TrimBlanks(x.names);
+        break;
+    }
+
+    fill.dsNum = "Catalogue Number: Arp " + IntToStr(n);
+    fill.dsName = "Common name(s): " + obj.name;
+    SetPosition(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    fill.descFilled = true;
+    fill.refreshTimed = true;
+    fill.dsType = "Object type: Peculiar galaxy";
+    auto taxonomy = [&taxonomies](int index) {
+        return index >= 0 && index < kArpTaxonomies ? TrimBlanks(taxonomies[index]) : std::string();
+    };
+    fill.desc.AddField("Arp's primary taxonomy:", taxonomy(rec.primary));
+    fill.desc.AddField("Arp's secondary taxonomy:", taxonomy(rec.secondary));
+    fill.desc.AddField("Size:", FormatFloat("###0.0", rec.size) + "'");
+    return fill;
+}
+
+DeepSkyPageFill ShowRc3Record(AppState& s)
+{
+    DeepSkyPageFill fill;
+    CurrentObjectRecord& obj = s.CurrentObject;
+    const int n = obj.numberOf(Rc3Category);
+
+    const std::string xrefPath = DataPath(s, kRc3XRefFile);
+    if (Missing(xrefPath))
+        return fill;
+    Rc3XRefRecord x;
+    if (LoadRc3XRefRecord(xrefPath, n, x)) {
+        if (x.ic > 0) {
+            fill.enableIc = true;
+            obj.numberOf(IcCategory) = x.ic;
+            obj.extension = x.icExtension;
+        }
+        if (x.rngc > 0) {
+            // The extension code belongs to the RNGC number when there is one.
+            fill.enableRngc = true;
+            obj.numberOf(RngcCategory) = x.rngc;
+            obj.extension = x.rngcExtension;
+        }
+    }
+
+    const std::string namesPath = DataPath(s, kRc3NamesFile);
+    if (Missing(namesPath))
+        return fill;
+    Rc3NamesRecord names;
+    LoadRc3NamesRecord(namesPath, n, names);
+    obj.name = TrimBlanks(names.designations);
+    fill.dsName = "Other designations(s): " + obj.name;
+
+    const DeepSkyTable& table = s.DeepSky.Cat[Rc3Cat];
+    const DeepSkyObject* galaxy = nullptr;
+    for (const DeepSkyObject& o : table.objects) {
+        if (o.number == n) {
+            galaxy = &o;
+            break;
+        }
+    }
+    if (galaxy == nullptr)
+        return NoSuchObject(fill, obj);
+    fill.dsNum = "Catalogue number: RC3 " + IntToStr(n);
+    SetPosition(obj, galaxy->ra, galaxy->dec, galaxy->magnitude);
+    fill.descFilled = true;
+    fill.refreshTimed = true;
+    fill.dsType = "Object type: galaxy";
+
+    constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+    DescText& desc = fill.desc;
+    desc.AddField("Galaxy type:", names.galaxyType);
+    desc.AddField("Hubble stage:", names.hubbleStage);
+    desc.AddField("Luminosity class:", TrimBlanks(names.luminosityClass));
+    desc.AddField("Major axis diameter:", DeclinationText(galaxy->major, false));
+    desc.AddField("Minor axis diameter:", DeclinationText(galaxy->minor, false));
+    desc.AddField("Position angle:",
+                  FormatFloat("##0.0", galaxy->posAngle * kDegreesPerRadian) + "°");
+    return fill;
+}
+
+DeepSkyPageFill ShowDeepSkyRecord(AppState& s, int category)
+{
+    switch (category) {
+    case RngcCategory: return ShowRngcRecord(s);
+    case IcCategory: return ShowIcRecord(s);
+    case MessierCategory: return ShowMessierRecord(s);
+    case LyndCategory: return ShowLyndRecord(s);
+    case BarnardCategory: return ShowBarnardRecord(s);
+    case ArpCategory: return ShowArpRecord(s);
+    case Rc3Category: return ShowRc3Record(s);
+    default: return {};
+    }
+}
+
+} // namespace kestrune

@@ -1,0 +1,38 @@
+#pragma once
+// The deep-sky layer: the loaded catalogues as 15 x 15 type symbols from the deep-sky symbol
+// sheet, RC3 galaxies that are large enough as their outlines, and labels for the types that ask
+// for them. Also the catalogue loading over AppState that start-up and the deep-sky dialog share.
+
+#include <string>
+
+#include "app/app_state.h"
+
+namespace kestrune {
+
+// Loads catalogue c for the settings' ShowObjects and MaxMag (a missing file gives its message
+// and leaves the catalogue empty) and records its epoch, J2000, for picking.
+bool LoadDeepSky(AppState& s, int catalogue);
+void ReleaseDeepSky(AppState& s, int catalogue);
+// Start-up: every catalogue whose UseCat is set, in catalogue order, each then marked as held at
+// its catalogue epoch.
+void LoadDeepSkyStep(AppState& s);
+// Recomputes the draw flags of every loaded catalogue from the settings' ShowObjects and MaxMag.
+void UpdateDeepSkyDrawFlags(AppState& s);
+
+// The sheet cell of a type's symbol: column Symbol[type], row type.
+CanvasRect DeepSkySymbolCell(const AppState& s, int type);
+
+// Whether an RC3 galaxy of this major axis (radians) is drawn as its outline at the scale R0.
+bool DrawsAsOutline(float r0, float major);
+
+// One RC3 galaxy as a closed curve of four Bézier segments in GalOutln; its points go to
+// PointBuffer 0..12.
+void DrawGalaxyOutline(AppState& s, float ra, float dec, float major, float minor, float angle);
+
+// A label starts this many pixels right of its object's pixel (three right of an outline),
+// vertically centred on it; where another label or symbol is in the way it goes as far to the
+// left, and where that is taken too it is left out.
+constexpr int kDeepSkyLabelGap = 9;
+constexpr int kDeepSkyLabelColour = 12632256;  // silver
+
+} // namespace kestrune

@@ -1,0 +1,214 @@
+// Inputs that once crashed a reader, drew a sky from nonsense, or broke a settings round trip,
+// each through the reader it reached. The inputs live in fuzz/regressions, where the fuzz
+// targets replay them too.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/app_state.h"
+#include "astro/elements.h"
+#include "astro/positions.h"
+#include "astro/riseset.h"
+#include "astro/sky_time.h"
+#include "catalogues/planet_paths.h"
+#include "platform/binary_io.h"
+#include "platform/convert.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "settings/locations.h"
+#include "settings/settings_file.h"
+#include "skyview/readouts.h"
+#include "skyview/render.h"
+
+using namespace kestrune;
+
+namespace {
+
+std::string Input(const std::string& name)
+{
+    std::ifstream in(std::string(KESTRUNE_SOURCE_DIR) + "/fuzz/regressions/" + name + ".input", std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Put(const QTemporaryDir& dir, const char* file, const std::string& bytes)
+{
+    QFile f(dir.filePath(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+bool AnyMentions(const MessageRecorder& r, const std::string& what)
+{
+    for (const auto& t : r.texts())
+        if (t.find(what) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(Regressions, EmptyReaderReadsAnEmptyText)
+{
+    BinaryReader in(std::vector<std::uint8_t>{});
+    EXPECT_EQ(in.readText(12), "");
+    EXPECT_FALSE(in.ok());
+}
+
+TEST(Regressions, AHugeMantissaWithANegativeExponentIsNotZero)
+{
+    // 1 and 400 zeros times 10^-197 is 10^203, not zero.
+    EXPECT_DOUBLE_EQ(StrToFloat(Input("convert/overflow-negative-exponent")), 1e203);
+    EXPECT_THROW(StrToFloat("1" + std::string(400, '0') + "e-1"), ConversionError);
+    EXPECT_DOUBLE_EQ(StrToFloat("1e-400"), 0.0);
+    EXPECT_DOUBLE_EQ(StrToFloat("0.00001e-320"), 0.0);
+    EXPECT_DOUBLE_EQ(StrToFloat("-123.5e-400"), 0.0);
+    EXPECT_THROW(StrToFloat("123.5e308"), ConversionError);
+}
+
+// Damaged elements (an eccentricity of 11, ...) give a body no place: its rise and set say so
+// instead of turning a NaN hour into a clock.
+TEST(Regressions, ElementsThatGiveNoPlaceGiveNoRiseTime)
+{
+    QTemporaryDir dir;
+    Put(dir, "OElem.dat", Input("elements/nan-rise-time"));
+    ElementTables t;
+    ReadOrbitalElements(t, dir.filePath("OElem.dat").toStdString());
+    FrameState f;
+    PositionContext ctx;
+    ObserverSite site;
+    TIME now;
+    now.hour = 21;
+    for (int body = 0; body < kBodySlots; ++body) {
+        if (!t.HasBody(body) || !BodyPosition(t, f, body, 2451545.0, ctx)) continue;
+        const BodyState& b = t.states[std::size_t(body)];
+        const std::string rise = RiseTimeText(float(b.longitude), float(b.latitude), 1.0f, now, site);
+        if (!std::isfinite(b.longitude)) {
+            EXPECT_EQ(rise, "n.a.") << body;
+        }
+    }
+    // A "nan" in the file itself is refused by the reader.
+    ElementTables one;
+    one.counts = {1, 0, 0, 0, 0};
+    one.records[0].name = "Sun";
+    ASSERT_TRUE(WriteOrbitalElements(one, dir.filePath("E.dat").toStdString()));
+    std::ifstream in(dir.filePath("E.dat").toStdString(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find("e =");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(text.find_first_of("-0123456789", at), 1, "nan");
+    Put(dir, "E.dat", text);
+    ElementTables back;
+    const ElementReadResult r = ReadOrbitalElements(back, dir.filePath("E.dat").toStdString());
+    EXPECT_FALSE(r.complete);
+    EXPECT_NE(r.message.find("is not a valid floating point value"), std::string::npos) << r.message;
+}
+
+TEST(Regressions, ALocationNoPlaceHasIsRefused)
+{
+    QTemporaryDir dir;
+    Put(dir, "Cities.dat", Input("locations/timezone-overflow"));
+    MessageRecorder rec;
+    AppState s;
+    s.Settings.ProgPath = dir.path().toStdString() + "/";
+    const ObserverSite before = s.Observer;
+    const float zone = s.Settings.TimeZone;
+    ApplyLocation(s, 0);
+    EXPECT_TRUE(AnyMentions(rec, "Cities.dat is damaged")) << (rec.texts().empty() ? "" : rec.texts()[0]);
+    EXPECT_EQ(s.Observer.latitude, before.latitude);
+    EXPECT_EQ(s.Settings.TimeZone, zone);
+    EXPECT_TRUE(std::isfinite(JulianDayOf(s.Settings.CurrentTime, s.Settings.TimeZone, s.Settings.DaylightSaving)));
+}
+
+TEST(Regressions, APathStepBeyondAFloatIsRefusedAndNeverWritten)
+{
+    QTemporaryDir dir;
+    Put(dir, "PPath.dat", Input("planet_paths/inf-step"));
+    PlanetPaths paths;
+    EXPECT_THROW(ReadPlanetPaths(dir.filePath("PPath.dat").toStdString(), paths, 9, 1), ConversionError);
+    paths.body[0].step = INFINITY;
+    EXPECT_EQ(PlanetPathsText(paths, 9, 1).find("INF"), std::string::npos);
+}
+
+// Each settings case: the reader keeps the value it refuses, says so naming the file and the
+// key, goes on to the later lines, and what it saves reads back the same.
+TEST(Regressions, SettingsValuesOutOfRangeAreRefusedAndTheRoundTripHolds)
+{
+    const struct {
+        const char* input;
+        const char* refused;   // what the message names
+    } cases[] = {
+        {"settings_file/frame-overflow", "MouseCoordType=1e10"},
+        {"settings_file/inf-written", "=1e39"},
+        {"settings_file/r0-writer-overflow", "R0="},
+        {"startup/r0-negative-lambert", "R0="},
+        {"startup/r0-negative-mercator", "R0="},
+        {"startup/r0-zero-readout", "R0="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        QTemporaryDir dir;
+        std::string bytes = Input(c.input);
+        if (std::string(c.input).rfind("startup/", 0) == 0) bytes.erase(0, 1);   // the file selector
+        Put(dir, "Kestrune.ini", bytes);
+        MessageRecorder rec;
+        AppState s;
+        s.Settings.ProgPath = dir.path().toStdString() + "/";
+        const AppState defaults;
+        try {
+            ReadSettingsFile(s, dir.filePath("Kestrune.ini").toStdString(), SkyImageSize{800, 600});
+        } catch (const ConversionError&) {
+            // A later line that does not convert ends the read, as it always has.
+        }
+        ASSERT_FALSE(rec.texts().empty());
+        const std::string said = rec.texts().back();
+        EXPECT_NE(said.find("Kestrune.ini is damaged: "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.refused), std::string::npos) << said;
+        if (std::string(c.refused) == "R0=") {
+            EXPECT_EQ(s.Settings.R0, defaults.Settings.R0);
+        }
+        if (std::string(c.refused).rfind("MouseCoordType", 0) == 0) {
+            EXPECT_EQ(s.Settings.MouseCoordType, defaults.Settings.MouseCoordType);
+        }
+        EXPECT_TRUE(std::isfinite(s.Settings.MinLatInc));
+
+        // What is saved has only values the reader takes back.
+        const std::string text = SettingsFileText(s);
+        EXPECT_EQ(text.find("INF"), std::string::npos);
+        Put(dir, "Again.ini", text);
+        AppState again;
+        again.Settings.ProgPath = s.Settings.ProgPath;
+        MessageRecorder quiet;
+        ReadSettingsFile(again, dir.filePath("Again.ini").toStdString(), SkyImageSize{800, 600});
+        EXPECT_EQ(again.Settings.R0, s.Settings.R0);
+        EXPECT_EQ(again.Settings.MinLatInc, s.Settings.MinLatInc);
+        EXPECT_FALSE(AnyMentions(quiet, "is damaged"));
+
+        // And the sky and the read-outs draw from what was kept.
+        SetSkyImageSize(s, 800, 600);
+        UpdateViewTrig(s.View);
+        RedrawSky(s, false);
+        EXPECT_FALSE(CursorReadoutText(s, 10, 10).empty());
+    }
+}
+
+TEST(Regressions, AWriterLeavesAtMostOneTemporaryBehind)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Kestrune.ini").toStdString();
+    {
+        ScopedAtomicReplaceHook crash([](const std::string&, const std::string&) { return ReplaceStep::Crash; });
+        for (int k = 0; k < 5; ++k) AtomicReplace(path, "x=" + std::to_string(k) + "\n");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(AtomicReplace(path, "done\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Kestrune.ini"});
+}
