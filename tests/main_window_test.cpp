@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QMap>
 #include <QMenu>
@@ -203,4 +204,27 @@ TEST(MainWindow, FileDialogsOpenInTheSettingsFolder)
     EXPECT_EQ(seen.filters, QStringList{"Definition Files (*.def)"});
     EXPECT_EQ(seen.entries, QStringList{"evening.def"});
     EXPECT_TRUE(recorder.calls.empty());
+}
+
+// F1 and Ctrl+Q typed on the sky, through the shortcut map as a user's keys go.
+TEST(MainWindow, F1ShowsTheAboutBoxAndCtrlQCloses)
+{
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    AppState s;
+    s.Settings.ProgPath = dir.path().toStdString() + "/";
+    AppWindows w = CreateAppWindows(s);
+    // Shown but never started: no event is processed before the window closes, so start-up
+    // (which would read and, on closing, write the build folder's settings) never runs.
+    w.MainF->show();
+    QApplication::setActiveWindow(w.MainF);
+    QTest::keyClick(w.MainF->Image(), Qt::Key_F1);
+    EXPECT_TRUE(w.AboutF->isVisible());
+    // Ctrl+Q also while the About box is the active window.
+    QApplication::setActiveWindow(w.AboutF);
+    QTest::keyClick(w.AboutF, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(w.MainF->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Kestrune.ini"));  // the shut-down ran
+    delete w.MainF;
 }
