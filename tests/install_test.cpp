@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -67,6 +68,9 @@ TEST(Install, TheInstalledCopyStartsAndDrawsTheSky)
 
     // The installed program starts offscreen and keeps running, with nothing to complain about.
     QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::SeparateChannels);
     program.start(p + "/bin/kestrune", {});
     ASSERT_TRUE(program.waitForStarted(10000));
