@@ -177,12 +177,13 @@ TEST_F(ElementFile, LongLinesAndShortFilesDoNotShiftFields)
     EXPECT_FLOAT_EQ(t.records[1].value(3), 0.387098f);
     EXPECT_EQ(t.records[100].name, "Moon");
 
-    // A file cut inside the Moon record: planets kept, the Moon group holds no body.
+    // A file cut inside the Moon record: planets kept, the Moon group holds no body, and the
+    // file is said to be damaged.
     Spit(Path("short.dat"), text.substr(0, text.find("Name: Moon") + 40));
     ElementTables s;
     const ElementReadResult r = ReadOrbitalElements(s, Path("short.dat"));
     EXPECT_FALSE(r.complete);
-    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.message, "File " + Path("short.dat") + " is damaged: it ends inside record 1 of group 2");
     EXPECT_EQ(s.counts[0], 2);
     EXPECT_EQ(s.counts[1], 0);
 }

@@ -188,14 +188,20 @@ TEST_F(AnimationWindow, OneSecondTicksAtADayPerSecondMoveADayEach)
     s.Settings.CurrentTime = s.ReferenceClock;
     w->EnableRedrawTimer(s);
     std::vector<double> seen;
-    QObject::connect(w->RedrawTimer(), &QTimer::timeout, w.get(),
-                     [&] { seen.push_back(s.Settings.CurrentTime.julianDay); });
+    std::vector<qint64> at;
     QElapsedTimer t;
     t.start();
+    QObject::connect(w->RedrawTimer(), &QTimer::timeout, w.get(), [&] {
+        seen.push_back(s.Settings.CurrentTime.julianDay);
+        at.push_back(t.elapsed());
+    });
     while (seen.size() < 2 && t.elapsed() < 5000)
         Pump(20);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_NEAR(seen[1] - seen[0], 1.0, 0.1);
+    // A day for each second that really passed between the ticks, however late a busy machine
+    // delivers them.
+    EXPECT_NEAR(seen[1] - seen[0], double(at[1] - at[0]) / 1000.0, 0.1);
+    EXPECT_NEAR(seen[1] - seen[0], 1.0, 0.5);
     EXPECT_NE(w->StatusText(4).toStdString().find("JD: "), std::string::npos);
     EXPECT_EQ(w->StatusText(4).toStdString(), TimeReadoutText(s.Settings.CurrentTime));
 }

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/app_state.h"
@@ -17,7 +19,10 @@
 #include "astro/positions.h"
 #include "astro/riseset.h"
 #include "astro/sky_time.h"
+#include "catalogues/constellations.h"
 #include "catalogues/planet_paths.h"
+#include "catalogues/star_file.h"
+#include "catalogues/stars.h"
 #include "platform/binary_io.h"
 #include "platform/convert.h"
 #include "platform/files.h"
@@ -26,6 +31,7 @@
 #include "settings/settings_file.h"
 #include "skyview/readouts.h"
 #include "skyview/render.h"
+#include "skyview_fixtures.h"
 
 using namespace kestrune;
 
@@ -72,6 +78,10 @@ TEST(Regressions, AHugeMantissaWithANegativeExponentIsNotZero)
     EXPECT_DOUBLE_EQ(StrToFloat("0.00001e-320"), 0.0);
     EXPECT_DOUBLE_EQ(StrToFloat("-123.5e-400"), 0.0);
     EXPECT_THROW(StrToFloat("123.5e308"), ConversionError);
+    // An exponent past any integer: its sign still says huge or tiny.
+    EXPECT_THROW(StrToFloat("1" + std::string(240, '0') + "e9223372036854775807"), ConversionError);
+    EXPECT_DOUBLE_EQ(StrToFloat("1e-99999999999999999999999"), 0.0);
+    EXPECT_THROW(StrToFloat("1e99999999999999999999999"), ConversionError);
 }
 
 // Damaged elements (an eccentricity of 11, ...) give a body no place: its rise and set say so
@@ -211,4 +221,135 @@ TEST(Regressions, AWriterLeavesAtMostOneTemporaryBehind)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(AtomicReplace(path, "done\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Kestrune.ini"});
+}
+
+namespace {
+
+// A three-star catalogue and a small constellation set, then one of their files spoilt.
+struct DamageCase {
+    const char* name;
+    const char* file;                                        // the file that must be named
+    std::function<void(const std::string& root)> spoil;     // nullptr: nothing spoilt
+};
+
+void Truncate(const std::string& path, std::size_t keep)
+{
+    std::filesystem::resize_file(path, keep);
+}
+
+void Append(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
+void Patch(const std::string& path, std::size_t at, const std::string& bytes)
+{
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(std::streamoff(at));
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string FloatBytes(float v)
+{
+    BinaryWriter w;
+    w.writeFloat(v);
+    return w.str();
+}
+
+} // namespace
+
+// What a loader can see for certain is said once, naming the file; what is valid is kept and the
+// sky still draws. A sound folder says nothing.
+TEST(Regressions, DamagedStarAndConstellationFilesAreNamedOnce)
+{
+    const DamageCase cases[] = {
+        {"sound", nullptr, nullptr},
+        {"counts cut short", "SAO_str.DAT",
+         [](const std::string& r) { Truncate(r + "Catalogs/SAO/SAO_str.DAT", 1000); }},
+        {"stars cut short", "SAO_SORTED.DAT",
+         [](const std::string& r) { Truncate(r + "Catalogs/SAO/SAO_SORTED.DAT", 20); }},
+        {"a star without a place", "SAO_SORTED.DAT",
+         [](const std::string& r) { Patch(r + "Catalogs/SAO/SAO_SORTED.DAT", 4, FloatBytes(NAN)); }},
+        {"a symbol code out of range", "SAO_SORTED.DAT",
+         [](const std::string& r) { Patch(r + "Catalogs/SAO/SAO_SORTED.DAT", 12, std::string("\xC8\x00", 2)); }},
+        {"boundaries cut short", "Boundaries.dat",
+         [](const std::string& r) { Truncate(r + "Constellations/Boundaries.dat", 30); }},
+        {"bytes after the figures", "Figures.dat",
+         [](const std::string& r) { Append(r + "Constellations/Figures.dat", std::string(7, '\x01')); }},
+        {"names cut short", "CNames.dat",
+         [](const std::string& r) { Truncate(r + "Constellations/CNames.dat", 40); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testfix::DataDir dir;
+        const std::string root = dir.Root();
+        testfix::StarFixture stars;
+        for (int k = 0; k < 3; ++k) {
+            SortedStarRecord rec;
+            rec.number = 100 + k;
+            rec.ra = 0.1f * float(k + 1);
+            rec.dec = 0.3f;
+            rec.symbol = 7 * k + 2;
+            stars.Add(StarZoneOf(rec.ra, rec.dec), rec, 0);
+        }
+        stars.Write(root);
+        testfix::ConstellationFixture con;
+        con.boundaries[0].vertices = {{0.1f, 0.2f}, {0.2f, 0.2f}, {0.2f, 0.3f}};
+        con.figures[0].polylines = {{{0.1f, 0.3f}, {0.2f, 0.3f}}};
+        for (auto& n : con.names) n.name = "Orion";
+        con.Write(root);
+        if (c.spoil) c.spoil(root);
+
+        MessageRecorder rec;
+        AppState s;
+        s.Settings.ProgPath = root;
+        ASSERT_TRUE(ReadStarZoneCounts(s.Stars.Zones, root));
+        LoadStars(s.Stars, root, 1100);
+        LoadConstellations(s.Constellations, root);
+        std::vector<std::string> damaged;
+        for (const auto& t : rec.texts())
+            if (t.find(" is damaged: ") != std::string::npos) damaged.push_back(t);
+        if (!c.file) {
+            EXPECT_TRUE(damaged.empty()) << damaged.front();
+            continue;
+        }
+        ASSERT_EQ(damaged.size(), 1u) << damaged.front() << " / " << damaged.back();
+        EXPECT_NE(damaged[0].find(std::string("File ") + root), std::string::npos) << damaged[0];
+        EXPECT_NE(damaged[0].find(c.file), std::string::npos) << damaged[0];
+        s.Settings.ShowStars = s.Settings.DrawConstBound = s.Settings.DrawConstFig = true;
+        SetSkyImageSize(s, 320, 200);
+        UpdateViewTrig(s.View);
+        RedrawSky(s, false);
+    }
+}
+
+// Cities.dat cut inside its records, or with bytes past them: the locations that are whole are
+// kept, and the file is named once.
+TEST(Regressions, ADamagedLocationFileIsNamedAndKeepsItsWholeRecords)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Cities.dat").toStdString();
+    LocationFile file;
+    file.favourites = {0, 1};
+    for (const char* name : {"Athens", "Berlin", "Cairo"}) {
+        LocationRecord r;
+        r.name = name;
+        r.latitude = 40.0f;
+        r.timeZone = 2.0f;
+        file.records.push_back(r);
+    }
+    ASSERT_TRUE(WriteLocationFile(path, file));
+    const auto size = std::filesystem::file_size(path);
+    {
+        MessageRecorder rec;
+        ASSERT_TRUE(ReadLocationFile(path));
+        EXPECT_TRUE(rec.texts().empty());
+    }
+    std::filesystem::resize_file(path, size - 10);
+    MessageRecorder rec;
+    const auto cut = ReadLocationFile(path);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->records.size(), 2u);
+    ASSERT_EQ(rec.texts().size(), 1u);
+    EXPECT_EQ(rec.texts()[0], "File " + path + " is damaged: it holds 2 locations where its count says 3");
 }

@@ -28,7 +28,7 @@ AppWindows CreateAppWindows(AppState& state)
     w.ColorSet = new TColorSet(state, w.MainF);
     w.ImgForm = new TImgForm(w.MainF);
     w.Location = new TLocation(state, w.MainF);
-    w.MapF = new TMapF(w.MainF);
+    w.MapF = new TMapF(state, w.MainF);
     w.NonStellarSet = new TNonStellarSet(state, w.MainF);
     w.ObjectInfo = new TObjectInfo(state, w.MainF);
     w.PPathForm = new TPPathForm(state, w.MainF);

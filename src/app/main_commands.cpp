@@ -27,6 +27,7 @@
 #include "settings/locations.h"
 #include "settings/settings_file.h"
 #include "skyview/animation.h"
+#include "starmap/forms/map_form.h"
 #include "skyview/render.h"
 
 namespace kestrune {
@@ -65,6 +66,7 @@ void TMainF::ConnectCommands()
     on("DateTimeSet", &TMainF::DateTimeSetClick);
     on("ColoursSet", &TMainF::ColoursSetClick);
     on("About", &TMainF::AboutClick);
+    on("CreateMap", &TMainF::CreateMapClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
     on("ViewPlanets", &TMainF::ViewPlanetsClick);
@@ -346,6 +348,12 @@ void TMainF::AboutClick()
     // Found by name: the About box's class has no meta-object of its own.
     if (auto* about = static_cast<TAboutF*>(findChild<QDialog*>("AboutF")))
         about->ShowCentred(this);
+}
+
+void TMainF::CreateMapClick()
+{
+    if (auto* map = findChild<TMapF*>("MapF"))
+        map->ShowMap();
 }
 
 void TMainF::LocationBoxChange(int index)

@@ -122,6 +122,7 @@ public:
     // After the place changed: the time shown at the new place (its zone and daylight saving).
     void FollowNewPlace();
     void AboutClick();
+    void CreateMapClick();
     void LocationBoxChange(int index);
     // Replaces the save and open dialogs of the file commands (an empty path is a cancel).
     void SetFileChooser(std::function<QString(bool save)> chooser);

@@ -20,10 +20,16 @@ void ReportMissing(const std::string& path)
     ShowMessage("Could not open file " + path);
 }
 
-bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path)
+// A sheet smaller than its cells is kept (the cells it lacks draw nothing) and named.
+bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path, int width, int height)
 {
-    if (FileExists(path) && bmp.LoadFromFile(path))
+    if (FileExists(path) && bmp.LoadFromFile(path)) {
+        if (bmp.Width() < width || bmp.Height() < height)
+            ReportDamagedFile(path, "it is " + std::to_string(bmp.Width()) + " x " + std::to_string(bmp.Height()) +
+                                        " pixels, smaller than the " + std::to_string(width) + " x " +
+                                        std::to_string(height) + " its cells need");
         return true;
+    }
     bmp = Bitmap();
     ReportMissing(path);
     return false;
@@ -79,9 +85,9 @@ std::string ProgPathOf(const std::string& executablePath)
 void LoadSymbolSheets(AppState& s)
 {
     const std::string& root = s.Settings.ProgPath;
-    LoadBitmapOrReport(s.PlanetSymbols, root + "Symbols/Planets.bmp");
-    LoadBitmapOrReport(s.NonStellarSymbols, root + "Symbols/NonStellar.bmp");
-    LoadBitmapOrReport(s.CompassBitmap, root + "Symbols/Compas.bmp");
+    LoadBitmapOrReport(s.PlanetSymbols, root + "Symbols/Planets.bmp", 4 * 15, 14 * 15);
+    LoadBitmapOrReport(s.NonStellarSymbols, root + "Symbols/NonStellar.bmp", 10 * 15, 22 * 15);
+    LoadBitmapOrReport(s.CompassBitmap, root + "Symbols/Compas.bmp", 8 * 21, 17);
 }
 
 bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& window)

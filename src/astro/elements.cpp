@@ -176,10 +176,17 @@ ElementReadResult ReadOrbitalElements(ElementTables& tables, const std::string& 
     result.opened = true;
     LineReader lines(in);
     std::string line;
+    // A file that ends before its five groups are complete has lost its end.
+    auto cut = [&](std::size_t g, int k) {
+        result.message = "File " + path + " is damaged: it ends inside " +
+                         (k < 0 ? std::string("the heading of group ") + std::to_string(g + 1)
+                                : "record " + std::to_string(k + 1) + " of group " + std::to_string(g + 1));
+        return result;
+    };
     try {
         for (std::size_t g = 0; g < 5; ++g) {
             if (!lines.Next(line))
-                return result;
+                return cut(g, -1);
             int count = ToInt(Field(line, kCountPosition[g]));
             if (count < 0)
                 count = 0;
@@ -188,7 +195,7 @@ ElementReadResult ReadOrbitalElements(ElementTables& tables, const std::string& 
             for (int k = 0; k < count; ++k) {
                 ElementRecord r;
                 if (!ReadRecord(lines, r))
-                    return result;
+                    return cut(g, k);
                 // Bodies beyond the slots of their group are read past, never stored.
                 if (k < kGroupSlots[g]) {
                     tables.records[static_cast<std::size_t>(kGroupFirst[g] + k)] = r;

@@ -37,17 +37,6 @@ inline float OverCos(float v, float cosLat)
     return cosLat != 0.0f ? v / cosLat : 0.0f;
 }
 
-// Truncation toward zero of a pixel coordinate; far outside the image (or not a number, near
-// the antipode of the view centre) it is held at a large value that still converts to int.
-inline int ToPixel(float f)
-{
-    if (!(f > -1.0e9f))
-        return -1000000000;
-    if (f > 1.0e9f)
-        return 1000000000;
-    return static_cast<int>(f);
-}
-
 // Lambert and Plane differ in their guard against zero and in the factor of the angle from the
 // centre: B = pi/2 - k atan(r), k = 2 for Lambert, 1 for Plane.
 SkyVector UndoAzimuthal(SkyVector v, float tiny, float k)
@@ -67,34 +56,9 @@ SkyVector UndoAzimuthal(SkyVector v, float tiny, float k)
 
 } // namespace
 
-bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale, int cx, int cy,
-                 bool force, int& px, int& py)
+void ProjectToImagePlane(int kind, SkyVector v, float& X, float& Y)
 {
-    const float cosDec = std::cos(dec);
-    const float sinDec = std::sin(dec);
-    if (ctx.horizonMask) {
-        // The altitude exactly as EquatorialToHorizon gives it; the true altitude for
-        // observers of both hemispheres.
-        const float lon = ctx.lst - kHalfPiF - ra;
-        const float y = cosDec * std::sin(lon);
-        const float z = sinDec;
-        const float zr = ctx.sinLat * z - ctx.cosLat * y;
-        const float h = std::asin(std::clamp(zr, -1.0f, 1.0f));
-        if (!(h >= -1e-6f) && !force)
-            return false;
-    }
-
-    const float lon = NormalizeAngle(ra - ctx.lst + kHalfPiF);
-    SkyVector v{std::cos(lon) * cosDec, cosDec * std::sin(lon), sinDec};
-    RotateX(v, ctx.sinLat, ctx.cosLat);
-    RotateY(v, ctx.sinAz, -ctx.cosAz);
-    if (ctx.kind == Mercator)
-        RotateX(v, ctx.cosEl, -ctx.sinEl);
-    else
-        RotateX(v, -ctx.sinEl, ctx.cosEl);
-
-    float X, Y;
-    switch (ctx.kind) {
+    switch (kind) {
     case Lambert: {
         const float lat = std::asin(std::clamp(v.z, -1.0f, 1.0f));
         float t = (kHalfPiF - lat) / 2.0f;
@@ -137,6 +101,36 @@ bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale,
         Y = 0.5f * v.y;
         break;
     }
+}
+
+bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale, int cx, int cy,
+                 bool force, int& px, int& py)
+{
+    const float cosDec = std::cos(dec);
+    const float sinDec = std::sin(dec);
+    if (ctx.horizonMask) {
+        // The altitude exactly as EquatorialToHorizon gives it; the true altitude for
+        // observers of both hemispheres.
+        const float lon = ctx.lst - kHalfPiF - ra;
+        const float y = cosDec * std::sin(lon);
+        const float z = sinDec;
+        const float zr = ctx.sinLat * z - ctx.cosLat * y;
+        const float h = std::asin(std::clamp(zr, -1.0f, 1.0f));
+        if (!(h >= -1e-6f) && !force)
+            return false;
+    }
+
+    const float lon = NormalizeAngle(ra - ctx.lst + kHalfPiF);
+    SkyVector v{std::cos(lon) * cosDec, cosDec * std::sin(lon), sinDec};
+    RotateX(v, ctx.sinLat, ctx.cosLat);
+    RotateY(v, ctx.sinAz, -ctx.cosAz);
+    if (ctx.kind == Mercator)
+        RotateX(v, ctx.cosEl, -ctx.sinEl);
+    else
+        RotateX(v, -ctx.sinEl, ctx.cosEl);
+
+    float X, Y;
+    ProjectToImagePlane(ctx.kind, v, X, Y);
 
     const int x = ToPixel(static_cast<float>(cx) + X * scale);
     const int y = ToPixel(static_cast<float>(cy) - Y * scale);
@@ -145,13 +139,10 @@ bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale,
     return (v.z > 0.0f || ctx.kind == Mercator) && x >= 0 && x <= 2 * cx && y >= 0 && y <= 2 * cy;
 }
 
-void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int cx, int cy,
-                 float& dec, float& ra)
+SkyVector ImagePlaneToVector(int kind, float a, float b)
 {
-    const float a = static_cast<float>(px - cx) / scale;
-    const float b = static_cast<float>(cy - py) / scale;
     float X, Y;
-    switch (ctx.kind) {
+    switch (kind) {
     case Stereographic:
         X = -2.0f * a;
         Y = 2.0f * b;
@@ -168,7 +159,7 @@ void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int 
     const float d = 1.0f - X * X - Y * Y;
     SkyVector v{X, Y, d > 0.0f ? std::sqrt(d) : 0.0f};
 
-    switch (ctx.kind) {
+    switch (kind) {
     case Lambert:
         v = UndoAzimuthal(v, 1e-16f, 2.0f);
         break;
@@ -189,6 +180,15 @@ void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int 
     default:
         break;
     }
+    return v;
+}
+
+void ScreenToSky(const ProjectionContext& ctx, int px, int py, float scale, int cx, int cy,
+                 float& dec, float& ra)
+{
+    const float a = static_cast<float>(px - cx) / scale;
+    const float b = static_cast<float>(cy - py) / scale;
+    SkyVector v = ImagePlaneToVector(ctx.kind, a, b);
 
     if (ctx.kind == Mercator)
         RotateX(v, ctx.cosEl, ctx.sinEl);

@@ -35,6 +35,24 @@ struct ProjectionContext {
 ProjectionContext MakeProjectionContext(const ViewState& view, const ObserverSite& site,
                                         int projection, float lst, bool horizonMask);
 
+// Truncation toward zero of a pixel coordinate; far outside the image (or not a number, near
+// the antipode of the view centre) it is held at a large value that still converts to int.
+inline int ToPixel(float f)
+{
+    if (!(f > -1.0e9f))
+        return -1000000000;
+    if (f > 1.0e9f)
+        return 1000000000;
+    return static_cast<int>(f);
+}
+
+// The projection step of a kind: a direction already turned so the view centre is (0, 0, 1)
+// (Mercator: (0, 1, 0)) to image-plane coordinates, pixels being (cx + X scale, cy - Y scale).
+void ProjectToImagePlane(int kind, SkyVector v, float& X, float& Y);
+// Its undo: image-plane coordinates (a, b) back to the turned direction. Outside the projected
+// disc the azimuthal kinds give a point of its rim.
+SkyVector ImagePlaneToVector(int kind, float a, float b);
+
 // Equatorial position of date to a pixel. Returns whether it is visible; below the horizon
 // with the mask on and force false it returns false at once and leaves px, py unwritten.
 bool SkyToScreen(const ProjectionContext& ctx, float dec, float ra, float scale, int cx, int cy,

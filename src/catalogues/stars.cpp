@@ -46,7 +46,8 @@ bool ReadStarZoneCounts(StarZoneTable& table, const std::string& progPath)
                 damage = "zone " + std::to_string(z) + " counts more stars at a limit than in all";
         }
     }
-    if (!damage.empty())
+    table.damaged = !damage.empty();
+    if (table.damaged)
         ReportDamagedFile(path, damage);
     for (int m = 0; m < kStarMagSteps; ++m) {
         int32_t sum = 0;
@@ -83,7 +84,8 @@ bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit)
     std::size_t all = 0;
     for (int z = 0; z < kStarZones; ++z) all += std::size_t(zt.count[kStarMagSteps - 1][z]);
     std::string damage;
-    if (in.size() != all * kSortedStarRecordSize)
+    // Against damaged counts the star file's size says nothing more.
+    if (!zt.damaged && in.size() != all * kSortedStarRecordSize)
         damage = "it holds " + std::to_string(in.size()) + " bytes where its counts say " +
                  std::to_string(all) + " stars of " + std::to_string(kSortedStarRecordSize);
     int unusable = 0;

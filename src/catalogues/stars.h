@@ -21,6 +21,7 @@ struct StarZoneTable {
     std::array<std::array<int16_t, kStarZones>, kStarMagSteps> count{};
     std::array<std::array<int32_t, kStarZones>, kStarMagSteps> cum{};
     bool valid = false;
+    bool damaged = false;   // the count file was not what it should be (and has said so)
 
     // First loaded index and one past the last of zone z for step m.
     int32_t ZoneBegin(int m, int z) const { return z == 0 ? 0 : cum[m][z - 1]; }

@@ -1,5 +1,6 @@
 #include "platform/convert.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -131,8 +132,13 @@ double StrToFloat(const std::string& text)
         while (e != last && *e != 'e')
             ++e;
         long long exponent = 0;
-        if (e != last)
-            std::from_chars(e + 1 + (e[1] == '+'), last, exponent);
+        if (e != last) {
+            const char* x = e + 1 + (e[1] == '+');
+            // An exponent past any long long is as good as its sign.
+            if (std::from_chars(x, last, exponent).ec == std::errc::result_out_of_range)
+                exponent = *x == '-' ? -1000000000LL : 1000000000LL;
+            exponent = std::clamp(exponent, -1000000000LL, 1000000000LL);
+        }
         // The power of ten of the mantissa's first significant digit.
         const std::string mantissa(first, e);
         const std::size_t dot = std::min(mantissa.find('.'), mantissa.size());

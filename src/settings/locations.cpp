@@ -42,19 +42,32 @@ std::optional<RawLocationFile> ReadRawLocationFile(const std::string& path)
     BinaryReader in = BinaryReader::FromFile(path);
     if (!in.ok()) return std::nullopt;
     RawLocationFile raw;
+    // What the file's own counts say it holds, against what it does hold: said once, and what
+    // is there is kept.
+    auto damaged = [&](const std::string& what) {
+        ReportDamagedFile(path, what);
+        return raw;
+    };
     std::int32_t f = in.readInt32();
-    if (!in.ok()) return raw;
+    if (!in.ok()) return damaged("it is too short to hold its favourites count");
+    const std::int32_t favouritesSaid = f;
     f = std::clamp<std::int32_t>(f, 0, static_cast<std::int32_t>(in.remaining() / 4));
     raw.favourites.reserve(f);
     for (int i = 0; i < f; ++i) raw.favourites.push_back(in.readInt32());
     std::int32_t n = in.readInt32();
-    if (!in.ok()) return raw;
+    if (!in.ok() || favouritesSaid != f)
+        return damaged("it holds fewer favourites than its count of " + std::to_string(favouritesSaid));
+    const std::int32_t recordsSaid = n;
     n = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(in.remaining() / kLocationRecordSize));
     raw.records.resize(n);
     for (auto& r : raw.records) {
         std::vector<std::uint8_t> b = in.readBytes(kLocationRecordSize);
         std::copy(b.begin(), b.end(), r.begin());
     }
+    if (recordsSaid != n)
+        return damaged("it holds " + std::to_string(n) + " locations where its count says " + std::to_string(recordsSaid));
+    if (in.remaining() > 0)
+        return damaged(std::to_string(in.remaining()) + " bytes follow its last location");
     return raw;
 }
 

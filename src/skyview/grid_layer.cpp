@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/convert.h"
 #include "skyview/layers.h"
+#include "skyview/line_tracing.h"
 
 namespace kestrune {
 
@@ -24,71 +25,28 @@ constexpr float kDeg80 = 1.3962634f;
 template <class Point>
 void WalkGridLine(AppState& s, float t0, float t1, int n, const std::string& label, Point point)
 {
-    const float u = (t1 - t0) / float(n);
-    if (!(u > 0.0f))
-        return;
-    const float f = 0.05f * u;
-    auto& buf = s.PointBuffer;
-    const int cap = int(buf.size());
-    int x = 0, y = 0;
-    int j = 0;
-    float t = t0;
-    bool inside = point(t, x, y);
-    auto store = [&](int px, int py) {
-        if (j == cap) {  // a long line at high zoom: draw what is held and go on from its end
-            DrawPolyline(s, j - 1, false);
-            buf[0] = buf[j - 1];
-            j = 1;
+    struct Sink {
+        AppState& s;
+        const std::string& label;
+        int j = 0;
+        void Add(int x, int y)
+        {
+            auto& buf = s.PointBuffer;
+            if (j == int(buf.size())) {  // a long line at high zoom: draw what is held and go on from its end
+                DrawPolyline(s, j - 1, false);
+                buf[0] = buf[j - 1];
+                j = 1;
+            }
+            buf[j++] = ScreenPoint{x, y};
         }
-        buf[j++] = ScreenPoint{px, py};
-    };
-    while (t <= t1 + u / 2) {
-        if (t + u == t)
-            break;  // zoomed in so far that a step no longer moves in float
-        const bool visible = point(t, x, y);
-        if (visible && inside) {
-            store(x, y);
-            t += u;
-        } else if (visible) {
-            // Entering: back up one step and creep forward to the first visible point.
-            const float stop = t;
-            t -= u;
-            bool found = false;
-            for (int k = 0; k < 40 && t <= stop + f; ++k) {
-                found = point(t, x, y);
-                t += f;
-                if (found)
-                    break;
-            }
-            if (!found) {
-                t = stop;
-                point(t, x, y);
-                t += f;
-            }
-            store(x, y);
-            DrawGridLabel(s, x, y, label);
-            inside = true;
-        } else if (inside) {
-            // Leaving: back up and creep forward to the first point that is not visible.
-            const float stop = t;
-            t -= u;
-            for (int k = 0; k < 40 && t <= stop + f; ++k) {
-                const bool still = point(t, x, y);
-                t += f;
-                if (!still)
-                    break;
-            }
-            store(x, y);
+        void Label(int x, int y) { DrawGridLabel(s, x, y, label); }
+        void EndRun()
+        {
             DrawPolyline(s, j - 1, false);
-            DrawGridLabel(s, x, y, label);
-            inside = false;
             j = 0;
-        } else {
-            t += u;
         }
-    }
-    if (inside && j > 0)
-        DrawPolyline(s, j - 1, false);
+    } sink{s, label};
+    TraceGridLine(t0, t1, n, point, sink);
 }
 
 // The longitude in `frame` of an equatorial direction of date.
@@ -304,13 +262,19 @@ void DrawPolyline(AppState& s, int last, bool split)
     if (last < 0)
         return;
     last = std::min(last, int(s.PointBuffer.size()) - 1);
-    Canvas& c = s.SkyBitmap.canvas();
-    const ScreenPoint* p = s.PointBuffer.data();
-    if (s.Settings.Projection != Mercator && !split) {
-        c.Polyline(p, last + 1);
+    DrawPolylineRuns(s.SkyBitmap.canvas(), s.PointBuffer.data(), last + 1,
+                     split || s.Settings.Projection == Mercator, s.View.cy / 4);
+}
+
+void DrawPolylineRuns(Canvas& c, const ScreenPoint* p, int count, bool cut, int jump)
+{
+    if (count < 1)
+        return;
+    if (!cut) {
+        c.Polyline(p, count);
         return;
     }
-    const int jump = s.View.cy / 4;
+    const int last = count - 1;
     int first = 0;
     for (int i = 0; i <= last; ++i) {
         const bool end = i == last || std::abs(p[i + 1].x - p[i].x) >= jump ||
@@ -347,47 +311,24 @@ void DrawReferenceLine(AppState& s, int which)
         return project(dec, ra, x, y);
     };
 
-    auto& buf = s.PointBuffer;
-    const int cap = int(buf.size());
-    int x = 0, y = 0;
-    if (float(v.W) > r0) {
+    struct Sink {
+        AppState& s;
         int j = 0;
-        const float step = 0.019634954084936207f;
-        for (float l = 0.0f; l <= kTwoPiF; l += step)
-            if (point(l, x, y) && j < cap)
-                buf[j++] = ScreenPoint{x, y};
-        DrawPolyline(s, j - 1, true);
-    } else {
-        const float k = float(v.cx) * kPiF / (r0 * 120.0f);
-        const float span = 4.0f * kPiF * float(v.cx) / r0;
-        const float end = l0 + span;
-        // Zoomed in beyond what float angles resolve, a step would not move: nothing to draw.
-        const bool resolves = end + k > end && (l0 - span) + k > l0 - span;
-        for (float l = l0 - span; resolves && l <= end; l += k) {
-            if (!point(l, x, y))
-                continue;
-            int j = 0;
-            int bx = x, by = y;
-            int px = x, py = y;
-            // The point one step before starts the run when it has a pixel of its own.
-            if (point(l - k, bx, by) || bx != px || by != py)
-                buf[j++] = ScreenPoint{bx, by};
-            buf[j++] = ScreenPoint{px, py};
-            while (l <= end && j < cap) {
-                l += k;
-                int nx = px, ny = py;
-                const bool vis = point(l, nx, ny);
-                if (vis || nx != px || ny != py)
-                    buf[j++] = ScreenPoint{nx, ny};
-                px = nx;
-                py = ny;
-                if (!vis)
-                    break;
-            }
-            DrawPolyline(s, j - 1, true);
+        bool Full() const { return j >= int(s.PointBuffer.size()); }
+        void Add(int x, int y)
+        {
+            if (!Full())
+                s.PointBuffer[j++] = ScreenPoint{x, y};
         }
-    }
+        void EndRun()
+        {
+            DrawPolyline(s, j - 1, true);
+            j = 0;
+        }
+    } sink{s};
+    TraceReferenceLine(float(v.W) > r0, l0, float(v.cx), r0, point, sink);
 
+    int x = 0, y = 0;
     if (which == 0) {
         c.SetCopyMode(CopyMode::SrcCopy);
         for (int i = 0; i < 8; ++i) {

@@ -44,6 +44,10 @@ void DrawReferenceLine(AppState& s, int which);
 // segments wherever a step jumps by cy/4 pixels or more, so wrapped lines do not cross the image.
 void DrawPolyline(AppState& s, int last, bool split);
 
+// Draws count points as one polyline, or, when cut is set, as runs that break wherever a step
+// jumps by `jump` pixels or more in x or y.
+void DrawPolylineRuns(Canvas& c, const ScreenPoint* points, int count, bool cut, int jump);
+
 // A grid label near (x, y), kept inside the image.
 void DrawGridLabel(AppState& s, int x, int y, const std::string& text);
 

@@ -180,6 +180,10 @@ void LoadStarSymbols(AppState& s)
                 ShowMessage("Could not open file " + path);
                 continue;
             }
+            if (symbol.Width() < d || symbol.Height() < d)
+                ReportDamagedFile(path, "it is " + std::to_string(symbol.Width()) + " x " +
+                                            std::to_string(symbol.Height()) + " pixels, smaller than the " +
+                                            std::to_string(d) + " x " + std::to_string(d) + " of its symbol");
             Canvas& strip = s.StarStrips[12 - d].canvas();
             strip.SetCopyMode(CopyMode::SrcCopy);
             strip.CopyRect(CanvasRect{c * d, 0, c * d + d, d}, symbol.canvas(), CanvasRect{0, 0, d, d});

@@ -216,7 +216,10 @@ void BuildSettings(const std::string& root, int location, Report& report)
     const int symbol[kObjectTypes] = {5, 1, 1, 2, 3, 4, 2, 5, 0, 0, 5, 5, 5, 5, 5, 6, 5, 4, 0, 3, 4, 3};
     for (int t = 0; t < kObjectTypes; ++t) s.Symbol[std::size_t(t)] = symbol[t];
     s.MaxMag.fill(1200);
+    // The Messier objects are on the sky from the first start; the other catalogues are a
+    // choice in the deep-sky dialog.
     s.UseCat.fill(false);
+    s.UseCat[MessierCat] = true;
     s.DrawObjLab.fill(false);
     s.HorizonMask = true;
     const float deg = 3.14159265f / 180.0f;
@@ -227,7 +230,7 @@ void BuildSettings(const std::string& root, int location, Report& report)
     s.MouseCoordType = Equatorial;
     s.CenterCoordType = Horizon;
     s.ShowStars = true;
-    s.ShowDeepSky = false;
+    s.ShowDeepSky = true;
     s.ShowPlanets = true;
     s.ShowGrid = true;
     s.ShowTools = true;
@@ -246,12 +249,14 @@ void BuildSettings(const std::string& root, int location, Report& report)
     s.DrawConstFig = true;
     s.DrawConstLab = true;
     s.Topocentric = true;
+    // Galaxy outlines in a dim red that shows on the black sky (the colour table's default is black).
+    state->Colours.GalOutln = 0x6060C0;
     s.DrawPPath.fill(false);
     s.DrawPPath[Jupiter] = true;
     s.DrawPPath[Saturn] = true;
     const std::string path = root + "Kestrune.ini";
     if (!WriteSettingsFile(*state, path)) throw SourceError("Could not write file " + path);
-    report.add("Kestrune.ini: stars to magnitude 6, planets, figures and names, grid, legend, 1 s updates in real time");
+    report.add("Kestrune.ini: stars to magnitude 6, Messier objects, planets, figures and names, grid, legend, 1 s updates in real time");
 }
 
 } // namespace kestrune::mkdata

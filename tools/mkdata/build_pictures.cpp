@@ -260,7 +260,12 @@ void DeepSkySymbol(QPainter& p, int t, double x0, double y0, double s, const QCo
         p.drawLine(m + QPointF(-R, -R * 0.4), m + QPointF(-R * 0.35, -R * 0.15));
         p.drawLine(m + QPointF(R, R * 0.4), m + QPointF(R * 0.35, R * 0.15));
         break;
-    default:  // types 8 and 9 are not used by any catalogue: an empty cell
+    case 8:   // object in the Large Magellanic Cloud: dotted circle round a dot
+    case 9:   // object in the Small Magellanic Cloud: dotted circle round a smaller dot
+        dotted(R * (t == 8 ? 1.0 : 0.8));
+        dot(0, 0, (t == 8 ? 1.6 : 1.2) * s);
+        break;
+    default:
         break;
     }
 }

@@ -1,15 +1,18 @@
 // kestrune-render: draws the sky view of a data folder without a screen and writes it as PNG.
 // It runs the program's own start-up on the folder (with the given moment in place of the
 // computer's clock) and one full RedrawSky, so the picture is the one the planetarium shows.
+// With --map it draws the printable star map instead, as the map window prints it.
 
 #include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/startup.h"
@@ -19,6 +22,8 @@
 #include "platform/files.h"
 #include "settings/locations.h"
 #include "skyview/render.h"
+#include "starmap/map_page.h"
+#include "starmap/star_map.h"
 
 using namespace kestrune;
 
@@ -34,7 +39,18 @@ const char* kUsage =
     "DIR/Cities.dat (default: the settings file's location), and writes one full redraw of the\n"
     "sky view, WIDTHxHEIGHT pixels (default 1280x800), to FILE.png. The view options override the\n"
     "settings file: projection 0 Stereographic, 1 Lambert, 2 Plane, 3 Mercator; azimuth from the\n"
-    "south point through west; elevation of the view centre.\n";
+    "south point through west; elevation of the view centre.\n"
+    "\n"
+    "       kestrune-render --map --data DIR --date ... --time ... --out FILE.pdf|FILE.png\n"
+    "                       [--ra HH:MM[:SS]] [--dec [-]DD:MM[:SS]] [--field DEG] [--symbol 1-20]\n"
+    "                       [the options above]\n"
+    "\n"
+    "Draws the printable star map as the map window opened on that sky view prints it, and\n"
+    "writes the printed page as a one-page A4 PDF or the map over its legend as a PNG\n"
+    "(2000 pixels wide). --ra and --dec give the map's centre (hours and degrees, or decimal),\n"
+    "--field its field of view (1 to 180 degrees) with the grid increments the window chooses\n"
+    "for it, --symbol the star symbol size; each is typed into the window's controls and drawn\n"
+    "as its \"Redraw\" does.\n";
 
 struct Options {
     std::string data, settings, out;
@@ -46,12 +62,53 @@ struct Options {
     float r0 = -1.0f;
     bool haveAzimuth = false, haveElevation = false;
     float azimuth = 0.0f, elevation = 0.0f;
+    bool map = false;
+    bool haveRA = false, haveDec = false;
+    float ra = 0.0f, dec = 0.0f;  // radians
+    int field = 0, symbol = 0;
 };
 
 [[noreturn]] void Fail(const std::string& text)
 {
     std::fprintf(stderr, "kestrune-render: %s\n\n%s", text.c_str(), kUsage);
     std::exit(2);
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    if (text.size() < end.size())
+        return false;
+    std::string tail = text.substr(text.size() - end.size());
+    for (char& ch : tail)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return tail == end;
+}
+
+// The map window opened on the sky view just drawn: its activation, then the centre, field and
+// symbol size typed into its controls and "Redraw"; the page is what its "Print" sends.
+int RenderStarMap(AppState& s, const Options& o)
+{
+    StarMap map;
+    MapControls controls;
+    if (!ActivateMap(s, map, controls))
+        return 1;
+    if (o.haveRA || o.haveDec || o.field > 0 || o.symbol > 0) {
+        if (o.haveRA)
+            controls.raText = MapRightAscensionText(o.ra);
+        if (o.haveDec)
+            controls.decText = MapDeclinationText(o.dec);
+        if (o.field > 0) {
+            // The grid as the window would choose it had it opened at this field.
+            controls.fieldOfView = o.field;
+            MapGridIncrementsForField(o.field, controls.raIncrement, controls.decIncrement);
+        }
+        if (o.symbol > 0)
+            controls.symbolSize = o.symbol;
+        RedrawMap(s, map, controls);
+    }
+    const MapPage page = RenderMapPage(s, map);
+    const bool written = EndsWith(o.out, ".pdf") ? WriteMapPdf(page, o.out) : WriteMapPng(page, o.out);
+    return written ? 0 : 1;
 }
 
 bool ToInt(const std::string& text, int& out)
@@ -84,6 +141,37 @@ bool ToFloat(const std::string& text, float& out)
     return true;
 }
 
+// "H:M[:S]" (or with h, m and s, or with blanks) or a decimal number, as units, minutes and
+// seconds; false when it is neither. The sign of the first field applies to the whole.
+bool ToSexagesimal(std::string text, double& out)
+{
+    for (char& ch : text)
+        if (ch == 'h' || ch == 'd' || ch == 'm' || ch == 's' || ch == ' ')
+            ch = ':';
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        const std::size_t next = std::min(text.find(':', pos), text.size());
+        if (next > pos)
+            fields.push_back(text.substr(pos, next - pos));
+        pos = next + 1;
+    }
+    if (fields.empty() || fields.size() > 3)
+        return false;
+    double parts[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        float v = 0.0f;
+        if (!ToFloat(fields[i], v))
+            return false;
+        parts[i] = v;
+    }
+    if (parts[1] < 0 || parts[1] >= 60 || parts[2] < 0 || parts[2] >= 60)
+        return false;
+    const double size = std::fabs(parts[0]) + parts[1] / 60.0 + parts[2] / 3600.0;
+    out = fields[0][0] == '-' ? -size : size;
+    return true;
+}
+
 Options Parse(int argc, char** argv)
 {
     Options o;
@@ -92,6 +180,10 @@ Options Parse(int argc, char** argv)
         if (key == "--help" || key == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
+        }
+        if (key == "--map") {
+            o.map = true;
+            continue;
         }
         if (i + 1 >= argc)
             Fail("missing value after " + key);
@@ -139,12 +231,34 @@ Options Parse(int argc, char** argv)
             if (!ToFloat(val, o.elevation) || o.elevation < -90.0f || o.elevation > 90.0f)
                 Fail("not an elevation: " + val);
             o.haveElevation = true;
+        } else if (key == "--ra") {
+            double h = 0.0;
+            if (!ToSexagesimal(val, h) || h < 0.0 || h >= 24.0)
+                Fail("not a right ascension: " + val);
+            o.ra = float(h * kPi / 12.0);
+            o.haveRA = true;
+        } else if (key == "--dec") {
+            double d = 0.0;
+            if (!ToSexagesimal(val, d) || d < -90.0 || d > 90.0)
+                Fail("not a declination: " + val);
+            o.dec = float(d * kPi / 180.0);
+            o.haveDec = true;
+        } else if (key == "--field") {
+            if (!ToInt(val, o.field) || o.field < kMapFieldMin || o.field > kMapFieldMax)
+                Fail("not a field of view (1 to 180 degrees): " + val);
+        } else if (key == "--symbol") {
+            if (!ToInt(val, o.symbol) || o.symbol < 1 || o.symbol > 20)
+                Fail("not a symbol size (1 to 20): " + val);
         } else {
             Fail("unknown option " + key);
         }
     }
     if (o.data.empty() || o.out.empty() || !o.haveDate || !o.haveTime)
         Fail("--data, --date, --time and --out are required");
+    if (!o.map && (o.haveRA || o.haveDec || o.field > 0 || o.symbol > 0))
+        Fail("--ra, --dec, --field and --symbol are options of --map");
+    if (o.map && !EndsWith(o.out, ".pdf") && !EndsWith(o.out, ".png"))
+        Fail("the map is written as FILE.pdf or FILE.png: " + o.out);
     if (o.data.back() != '/')
         o.data += '/';
     return o;
@@ -211,6 +325,9 @@ int main(int argc, char** argv)
         UpdateViewTrig(s.View);
         GuardedRedrawSky(s, false);
     }
+
+    if (o.map)
+        return RenderStarMap(s, o);
 
     if (!s.SkyBitmap.image().save(QString::fromStdString(o.out), "PNG")) {
         std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
