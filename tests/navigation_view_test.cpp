@@ -334,20 +334,33 @@ using NavigationSkyKeys = NavigationWindow;
 // Home as "1:1"; each a quick redraw, and the burst ends in one full redraw.
 TEST_F(NavigationSkyKeys, ArrowsPlusMinusAndHomeOnTheSky)
 {
-    const float c = 600.0f * kPiF / (300.0f * 50.0f);  // t = -1 at the equator
-    const float az = s.View.Azimuth;
-    const float el = s.View.Elevation;
-    Tap(Image(), Qt::Key_Left);
-    EXPECT_NEAR(s.View.Azimuth, az + c, 1e-5);
-    Tap(Image(), Qt::Key_Right);
-    Tap(Image(), Qt::Key_Right);
-    EXPECT_NEAR(s.View.Azimuth, az - c, 1e-5);
-    Tap(Image(), Qt::Key_Down);
-    EXPECT_NEAR(s.View.Elevation, el + c, 1e-5);
-    EXPECT_NEAR(s.View.sinEl, std::sin(s.View.Elevation), 1e-6);
-    Tap(Image(), Qt::Key_Up);
-    EXPECT_NEAR(s.View.Elevation, el, 1e-5);
+    // The bars' key step; Left looks left (the azimuth, from the south through the west, falls)
+    // and Up looks higher, north and south of the equator alike.
+    const float c = 600.0f * kPiF / (300.0f * 50.0f);
+    for (float latitude : {0.8f, -0.6f}) {
+        SCOPED_TRACE(latitude);
+        s.Observer.latitude = latitude;
+        UpdateObserverTrig(s.Observer);
+        s.View.Azimuth = 1.0f;
+        s.View.Elevation = 0.3f;
+        Tap(Image(), Qt::Key_Left);
+        EXPECT_NEAR(s.View.Azimuth, 1.0f - c, 1e-5);
+        Tap(Image(), Qt::Key_Right);
+        Tap(Image(), Qt::Key_Right);
+        EXPECT_NEAR(s.View.Azimuth, 1.0f + c, 1e-5);
+        Tap(Image(), Qt::Key_Up);
+        EXPECT_NEAR(s.View.Elevation, 0.3f + c, 1e-5);
+        EXPECT_NEAR(s.View.sinEl, std::sin(s.View.Elevation), 1e-6);
+        Tap(Image(), Qt::Key_Down);
+        Tap(Image(), Qt::Key_Down);
+        EXPECT_NEAR(s.View.Elevation, 0.3f - c, 1e-5);
+    }
     EXPECT_NE(w->StatusText(2), "Center:");
+    // Past the zenith the view mirrors back, as with the bar's keys.
+    s.View.Elevation = 1.55f;
+    Tap(Image(), Qt::Key_Up);
+    EXPECT_NEAR(s.View.Elevation, kPiF - (1.55f + c), 1e-5);
+    EXPECT_EQ(s.DragSign, 1);
 
     s.Settings.Projection = Mercator;
     Tap(Image(), Qt::Key_Plus);
@@ -360,7 +373,7 @@ TEST_F(NavigationSkyKeys, ArrowsPlusMinusAndHomeOnTheSky)
     Tap(Image(), Qt::Key_Home);
     EXPECT_FLOAT_EQ(s.Settings.R0, 400.0f);
 
-    EXPECT_EQ(s.QuickRedraws, 9);
+    EXPECT_EQ(s.QuickRedraws, 17);
     EXPECT_EQ(s.FullRedraws, 0);
     QElapsedTimer t;
     t.start();

@@ -193,13 +193,26 @@ bool ZoomKey(AppState& s, int key)
 
 bool SkyKey(AppState& s, int key, const StatusWriter& out)
 {
+    ViewState& v = s.View;
+    // The bars' key step, in the sense the arrow points on the picture, in either hemisphere:
+    // Left looks left (east of south), Up looks higher. The bars' own keys move with their
+    // thumb instead.
+    const float c = float(v.H) * kPiF / (s.Settings.R0 * 50.0f);
     switch (key) {
     case kVkLeft:
     case kVkRight:
-        return HorizontalScrollKey(s, key, out);
+        SetAzimuth(v, v.Azimuth + (key == kVkLeft ? -c : c));
+        BothReadouts(s, out);
+        GuardedRedrawSky(s, true);
+        return true;
     case kVkUp:
     case kVkDown:
-        return VerticalScrollKey(s, key, out);
+        v.Elevation += key == kVkUp ? c : -c;
+        ReflectOverPole(v);
+        UpdateViewTrig(v);
+        BothReadouts(s, out);
+        GuardedRedrawSky(s, true);
+        return true;
     case kVkAdd:
         return ZoomKey(s, kVkPageUp);
     case kVkSubtract:

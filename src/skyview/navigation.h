@@ -54,8 +54,9 @@ bool VerticalScrollKey(AppState& s, int key, const StatusWriter& out);
 // Page Up and Page Down anywhere in the window: zoom within [cx, 40 W], quick redraw.
 // Returns whether the key was a zoom key.
 bool ZoomKey(AppState& s, int key);
-// Keys typed on the sky itself: the arrows turn the view by the scroll bars' key steps, "+" and
-// "-" zoom as Page Up and Page Down, Home is the "1:1" button. Returns whether the key was one.
+// Keys typed on the sky itself: the arrows turn the view by the scroll bars' key step the way
+// they point (Left looks left, Up looks higher), "+" and "-" zoom as Page Up and Page Down, Home
+// is the "1:1" button. Returns whether the key was one.
 bool SkyKey(AppState& s, int key, const StatusWriter& out);
 // The three zoom buttons, up to their quick redraw; the window then starts the key thread.
 void ZoomInStep(AppState& s);
