@@ -37,16 +37,6 @@ namespace {
 const char* const kProjectionItems[4] = {"Stereographic", "Lambert", "Plane", "Mercator"};
 const char* const kFrameKeys[4] = {"Equatorial", "Horizon", "Galactic", "Ecliptic"};
 
-// Runs a command, showing a conversion error in a box as the framework would.
-template <class F>
-void Guarded(F command)
-{
-    try {
-        command();
-    } catch (const ConversionError& e) {
-        ShowMessage(e.what());
-    }
-}
 
 } // namespace
 
@@ -54,7 +44,7 @@ void TMainF::ConnectCommands()
 {
     auto on = [this](const char* name, auto handler) {
         if (QAction* a = Action(name))
-            connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+            connect(a, &QAction::triggered, this, [this, handler] { GuardedHandler([&] { (this->*handler)(); }); });
     };
     on("SaveDefault", &TMainF::SaveDefaultClick);
     on("SaveAs", &TMainF::SaveAsClick);
@@ -67,6 +57,7 @@ void TMainF::ConnectCommands()
     on("ColoursSet", &TMainF::ColoursSetClick);
     on("About", &TMainF::AboutClick);
     on("CreateMap", &TMainF::CreateMapClick);
+    on("FindObject", &TMainF::FindObjectClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
     on("ViewPlanets", &TMainF::ViewPlanetsClick);
@@ -91,6 +82,8 @@ void TMainF::ConnectCommands()
     }
     if (auto* b = findChild<QPushButton*>("LegendBut"))
         connect(b, &QPushButton::clicked, this, [this] { LegendButClick(); });
+    if (auto* b = findChild<QPushButton*>("FindBut"))
+        connect(b, &QPushButton::clicked, this, [this] { FindObjectClick(); });
     if (auto* box = findChild<QComboBox*>("LocationBox"))
         connect(box, &QComboBox::activated, this, [this](int index) { LocationBoxChange(index); });
 }
@@ -269,6 +262,13 @@ void TMainF::LegendButClick()
 {
     Action("ViewLegend")->toggle();
     LegendClick();
+    image_->setFocus();
+}
+
+void TMainF::FindObjectClick()
+{
+    if (OnFindObject)
+        OnFindObject();
     image_->setFocus();
 }
 

@@ -206,6 +206,7 @@ void TMainF::BuildToolBar(QWidget* central)
     };
     textButton("Update", "Update Display");
     textButton("LegendBut", "Hide Legend");
+    textButton("FindBut", "Find Object")->setToolTip("Find an object (Ctrl+F)");
 
     // The open list keeps the bar's colours, so its rows stay readable.
     const QString listStyle =
@@ -347,7 +348,7 @@ void TMainF::BuildMenus()
     QMenu* tools = bar->addMenu("&Tools");
     tools->setObjectName("ToolsMenu");
     AddAction(tools, "CreateMap", "Create &map");
-    AddAction(tools, "FindObject", "&Find an object");
+    AddAction(tools, "FindObject", "&Find an object")->setShortcut(QKeySequence::Find);
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("HelpMenu");

@@ -108,6 +108,8 @@ public:
     void ToolBarClick();
     void LegendClick();
     void LegendButClick();
+    // "&Find an object" and the tool bar's "Find": the object information window on its search page.
+    void FindObjectClick();
     void LocationSetClick();
     void DeepSkySetClick();
     void StarsSetClick();
@@ -157,6 +159,8 @@ public:
     KeyThreadLauncher& KeyThreads() { return *keyThread_; }
     // A button other than the left one went down on the sky: pick the object there.
     std::function<void(int x, int y)> OnPick;
+    // Opens the object information window on its search page; set where the windows are made.
+    std::function<void()> OnFindObject;
     // The timer moved the clock: the object information window refreshes if it is visible.
     std::function<void()> OnClockTick;
 

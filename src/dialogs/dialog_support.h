@@ -17,17 +17,6 @@
 
 namespace kestrune {
 
-// Runs a handler, showing a conversion error in a box as the framework would.
-template <class F>
-void GuardedHandler(F handler)
-{
-    try {
-        handler();
-    } catch (const ConversionError& e) {
-        ShowMessage(e.what());
-    }
-}
-
 // The text's number; one that is not a number throws ConversionError naming the field
 // ("Time zones east of Greenwich: 'x' is not a valid floating point value").
 inline double FieldFloat(const QString& field, const QString& text)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/convert.h"
+
 namespace kestrune {
 
 // Caption of every message box.
@@ -61,5 +63,16 @@ public:
 private:
     MessageHandler* previous_;
 };
+
+// Runs a handler, showing a conversion error in a box as the framework would.
+template <class F>
+void GuardedHandler(F handler)
+{
+    try {
+        handler();
+    } catch (const ConversionError& e) {
+        ShowMessage(e.what());
+    }
+}
 
 } // namespace kestrune

@@ -49,6 +49,8 @@ void WalkGridLine(AppState& s, float t0, float t1, int n, const std::string& lab
     TraceGridLine(t0, t1, n, point, sink);
 }
 
+} // namespace
+
 // The longitude in `frame` of an equatorial direction of date.
 float FrameLongitudeOf(AppState& s, int frame, float dec, float ra)
 {
@@ -86,8 +88,6 @@ void FrameToEquatorial(AppState& s, int frame, float lon, float lat, float& dec,
         return;
     }
 }
-
-} // namespace
 
 SkyProjector::SkyProjector(const AppState& s)
     : ctx(MakeSkyProjection(s)),

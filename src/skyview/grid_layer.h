@@ -30,6 +30,11 @@ struct SkyProjector {
     }
 };
 
+// The longitude in `frame` (Horizon, Ecliptic, else Galactic) of an equatorial direction of
+// date, and the equatorial direction of date of (lon, lat) in `frame`.
+float FrameLongitudeOf(AppState& s, int frame, float dec, float ra);
+void FrameToEquatorial(AppState& s, int frame, float lon, float lat, float& dec, float& ra);
+
 // Sets GridWindow from the zone corners that are visible, and every ZoneFlags entry.
 void ComputeGridWindow(AppState& s);
 

@@ -50,42 +50,6 @@ struct MapLineSink {
     }
 };
 
-// The equatorial direction of (lon, lat) in a frame, and a direction's longitude in it.
-void FrameToEquatorial(AppState& s, int frame, float lon, float& ra, float& dec)
-{
-    switch (frame) {
-    case Horizon:
-        HorizonToEquatorial(0.0f, lon, s.LocalSiderealTime, s.Observer, dec, ra);
-        return;
-    case Ecliptic:
-        ra = lon;
-        dec = 0.0f;
-        EclipticToEquatorial(ra, dec, s.Frames, s.Elements, s.Settings.CurrentTime.julianDay);
-        return;
-    default:
-        ra = lon;
-        dec = 0.0f;
-        GalacticToEquatorial(ra, dec, s.Frames);
-        return;
-    }
-}
-
-float FrameLongitude(AppState& s, int frame, float ra, float dec)
-{
-    switch (frame) {
-    case Horizon: {
-        float az = 0.0f, alt = 0.0f;
-        EquatorialToHorizon(ra, dec, s.LocalSiderealTime, s.Observer, az, alt);
-        return az;
-    }
-    case Ecliptic:
-        EquatorialToEcliptic(ra, dec, s.Frames, s.Elements, s.Settings.CurrentTime.julianDay);
-        return ra;
-    default:
-        EquatorialToGalactic(ra, dec, s.Frames);
-        return ra;
-    }
-}
 
 } // namespace
 
@@ -296,7 +260,7 @@ void DrawMapReferenceLine(AppState& s, StarMap& map, int which)
 
     auto point = [&](float l, int& x, int& y) {
         float ra = 0.0f, dec = 0.0f;
-        FrameToEquatorial(s, frame, l, ra, dec);
+        FrameToEquatorial(s, frame, l, 0.0f, dec, ra);
         return MapToPixel(m, ra, dec, x, y);
     };
     const bool wide = float(m.W) > m.scale;
@@ -304,7 +268,7 @@ void DrawMapReferenceLine(AppState& s, StarMap& map, int which)
     if (!wide) {
         float ra = 0.0f, dec = 0.0f;
         PixelToMap(m, m.cx, m.cy, ra, dec);
-        l0 = FrameLongitude(s, frame, ra, dec);
+        l0 = FrameLongitudeOf(s, frame, dec, ra);
     }
     MapLineSink sink{map};
     map.points.clear();

@@ -18,6 +18,7 @@
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "skyview/highlight_layer.h"
 #include "skyview/stars_layer.h"
 #include "starmap/star_map.h"
 
@@ -244,9 +245,15 @@ void DrawMapStars(AppState&, StarMap& map)
     c.SetPenColour(kBlackColour);
 }
 
-void DrawMapHighlights(AppState&, StarMap&)
+void DrawMapHighlights(AppState& s, StarMap& map)
 {
-    // The selected objects' marks go here once the selection lists draw on the map.
+    // The highlighted objects of the sky view, circled in black as the map draws everything; the
+    // circle keeps its size against the map when the map is drawn larger for printing.
+    const MapState& m = map.state;
+    const float grow = std::max(1.0f, float(m.W) / 507.0f);
+    DrawHighlightCircles(map.image.canvas(), s.Lists.Highlights, kBlackColour,
+                         [&m](float dec, float ra, int& x, int& y) { return MapToPixel(m, ra, dec, x, y); },
+                         int(8.0f * grow), int(2.0f * grow));
 }
 
 // ---- star names ----

@@ -2,11 +2,16 @@
 
 #include <QWidget>
 
+class QListWidget;
+class QPushButton;
+
 namespace kestrune {
 
 struct AppState;
 class TObjectInfo;
 
+// "Selected Object List": the objects the user keeps, the one made current again, and the
+// window's "Add to Object List" and "Highlight" buttons.
 class TSelectionsPage : public QWidget {
 public:
     TSelectionsPage(AppState& state, TObjectInfo& info, QWidget* parent = nullptr);
@@ -14,10 +19,32 @@ public:
     // Brings the list and the window's "Add to Object List" and "Highlight" buttons in line with
     // the current object.
     void SyncWithCurrentObject();
+    // Wires the window's "Add to Object List" and "Highlight" buttons (once).
+    void ConnectWindowButtons();
+
+    void AddToListButClick();
+    void HighlightButClick();
+    void SelectButClick();
+    void RemoveButClick();
+    void SelectionRowChosen(int row);
+
+    QListWidget* ObjList = nullptr;
+    QPushButton* SelectBut = nullptr;
+    QPushButton* RemoveBut = nullptr;
 
 private:
+    void PageShown();
+    void PageHidden();
+    // The window's copy of the current object's list state.
+    void MirrorWindowState();
+    void AppendRow();
+
     AppState& state_;
     TObjectInfo& info_;
+    bool wired_ = false;
+    bool pageShown_ = false;
+    bool addWasEnabled_ = true;
+    bool centerWasEnabled_ = true;
 };
 
 } // namespace kestrune

@@ -28,16 +28,6 @@ namespace kestrune {
 
 namespace {
 
-// Runs a command, showing a conversion error in a box as the framework would.
-template <class F>
-void Guarded(F command)
-{
-    try {
-        command();
-    } catch (const ConversionError& e) {
-        ShowMessage(e.what());
-    }
-}
 
 QSpinBox* MakeSpin(QWidget* parent, const char* name, int lo, int hi, int step, int value)
 {
@@ -95,11 +85,11 @@ void TMapF::BuildMenus()
     QAction* preview = top("PrintPreview", "Print P&review");
     QAction* pdf = top("SaveAsPdf", "Save as PDF...");
 
-    connect(showStars_, &QAction::triggered, this, [this] { Guarded([&] { ShowStarsClick(); }); });
-    connect(showStarLabels_, &QAction::triggered, this, [this] { Guarded([&] { ShowStarLabelsClick(); }); });
-    connect(print, &QAction::triggered, this, [this] { Guarded([&] { PrintClick(); }); });
-    connect(preview, &QAction::triggered, this, [this] { Guarded([&] { PrintPreviewClick(); }); });
-    connect(pdf, &QAction::triggered, this, [this] { Guarded([&] { SaveAsPdfClick(); }); });
+    connect(showStars_, &QAction::triggered, this, [this] { GuardedHandler([&] { ShowStarsClick(); }); });
+    connect(showStarLabels_, &QAction::triggered, this, [this] { GuardedHandler([&] { ShowStarLabelsClick(); }); });
+    connect(print, &QAction::triggered, this, [this] { GuardedHandler([&] { PrintClick(); }); });
+    connect(preview, &QAction::triggered, this, [this] { GuardedHandler([&] { PrintPreviewClick(); }); });
+    connect(pdf, &QAction::triggered, this, [this] { GuardedHandler([&] { SaveAsPdfClick(); }); });
 
     auto* outer = new QVBoxLayout(this);
     outer->setMenuBar(bar);
@@ -177,8 +167,8 @@ void TMapF::BuildControls()
     side->addWidget(print);
     row->addWidget(panel);
 
-    connect(redraw, &QPushButton::clicked, this, [this] { Guarded([&] { RedrawBtnClick(); }); });
-    connect(print, &QPushButton::clicked, this, [this] { Guarded([&] { PrintClick(); }); });
+    connect(redraw, &QPushButton::clicked, this, [this] { GuardedHandler([&] { RedrawBtnClick(); }); });
+    connect(print, &QPushButton::clicked, this, [this] { GuardedHandler([&] { PrintClick(); }); });
     // The menu item and the check box are one switch.
     connect(showLabels_, &QCheckBox::toggled, this, [this](bool on) { showStarLabels_->setChecked(on); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,0 +1,28 @@
+#pragma once
+// Highlight marks: a circle of radius 8 pixels around every highlighted object, redrawn with
+// every redraw of the sky view.
+
+#include <functional>
+#include <vector>
+
+#include "app/app_state.h"
+
+namespace kestrune {
+
+// Projects an equatorial position (radians) to a pixel; false when there is no pixel to mark
+// (hidden by the horizon mask or behind the view).
+using HighlightProjector = std::function<bool(float dec, float ra, int& x, int& y)>;
+
+// The circle of one mark in `colour` (no fill) on any canvas: radius 8 and pen width 2 on the
+// sky view. The printable map draws its marks through this with its own projection and sizes.
+void DrawHighlightCircle(Canvas& canvas, int x, int y, int colour, int radius = 8, int width = 2);
+void DrawHighlightCircles(Canvas& canvas, const std::vector<HighlightEntry>& entries, int colour,
+                          const HighlightProjector& project, int radius = 8, int width = 2);
+
+// Mark of highlight entry k on SkyBitmap: HighLight colour to draw, BackGnd to erase.
+void DrawHighlightMark(AppState& s, int k, bool draw);
+
+// Every highlight entry, first to last; the sky view's last layer.
+void DrawHighlights(AppState& s);
+
+} // namespace kestrune
