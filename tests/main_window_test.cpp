@@ -145,6 +145,7 @@ TEST(MainWindow, EveryMenuLetterIsUniqueAndTheUsualShortcutsAreThere)
     EXPECT_EQ(w.findChild<QMenu*>("ProjectionMenu")->title(), "P&rojection");
     EXPECT_EQ(w.Action("Exit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(w.Action("About")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(w.Action("FindObject")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     // No shortcut is given twice.
     QMap<QString, QString> shortcuts;
     for (QAction* a : w.findChildren<QAction*>()) {
