@@ -201,6 +201,9 @@ TEST(SkyTime, Texts)
     EXPECT_EQ(DeclinationText(static_cast<float>((12.0 + 34.0 / 60 + 56.7 / 3600) * deg), false),
               "12\u00B0 34' 56.7\"");
     EXPECT_EQ(DeclinationText(static_cast<float>(-10.25 * deg), true), "-10\u00B0 15' 00.0000\"");
+    // Seconds that would show as 60.0 carry into the minutes and the degrees.
+    EXPECT_EQ(DeclinationText(static_cast<float>((48.0 + 59.0 / 60 + 59.97 / 3600) * deg), false), "49\u00B0 0' 00.0\"");
+    EXPECT_EQ(DeclinationText(static_cast<float>((10.0 + 20.0 / 60 + 59.98 / 3600) * deg), false), "10\u00B0 21' 00.0\"");
     EXPECT_EQ(DeclinationText(static_cast<float>(-(45.0 + 1.0 / 60 + 2.5 / 3600) * deg), false),
               "-45\u00B0 1' 02.5\"");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -237,8 +238,8 @@ TEST_F(LocationDialogTest, FavouritesReachTheMainBoxAtOnce)
     Child<QListWidget>("FavList")->setCurrentRow(0);
     dialog->RemoveFavBtnClick();
     EXPECT_EQ(BoxItems(), (QStringList{"Perth", "Sydney"}));
-    EXPECT_EQ(state->Settings.location, 2);  // the favourite now at that place
-    EXPECT_EQ(panel->text(), "Perth");
+    EXPECT_EQ(state->Settings.location, 3);  // the observer stays
+    EXPECT_EQ(panel->text(), "Sydney");
     EXPECT_EQ(ReadLocationFile(root + "Cities.dat")->favourites, (std::vector<int>{2, 3}));
 
     // Edit Location: master page with the favourite's fields.
@@ -250,12 +251,103 @@ TEST_F(LocationDialogTest, FavouritesReachTheMainBoxAtOnce)
     EXPECT_EQ(Text("NameEdit"), "Sydney");
 }
 
+TEST_F(LocationDialogTest, RemovingTheCurrentFavouriteKeepsTheObserverAlsoAfterOk)
+{
+    const float latitude = state->Observer.latitude;
+    Child<QTabWidget>("PageControl")->setCurrentIndex(1);
+    Child<QListWidget>("FavList")->setCurrentRow(1);  // Sydney, current
+    dialog->RemoveFavBtnClick();
+    EXPECT_EQ(BoxItems(), (QStringList{"Durban"}));
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(state->Settings.location, 3);
+    EXPECT_EQ(state->Observer.latitude, latitude);
+    EXPECT_EQ(panel->text(), "Sydney");
+    EXPECT_EQ(Child<QLabel>("CurrentName")->text(), "Sydney");
+    // OK neither moves the observer nor puts the place back.
+    dialog->OKBtnClick();
+    EXPECT_EQ(state->Settings.location, 3);
+    EXPECT_EQ(state->Observer.latitude, latitude);
+    EXPECT_EQ(ReadLocationFile(root + "Cities.dat")->favourites, (std::vector<int>{0}));
+    EXPECT_EQ(panel->text(), "Sydney");
+}
+
+// Each bad input is refused with a message naming its field; the file, the lists and the observer
+// stay as they were.
+TEST_F(LocationDialogTest, OutOfRangeFieldsAreRefusedAndNothingIsWritten)
+{
+    const struct {
+        const char* name;
+        const char* lngDeg;
+        const char* we;
+        const char* latDeg;
+        const char* ns;
+        const char* zone;
+        const char* message;
+        const char* focus;
+    } cases[] = {
+        {"Far South", "10", "E", "95", "S", "0", "Geographic latitude must lie between 90 S and 90 N!", "LatDeg"},
+        {"Far North", "10", "E", "90.5", "N", "0", "Geographic latitude must lie between 90 S and 90 N!", "LatDeg"},
+        {"Minus North", "10", "E", "-91", "N", "0", "Geographic latitude must lie between 90 S and 90 N!", "LatDeg"},
+        {"Far East", "400", "E", "10", "N", "0", "Geographic longitude must lie between 180 W and 360 E!", "LngDeg"},
+        {"Far West", "181", "W", "10", "N", "0", "Geographic longitude must lie between 180 W and 360 E!", "LngDeg"},
+        {"Zone High", "10", "E", "10", "N", "30", "Time zone must lie between -12 and +14 hours east of Greenwich!", "TimeZoneEdit"},
+        {"Zone Low", "10", "E", "10", "N", "-12.5", "Time zone must lie between -12 and +14 hours east of Greenwich!", "TimeZoneEdit"},
+        {"", "10", "E", "10", "N", "0", "Location must have a name!", "NameEdit"},
+        {"  ", "10", "E", "10", "N", "0", "Location must have a name!", "NameEdit"},
+    };
+    dialog->show();
+    const auto before = FileBytes();
+    const LocationLists lists = state->Locations;
+    const ObserverSite observer = state->Observer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" / ") + c.message);
+        messages.clear();
+        const char* lng[3] = {c.lngDeg, "0", "0"};
+        const char* lat[3] = {c.latDeg, "0", "0"};
+        Fill(c.name, lng, c.we, lat, c.ns);
+        SetText("TimeZoneEdit", c.zone);
+        dialog->SaveBtnClick();
+        EXPECT_EQ(messages.texts(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(dialog->focusWidget(), Child<QWidget>(c.focus));
+        EXPECT_EQ(FileBytes(), before);
+        EXPECT_EQ(state->Locations.MasterNames, lists.MasterNames);
+        EXPECT_EQ(state->Locations.FavouriteList, lists.FavouriteList);
+        EXPECT_EQ(state->Settings.location, 3);
+        EXPECT_EQ(state->Observer.latitude, observer.latitude);
+    }
+    dialog->hide();
+}
+
+// The limits themselves, and a west longitude in its east form, are places.
+TEST_F(LocationDialogTest, FieldsAtTheirLimitsAreSaved)
+{
+    const char* lng[3] = {"359", "59", "0"};
+    const char* lat[3] = {"90", "0", "0"};
+    Fill("Pole Camp", lng, "E", lat, "S");
+    SetText("TimeZoneEdit", "14");
+    dialog->SaveBtnClick();
+    const char* lng2[3] = {"180", "0", "0"};
+    Fill("Date Line", lng2, "W", lat, "N");
+    SetText("TimeZoneEdit", "-12");
+    dialog->SaveBtnClick();
+    EXPECT_TRUE(messages.calls.empty());
+    const auto file = ReadLocationFile(root + "Cities.dat").value();
+    ASSERT_EQ(file.records.size(), 6u);
+    EXPECT_EQ(file.records[0].name, "Date Line");
+    EXPECT_FLOAT_EQ(file.records[0].longitude, -180.0f);
+    EXPECT_FLOAT_EQ(file.records[0].timeZone, -12.0f);
+    EXPECT_EQ(file.records[4].name, "Pole Camp");
+    EXPECT_FLOAT_EQ(file.records[4].latitude, -90.0f);
+    EXPECT_FLOAT_EQ(file.records[4].timeZone, 14.0f);
+}
+
 TEST_F(LocationDialogTest, DeleteAsksFirst)
 {
     const auto before = FileBytes();
     messages.answer = false;
     dialog->DeleteBtnClick();  // Sydney, current
-    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Proceed with delete operation?"}));
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"\"Sydney\" will be deleted.\nProceed with delete operation?"}));
     EXPECT_EQ(FileBytes(), before);
 
     messages.answer = true;

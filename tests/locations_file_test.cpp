@@ -255,14 +255,18 @@ TEST_F(LocationsTest, FavouritesAddUseRemove)
     EXPECT_EQ(state->Settings.location, 4);
     EXPECT_NEAR(state->Observer.longitude, 18.07 * std::numbers::pi / 180.0, 1e-6);
 
-    // Removing favourite 3 (the last) makes the new last one current.
+    // Removing the current location's favourite keeps the observer there.
+    const double longitude = state->Observer.longitude;
+    state->Locations.SelectedLocation = 1;
     EXPECT_TRUE(RemoveFromFavorites(*state, 3));
     EXPECT_EQ(state->Locations.FavouriteList, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(state->Settings.location, 3);
-    EXPECT_EQ(state->Locations.SelectedLocation, 3);
-    // Removing favourite 0 makes the one now at 0 current.
+    EXPECT_EQ(state->Settings.location, 4);
+    EXPECT_EQ(state->Locations.SelectedLocation, 4);
+    EXPECT_EQ(state->Observer.longitude, longitude);
+    // So does removing another one.
     EXPECT_TRUE(RemoveFromFavorites(*state, 0));
-    EXPECT_EQ(state->Settings.location, 2);
+    EXPECT_EQ(state->Settings.location, 4);
+    EXPECT_EQ(state->Observer.longitude, longitude);
     EXPECT_EQ(File().favourites, (std::vector<int>{2, 3}));
 }
 

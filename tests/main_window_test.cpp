@@ -2,7 +2,18 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -89,5 +100,132 @@ TEST(AppWindows, AllWindowsExistWithTheirNames)
                                  static_cast<QWidget*>(w.ObjectInfo), static_cast<QWidget*>(w.PPathForm),
                                  static_cast<QWidget*>(w.StarSettings), static_cast<QWidget*>(w.TimeDate)})
         EXPECT_EQ(child->parentWidget(), main);
+    delete w.MainF;
+}
+
+namespace {
+
+// The accelerator letter of a menu text ("C&olours..." -> 'O'), or 0; "&&" is a plain "&".
+QChar Accelerator(const QString& text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&')
+            return text[i + 1].toUpper();
+        ++i;
+    }
+    return QChar();
+}
+
+void ExpectUniqueAccelerators(const QString& where, const QList<QAction*>& items)
+{
+    QMap<QChar, QString> seen;
+    for (QAction* a : items) {
+        const QChar key = Accelerator(a->text());
+        if (!key.isNull()) {
+            EXPECT_FALSE(seen.contains(key))
+                << where.toStdString() << ": " << a->text().toStdString() << " and "
+                << seen.value(key).toStdString() << " share " << QString(key).toStdString();
+            seen[key] = a->text();
+        }
+        if (a->menu())
+            ExpectUniqueAccelerators(a->text(), a->menu()->actions());
+    }
+}
+
+} // namespace
+
+TEST(MainWindow, EveryMenuLetterIsUniqueAndTheUsualShortcutsAreThere)
+{
+    MessageRecorder recorder;
+    AppState s;
+    TMainF w(s);
+    ExpectUniqueAccelerators("menu bar", w.menuBar()->actions());
+    EXPECT_EQ(w.findChild<QMenu*>("ProjectionMenu")->title(), "P&rojection");
+    EXPECT_EQ(w.Action("Exit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(w.Action("About")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(w.Action("FindObject")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    // No shortcut is given twice.
+    QMap<QString, QString> shortcuts;
+    for (QAction* a : w.findChildren<QAction*>()) {
+        for (const QKeySequence& k : a->shortcuts()) {
+            EXPECT_FALSE(shortcuts.contains(k.toString())) << k.toString().toStdString();
+            shortcuts[k.toString()] = a->objectName();
+        }
+    }
+}
+
+// The save and open dialogs start in the data root's own folder for definition files, made when
+// it is missing, and offer only "*.def" files.
+TEST(MainWindow, FileDialogsOpenInTheSettingsFolder)
+{
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Catalogs/SAO"));
+    AppState s;
+    s.Settings.ProgPath = dir.path().toStdString() + "/";
+    TMainF w(s);
+    const QString folder = dir.path() + "/Settings";
+
+    struct Seen {
+        QString directory;
+        QStringList filters;
+        QStringList entries;
+    } seen;
+    auto answer = [&](const QString& file) {
+        QTimer::singleShot(0, [&, file] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            seen.directory = d->directory().absolutePath();
+            seen.filters = d->nameFilters();
+            // What the dialog lists there: its folders and its "*.def" files.
+            seen.entries = d->directory().entryList({"*.def"}, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
+            if (file.isEmpty()) {
+                d->reject();
+            } else {
+                d->selectFile(file);
+                static_cast<QDialog*>(d)->accept();
+            }
+        });
+    };
+    answer("evening");
+    w.SaveAsClick();
+    EXPECT_EQ(seen.directory, folder);
+    EXPECT_EQ(seen.filters, QStringList{"Definitions file (*.def)"});
+    EXPECT_TRUE(QFileInfo::exists(folder + "/evening.def"));
+
+    QFile stray(folder + "/notes.txt");
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    answer(QString());
+    w.LoadSettingsClick();
+    EXPECT_EQ(seen.directory, folder);
+    EXPECT_EQ(seen.filters, QStringList{"Definition Files (*.def)"});
+    EXPECT_EQ(seen.entries, QStringList{"evening.def"});
+    EXPECT_TRUE(recorder.calls.empty());
+}
+
+// F1 and Ctrl+Q typed on the sky, through the shortcut map as a user's keys go.
+TEST(MainWindow, F1ShowsTheAboutBoxAndCtrlQCloses)
+{
+    MessageRecorder recorder;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    AppState s;
+    s.Settings.ProgPath = dir.path().toStdString() + "/";
+    AppWindows w = CreateAppWindows(s);
+    // Shown but never started: no event is processed before the window closes, so start-up
+    // (which would read and, on closing, write the build folder's settings) never runs.
+    w.MainF->show();
+    QApplication::setActiveWindow(w.MainF);
+    QTest::keyClick(w.MainF->Image(), Qt::Key_F1);
+    EXPECT_TRUE(w.AboutF->isVisible());
+    // Ctrl+Q also while the About box is the active window.
+    QApplication::setActiveWindow(w.AboutF);
+    QTest::keyClick(w.AboutF, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(w.MainF->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Kestrune.ini"));  // the shut-down ran
     delete w.MainF;
 }

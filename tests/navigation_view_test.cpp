@@ -327,3 +327,77 @@ TEST_F(NavigationZoom, WheelZoomsOneStepPerNotch)
     EXPECT_FLOAT_EQ(s.Settings.R0, 400.0f);
     EXPECT_TRUE(s.KeyFlags.KeyThreadRunning);
 }
+
+using NavigationSkyKeys = NavigationWindow;
+
+// Keys typed on the sky: the arrows by the bars' key steps, "+" and "-" as Page Up and Page Down,
+// Home as "1:1"; each a quick redraw, and the burst ends in one full redraw.
+TEST_F(NavigationSkyKeys, ArrowsPlusMinusAndHomeOnTheSky)
+{
+    // The bars' key step; Left looks left (the azimuth, from the south through the west, falls)
+    // and Up looks higher, north and south of the equator alike.
+    const float c = 600.0f * kPiF / (300.0f * 50.0f);
+    for (float latitude : {0.8f, -0.6f}) {
+        SCOPED_TRACE(latitude);
+        s.Observer.latitude = latitude;
+        UpdateObserverTrig(s.Observer);
+        s.View.Azimuth = 1.0f;
+        s.View.Elevation = 0.3f;
+        Tap(Image(), Qt::Key_Left);
+        EXPECT_NEAR(s.View.Azimuth, 1.0f - c, 1e-5);
+        Tap(Image(), Qt::Key_Right);
+        Tap(Image(), Qt::Key_Right);
+        EXPECT_NEAR(s.View.Azimuth, 1.0f + c, 1e-5);
+        Tap(Image(), Qt::Key_Up);
+        EXPECT_NEAR(s.View.Elevation, 0.3f + c, 1e-5);
+        EXPECT_NEAR(s.View.sinEl, std::sin(s.View.Elevation), 1e-6);
+        Tap(Image(), Qt::Key_Down);
+        Tap(Image(), Qt::Key_Down);
+        EXPECT_NEAR(s.View.Elevation, 0.3f - c, 1e-5);
+    }
+    EXPECT_NE(w->StatusText(2), "Center:");
+    // Past the zenith the view mirrors back, as with the bar's keys.
+    s.View.Elevation = 1.55f;
+    Tap(Image(), Qt::Key_Up);
+    EXPECT_NEAR(s.View.Elevation, kPiF - (1.55f + c), 1e-5);
+    EXPECT_EQ(s.DragSign, 1);
+
+    s.Settings.Projection = Mercator;
+    Tap(Image(), Qt::Key_Plus);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 450.0f);
+    Tap(Image(), Qt::Key_Minus);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 400.0f);  // 300, raised to cx as Page Down does
+    s.Settings.R0 = 30000.0f;
+    Tap(Image(), Qt::Key_Plus);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 32000.0f);
+    Tap(Image(), Qt::Key_Home);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 400.0f);
+
+    EXPECT_EQ(s.QuickRedraws, 17);
+    EXPECT_EQ(s.FullRedraws, 0);
+    QElapsedTimer t;
+    t.start();
+    while (s.FullRedraws == 0 && t.elapsed() < 3000)
+        Pump(5);
+    Pump(100);
+    EXPECT_EQ(s.FullRedraws, 1);
+    EXPECT_EQ(w->KeyThreads().Started(), 1);
+}
+
+TEST_F(NavigationSkyKeys, ArrowsElsewhereStayWithTheirControl)
+{
+    const float az = s.View.Azimuth;
+    const float el = s.View.Elevation;
+    const float r0 = s.Settings.R0;
+    for (const char* name : {"LocationBox", "TimeSkip"}) {
+        for (int key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Plus, Qt::Key_Home})
+            Tap(w->findChild<QComboBox*>(name), key);
+    }
+    EXPECT_FLOAT_EQ(s.View.Azimuth, az);
+    EXPECT_FLOAT_EQ(s.View.Elevation, el);
+    EXPECT_FLOAT_EQ(s.Settings.R0, r0);
+    // On the focused bar an arrow turns the view once, not once more for the sky.
+    Tap(Bar("HScrollBar"), Qt::Key_Left);
+    EXPECT_NEAR(s.View.Azimuth, az + 600.0f * kPiF / (300.0f * 50.0f), 1e-5);
+    EXPECT_EQ(s.QuickRedraws, 1);
+}

@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include "app/app_state_astro.h"
 
@@ -90,12 +92,16 @@ QString TMainF::ChooseSettingsFile(bool save)
 {
     if (fileChooser_)
         return fileChooser_(save);
-    const QString folder = QString::fromStdString(state_.Settings.ProgPath);
+    // Definition files have a folder of their own in the data root, so the dialogs never show
+    // the catalogue folders (or a build's) beside them.
+    const QString folder = QString::fromStdString(state_.Settings.ProgPath) + "Settings";
+    QDir().mkpath(folder);
     QFileDialog dialog(this, save ? "Save settings as" : "Load Settings", folder,
                        save ? "Definitions file (*.def)" : "Definition Files (*.def)");
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("def");
+    dialog.setSidebarUrls({QUrl::fromLocalFile(folder)});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

@@ -33,6 +33,9 @@ int VirtualKey(int qtKey)
     case Qt::Key_Up: return kVkUp;
     case Qt::Key_Right: return kVkRight;
     case Qt::Key_Down: return kVkDown;
+    case Qt::Key_Home: return kVkHome;
+    case Qt::Key_Plus: return kVkAdd;
+    case Qt::Key_Minus: return kVkSubtract;
     default: return 0;
     }
 }
@@ -124,6 +127,10 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event)
         const int vk = VirtualKey(key->key());
         if (type == QEvent::KeyPress)
             FormKeyDown(vk);
+        // Keys on the sky (or on the window, when nothing has the focus) turn and zoom it; on
+        // the bars and the lists the arrows stay theirs.
+        if (type == QEvent::KeyPress && (watched == image_ || watched == this))
+            SkyKeyDown(vk);
         keyDispatching_ = true;
         QApplication::sendEvent(watched, event);
         keyDispatching_ = false;
@@ -233,6 +240,11 @@ void TMainF::VScrollBarKeyDown(int key)
 void TMainF::FormKeyDown(int key)
 {
     ZoomKey(state_, key);
+}
+
+void TMainF::SkyKeyDown(int key)
+{
+    SkyKey(state_, key, Panels());
 }
 
 void TMainF::FormKeyUp(int)

@@ -254,6 +254,9 @@ void TMainF::BuildMenus()
     AddAction(file, "LoadSettings", "&Load Settings...");
     file->addSeparator();
     QAction* exit = AddAction(file, "Exit", "E&xit");
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Also from the windows beside it (the About box, the object information window).
+    exit->setShortcutContext(Qt::ApplicationShortcut);
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* settings = bar->addMenu("&Settings");
@@ -261,7 +264,8 @@ void TMainF::BuildMenus()
     AddAction(settings, "StarsSet", "&Stars...");
     AddAction(settings, "DeepSkySet", "&Deep Sky Objects...");
     AddAction(settings, "PlanetPathsSet", "&Planet paths...");
-    QMenu* proj = settings->addMenu("&Projection");
+    // R: "&Planet paths..." has the P.
+    QMenu* proj = settings->addMenu("P&rojection");
     proj->setObjectName("ProjectionMenu");
     auto* projGroup = new QActionGroup(this);
     const char* projNames[4] = {"Stereographic", "Lambert", "Plane", "Mercator"};
@@ -293,8 +297,9 @@ void TMainF::BuildMenus()
     AddAction(view, "ViewStars", "&Stars", true);
     AddAction(view, "ViewDeepSky", "&Deep Sky Objects", true);
     AddAction(view, "ViewPlanets", "&Planets", true);
-    AddAction(view, "ViewPlanetPaths", "P&lanet paths", true);
-    AddAction(view, "ViewGrid", "Coordinate &Grid", true);
+    // One letter per item: L is the labels', G the galactic plane's, D the deep sky's.
+    AddAction(view, "ViewPlanetPaths", "Pl&anet paths", true);
+    AddAction(view, "ViewGrid", "&Coordinate Grid", true);
     AddAction(view, "ViewHorizonMask", "Horizon &Mask", true);
     view->addSeparator();
     AddAction(view, "ViewHorizonPlane", "&Horizon Plane", true)->setChecked(true);
@@ -306,7 +311,7 @@ void TMainF::BuildMenus()
     AddAction(view, "ViewConstLab", "Constellation &Labels", true);
     view->addSeparator();
     AddAction(view, "ViewToolBar", "&Tool Bar", true);
-    AddAction(view, "ViewLegend", "Legen&d", true);
+    AddAction(view, "ViewLegend", "Lege&nd", true);
 
     QMenu* anim = bar->addMenu("&Animations");
     anim->setObjectName("AnimationsMenu");
@@ -347,7 +352,7 @@ void TMainF::BuildMenus()
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("HelpMenu");
-    AddAction(help, "About", "&About...");
+    AddAction(help, "About", "&About...")->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 void TMainF::showEvent(QShowEvent* e)

@@ -139,6 +139,7 @@ public:
     void HScrollBarKeyPress(int key);
     void VScrollBarKeyDown(int key);
     void FormKeyDown(int key);
+    void SkyKeyDown(int key);
     void FormKeyUp(int key);
     void ZoomInClick();
     void ZoomOutClick();

@@ -399,10 +399,19 @@ std::string DeclinationText(float dec, bool fine)
 {
     // Degrees in single precision, as the angle is held: -0.5 deg comes out as 0.5 exactly.
     const float d = std::fabs(dec) * 180.0f / kPiF;
-    const int D = static_cast<int>(std::floor(d));
+    int D = static_cast<int>(std::floor(d));
     const float f = d - static_cast<float>(D);
-    const int Mi = static_cast<int>(std::floor(60.0f * f));
-    const double s = (static_cast<double>(f) - Mi / 60.0) * 3600.0;
+    int Mi = static_cast<int>(std::floor(60.0f * f));
+    double s = (static_cast<double>(f) - Mi / 60.0) * 3600.0;
+    // Seconds that round up to 60 carry into the minutes, and minutes into the degrees, so the
+    // text never reads 59' 60.0".
+    if (s >= 60.0 - (fine ? 0.00005 : 0.05)) {
+        s = 0.0;
+        if (++Mi == 60) {
+            Mi = 0;
+            ++D;
+        }
+    }
     const std::string sign = dec < 0.0f ? "-" : "";
     return sign + std::to_string(D) + "\u00B0 " + std::to_string(Mi) + "' " +
            Seconds(s, fine ? 4 : 1) + "\"";

@@ -334,6 +334,27 @@ void TLocation::SaveBtnClick()
     record.timeZone = static_cast<float>(EditNumber(timeZone_));
     record.daylightSaving = dst_->isChecked();
 
+    // A place off the globe or a zone no clock keeps would be drawn as if it were real: such a
+    // save changes nothing. West longitudes may come in their east form, up to 360.
+    const struct {
+        bool bad;
+        QLineEdit* field;
+        const char* text;
+    } checks[] = {
+        {!(std::abs(latitude) <= 90.0), latDeg_, "Geographic latitude must lie between 90 S and 90 N!"},
+        {!(longitude >= -180.0 && longitude <= 360.0), lngDeg_,
+         "Geographic longitude must lie between 180 W and 360 E!"},
+        {!(record.timeZone >= -12.0f && record.timeZone <= 14.0f), timeZone_,
+         "Time zone must lie between -12 and +14 hours east of Greenwich!"},
+    };
+    for (const auto& check : checks) {
+        if (check.bad) {
+            check.field->setFocus();
+            ShowMessage(check.text);
+            return;
+        }
+    }
+
     const int i = SaveLocation(state_, record);
     if (i < 0) return;
     RefreshLists();
@@ -344,7 +365,7 @@ void TLocation::DeleteBtnClick()
 {
     const int s = state_.Locations.SelectedLocation;
     if (s < 0 || s >= static_cast<int>(state_.Locations.MasterNames.size())) return;
-    if (!AskOkCancel("Proceed with delete operation?")) return;
+    if (!AskOkCancel("\"" + MasterName(state_, s) + "\" will be deleted.\nProceed with delete operation?")) return;
     const bool wasCurrent = s == state_.Settings.location;
     if (!DeleteLocation(state_, s)) return;
     RefreshLists();
@@ -384,7 +405,9 @@ void TLocation::UseAsCurrentBtnClick()
 
 void TLocation::OKBtnClick()
 {
-    UseAsCurrentBtnClick();
+    // The current location chosen again changes nothing: a place just taken off the favourites
+    // is not put back.
+    if (state_.Locations.SelectedLocation != state_.Settings.location) UseAsCurrentBtnClick();
     RewriteLocationFile(state_, state_.Locations.FavouriteList, false, false, false, 0);
     FillLocationBox();
     {

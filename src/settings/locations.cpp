@@ -374,10 +374,8 @@ bool RemoveFromFavorites(AppState& state, int position)
     fav.erase(fav.begin() + position);
     if (!RewriteLocationFile(state, fav, false, false, false, 0)) return false;
     state.Locations.FavouriteList = std::move(fav);
-    const int a = std::min(position, static_cast<int>(state.Locations.FavouriteList.size()) - 1);
-    const int master = state.Locations.FavouriteList[a];
-    state.Locations.SelectedLocation = master;
-    UseAsCurrent(state, master);
+    // Only the list changes: the observer stays where it is, also when its own place was removed.
+    state.Locations.SelectedLocation = state.Settings.location;
     return true;
 }
 

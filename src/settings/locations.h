@@ -120,8 +120,8 @@ int AddToFavorites(AppState& state, int master);
 // Returns its favourite position, or -1.
 int UseAsCurrent(AppState& state, int master);
 // "Remove From Favorites" of favourite `position`: only while more than one favourite remains.
-// The favourite now at that position (or the last one) becomes current. Returns true when the
-// list changed.
+// The current location and the observer stay, and the selection goes back to the current
+// location. Returns true when the list changed.
 bool RemoveFromFavorites(AppState& state, int position);
 // "Delete Location" of master entry `master`, after the user confirmed it. When it was the
 // current location the entry that takes its place (the new last one when it was last) becomes

@@ -191,6 +191,40 @@ bool ZoomKey(AppState& s, int key)
     return true;
 }
 
+bool SkyKey(AppState& s, int key, const StatusWriter& out)
+{
+    ViewState& v = s.View;
+    // The bars' key step, in the sense the arrow points on the picture, in either hemisphere:
+    // Left looks left (east of south), Up looks higher. The bars' own keys move with their
+    // thumb instead.
+    const float c = float(v.H) * kPiF / (s.Settings.R0 * 50.0f);
+    switch (key) {
+    case kVkLeft:
+    case kVkRight:
+        SetAzimuth(v, v.Azimuth + (key == kVkLeft ? -c : c));
+        BothReadouts(s, out);
+        GuardedRedrawSky(s, true);
+        return true;
+    case kVkUp:
+    case kVkDown:
+        v.Elevation += key == kVkUp ? c : -c;
+        ReflectOverPole(v);
+        UpdateViewTrig(v);
+        BothReadouts(s, out);
+        GuardedRedrawSky(s, true);
+        return true;
+    case kVkAdd:
+        return ZoomKey(s, kVkPageUp);
+    case kVkSubtract:
+        return ZoomKey(s, kVkPageDown);
+    case kVkHome:
+        ZoomReset(s);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ZoomInStep(AppState& s)
 {
     float& r0 = s.Settings.R0;

@@ -15,6 +15,9 @@ constexpr int kVkLeft = 0x25;
 constexpr int kVkUp = 0x26;
 constexpr int kVkRight = 0x27;
 constexpr int kVkDown = 0x28;
+constexpr int kVkHome = 0x24;
+constexpr int kVkAdd = 0x6B;
+constexpr int kVkSubtract = 0x6D;
 
 // A scroll-bar event: the thumb or an arrow moved the bar, or the gesture ended.
 enum class ScrollCode { Scroll, EndScroll };
@@ -51,6 +54,10 @@ bool VerticalScrollKey(AppState& s, int key, const StatusWriter& out);
 // Page Up and Page Down anywhere in the window: zoom within [cx, 40 W], quick redraw.
 // Returns whether the key was a zoom key.
 bool ZoomKey(AppState& s, int key);
+// Keys typed on the sky itself: the arrows turn the view by the scroll bars' key step the way
+// they point (Left looks left, Up looks higher), "+" and "-" zoom as Page Up and Page Down, Home
+// is the "1:1" button. Returns whether the key was one.
+bool SkyKey(AppState& s, int key, const StatusWriter& out);
 // The three zoom buttons, up to their quick redraw; the window then starts the key thread.
 void ZoomInStep(AppState& s);
 void ZoomOutStep(AppState& s);

@@ -27,15 +27,36 @@ void WriteDataFile(const std::string& root, const std::string& name, const std::
 
 } // namespace kestrune::mkdata
 
+namespace {
+
+const char* kUsage =
+    "usage: kestrune-mkdata DIR\n"
+    "\n"
+    "Writes the planetarium's whole data folder into DIR, creating it when missing, from the\n"
+    "catalogues of Debian's stellarium-data and kstars-data packages and of data/sources/.\n"
+    "Kestrune.ini, Cities.dat and PPath.dat are kept when DIR has them already.\n"
+    "A folder whose name begins with \"-\" is given as ./-NAME.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Checked before anything is written: an option taken for a folder name would get a
+    // data folder of its own.
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || first.empty() || first[0] == '-') {
+        if (argc > 1 && !first.empty() && first[0] == '-')
+            std::fprintf(stderr, "kestrune-mkdata: unknown option %s\n\n", first.c_str());
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     // Drawing text into the symbol pictures needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kestrune-mkdata DIR\n");
-        return 2;
-    }
     std::string root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toStdString();
     if (root.empty() || root.back() != '/') root += '/';
     if (!QDir().mkpath(QString::fromStdString(root))) {

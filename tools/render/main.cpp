@@ -122,6 +122,16 @@ bool ToInt(const std::string& text, int& out)
     return true;
 }
 
+// sscanf that must use the whole text: "21:00x" or "800x600px" is no time or size.
+template <class... T>
+int ScanAll(const std::string& text, const char* format, T*... fields)
+{
+    int used = -1;
+    const std::string withEnd = std::string(format) + "%n";
+    const int n = std::sscanf(text.c_str(), withEnd.c_str(), fields..., &used);
+    return used == int(text.size()) ? n : 0;
+}
+
 bool ToFloat(const std::string& text, float& out)
 {
     char* end = nullptr;
@@ -186,14 +196,14 @@ Options Parse(int argc, char** argv)
         } else if (key == "--out") {
             o.out = val;
         } else if (key == "--date") {
-            if (std::sscanf(val.c_str(), "%d-%d-%d", &o.when.year, &o.when.month, &o.when.day) != 3 ||
+            if (ScanAll(val, "%d-%d-%d", &o.when.year, &o.when.month, &o.when.day) != 3 ||
                 o.when.month < 1 || o.when.month > 12 || o.when.day < 1 ||
                 o.when.day > MonthLength(o.when.month, IsLeapYear(o.when.year)))
                 Fail("not a date: " + val);
             o.haveDate = true;
         } else if (key == "--time") {
             int h = 0, m = 0, sec = 0;
-            const int n = std::sscanf(val.c_str(), "%d:%d:%d", &h, &m, &sec);
+            const int n = std::max(ScanAll(val, "%d:%d", &h, &m), ScanAll(val, "%d:%d:%d", &h, &m, &sec));
             if (n < 2 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59)
                 Fail("not a time: " + val);
             o.when.hour = h;
@@ -205,7 +215,7 @@ Options Parse(int argc, char** argv)
             if (!ToInt(val, o.location) || o.location < 0)
                 Fail("not a location index: " + val);
         } else if (key == "--size") {
-            if (std::sscanf(val.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 16 ||
+            if (ScanAll(val, "%dx%d", &o.width, &o.height) != 2 || o.width < 16 ||
                 o.height < 16 || o.width > 16384 || o.height > 16384)
                 Fail("not a size: " + val);
         } else if (key == "--projection") {
