@@ -1,5 +1,7 @@
 #include "starmap/map_page.h"
 
+#include "platform/png_writer.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -125,14 +127,9 @@ QImage MapPageImage(const MapPage& page)
 
 bool WriteMapPng(const MapPage& page, const std::string& path)
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!MapPageImage(page).save(&buffer, "PNG"))
-            bytes.clear();
-    }
-    return ReplaceFile(path, bytes);
+    // The same writer as the sky charts'.
+    const std::string png = EncodePng(MapPageImage(page).convertToFormat(QImage::Format_RGB32));
+    return ReplaceFile(path, QByteArray::fromStdString(png));
 }
 
 } // namespace kestrune
