@@ -203,7 +203,7 @@ TEST(Canvas, ThinLinesStepExactlyAsTheDivisionGives)
     std::uint32_t seed = 12345;
     auto next = [&seed](int range) {
         seed = seed * 1664525u + 1013904223u;
-        return int((seed >> 8) % std::uint32_t(2 * range + 1)) - range;
+        return int(static_cast<long long>((seed >> 8) % std::uint64_t(2LL * range + 1)) - range);
     };
     const struct { PenStyle style; int on, period; } styles[] = {
         {PenStyle::Solid, 0, 0}, {PenStyle::Dash, 18, 24}, {PenStyle::Dot, 3, 6}};
