@@ -12,6 +12,7 @@
 #include "catalogues/stars.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
+#include "skyview/layers.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
 
@@ -66,6 +67,28 @@ void BM_QuickRedraw(benchmark::State& state)
     state.counters["stars"] = s->Stars.Loaded.count;
 }
 BENCHMARK(BM_QuickRedraw)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// Each layer of the quick redraw at magnitude 6 on its own, to show where the frame goes.
+void BM_QuickRedrawLayer(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = LoadedSky(600);
+    RedrawSky(*s, true);
+    void (*const layers[])(AppState&) = {DrawSkyBackground, DrawGrid, DrawHorizonLine, DrawEclipticLine,
+                                         DrawGalacticLine, DrawConstellationFigures, DrawStars};
+    static const char* const names[] = {"background", "grid", "horizon", "ecliptic", "galactic", "figures", "stars"};
+    const int layer = int(state.range(0));
+    ComputeGridWindow(*s);
+    for (auto _ : state) {
+        layers[layer](*s);
+        benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
+    }
+    state.SetLabel(names[layer]);
+}
+BENCHMARK(BM_QuickRedrawLayer)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 // The same zoomed in eight times (about 25 degrees across), where most zones and stars are
 // left out before they are projected.
