@@ -3,6 +3,12 @@
 
 #include "astro/frames.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace kestrune {
 
 enum ProjectionKind : int { Stereographic = 0, Lambert = 1, Plane = 2, Mercator = 3 };
@@ -44,6 +50,65 @@ inline int ToPixel(float f)
     if (f > 1.0e9f)
         return 1000000000;
     return static_cast<int>(f);
+}
+
+// atan2 and log in float for projecting many points at once. They choose by bit masks, not by
+// branches (which the compiler keeps for floating point), so a loop of them vectorises. atan2 is
+// within 4 ulps of the true angle, log within 1 ulp; at the edges they give what the library
+// does (atan2 of signed zeros and of the origin, log of 0, infinity, subnormals and NaN).
+
+// a where c holds, else b, both already worked out.
+inline float PickFloat(bool c, float a, float b)
+{
+    const std::uint32_t m = 0u - std::uint32_t(c);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & m) | (std::bit_cast<std::uint32_t>(b) & ~m));
+}
+
+inline float FastAtan2(float y, float x)
+{
+    const float ax = std::fabs(x), ay = std::fabs(y);
+    const float hi = std::max(ax, ay), lo = std::min(ax, ay);
+    const float t = lo / (hi + PickFloat(hi == 0.0f, 1.0f, 0.0f));  // the origin's 0 / 0 as 0
+    // Past tan(pi/8), pi/4 plus the atan of (t - 1) / (t + 1); below it u is t itself.
+    const bool past = t > 0.41421356f;
+    const float one = PickFloat(past, 1.0f, 0.0f);
+    const float u = (t - one) / (t * one + 1.0f);
+    const float u2 = u * u;
+    float a = (((8.05374449538e-2f * u2 - 1.38776856032e-1f) * u2 + 1.99777106478e-1f) * u2 -
+               3.33329491539e-1f) * u2 * u + u;
+    a = a + PickFloat(past, 0.78539816f, 0.0f);
+    // Back from the octant: the larger of |x| and |y| was the divisor.
+    a = PickFloat(ay > ax, kHalfPiF - a, a);
+    a = PickFloat(std::bit_cast<std::int32_t>(x) < 0, kPiF - a, a);  // x < 0 and x = -0
+    return std::copysign(a, y);
+}
+
+inline float FastLog(float v)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const bool tiny = v < std::numeric_limits<float>::min();
+    const float w = v * PickFloat(tiny, 8388608.0f, 1.0f);  // subnormals by 2^23 to normal
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(w);
+    int e = int(bits >> 23) - (tiny ? 150 : 127);
+    float m = std::bit_cast<float>((bits & 0x007fffffu) | 0x3f800000u);  // in [1, 2)
+    // To [sqrt(1/2), sqrt(2)), where the series of log(1 + f) needs the fewest terms.
+    const bool high = m > 1.41421356f;
+    m = m * PickFloat(high, 0.5f, 1.0f);
+    e = e + (high ? 1 : 0);
+    const float f = m - 1.0f;
+    const float f2 = f * f;
+    float r = ((((((((7.0376836292e-2f * f - 1.1514610310e-1f) * f + 1.1676998740e-1f) * f -
+                    1.2420140846e-1f) * f + 1.4249322787e-1f) * f - 1.6668057665e-1f) * f +
+                 2.0000714765e-1f) * f - 2.4999993993e-1f) * f + 3.3333331174e-1f) * f * f2;
+    // e ln 2 with ln 2 in two parts, the first exact in a product with e.
+    const float fe = float(e);
+    r += -2.12194440e-4f * fe;
+    r += -0.5f * f2;
+    r = f + r;
+    r += 0.693359375f * fe;
+    const bool finite = (v > 0.0f) & (v < kInf);  // & not &&: no branch
+    const float edge = PickFloat(v == 0.0f, -kInf, PickFloat(v >= 0.0f, v, std::numeric_limits<float>::quiet_NaN()));
+    return PickFloat(finite, r, edge);
 }
 
 // The projection step of a kind: a direction already turned so the view centre is (0, 0, 1)

@@ -125,6 +125,43 @@ StarProjection MakeStarProjection(const AppState& s)
     return f;
 }
 
+namespace {
+
+template <int Kind>
+void StarPlanePixelsOf(const StarProjection& f, const float* __restrict p, int n, float* __restrict fx,
+                       float* __restrict fy, float* __restrict vz)
+{
+    const StarProjection g = f;  // a local copy the stores cannot alias
+    // The directions copied apart into x, y and z first: on interleaved triples the vectoriser
+    // takes two stars at a time, on plain rows four.
+    constexpr int kRun = 256;
+    float q[3][kRun];
+    for (int j0 = 0; j0 < n; j0 += kRun) {
+        const int k = std::min(kRun, n - j0);
+        for (int j = 0; j < k; ++j) {
+            q[0][j] = p[3 * (j0 + j)];
+            q[1][j] = p[3 * (j0 + j) + 1];
+            q[2][j] = p[3 * (j0 + j) + 2];
+        }
+        for (int j = 0; j < k; ++j) {
+            const float v[3] = {q[0][j], q[1][j], q[2][j]};
+            StarPlanePixelOf<Kind>(g, v, fx[j0 + j], fy[j0 + j], vz[j0 + j]);
+        }
+    }
+}
+
+} // namespace
+
+void StarPlanePixels(const StarProjection& f, const float* p, int n, float* fx, float* fy, float* vz)
+{
+    switch (f.kind) {
+    case Lambert: StarPlanePixelsOf<Lambert>(f, p, n, fx, fy, vz); break;
+    case Plane: StarPlanePixelsOf<Plane>(f, p, n, fx, fy, vz); break;
+    case Mercator: StarPlanePixelsOf<Mercator>(f, p, n, fx, fy, vz); break;
+    default: StarPlanePixelsOf<Stereographic>(f, p, n, fx, fy, vz); break;
+    }
+}
+
 // Skipping these zones draws exactly what testing each of their stars would. The boxes are
 // widened by how far precession can have moved a star from the zone it was filed in at J2000.
 void StarZonesThatMayShow(const AppState& s, std::array<bool, kStarZones>& may)
@@ -264,11 +301,50 @@ void DrawStars(AppState& s)
     // One stamp per visible star, straight from its strip.
     OrStamper stamp(s.SkyBitmap);
 
+    const auto stampStar = [&](int i, int x, int y) {
+        const int code = st.code[i];
+        if (code < 0 || code >= 84)
+            return;
+        const Symbol& sym = symbols[code];
+        if (sym.strip < 0)
+            return;
+        stamp.Stamp(x - sym.off, y - sym.off, strips[sym.strip], sym.sx, 0, sym.d, sym.d);
+    };
+
+    // The layer's own projection goes a batch of stars at a time: their pixels and their dot
+    // products with the zenith and the centre in loops that vectorise, then the tests and stamps
+    // one star at a time.
+    constexpr int kBatch = 256;
+    float fx[kBatch], fy[kBatch], vz[kBatch], up[kBatch], toCentre[kBatch];
+
     int x = 0, y = 0;
     for (int z = 0; z < kStarZones; ++z) {
         if (!s.ZoneFlags[z] || !may[z])
             continue;
         const int end = std::min(zt.ZoneEnd(m, z), st.count);
+        if (fast.fast) {
+            for (int i0 = zt.ZoneBegin(m, z); i0 < end; i0 += kBatch) {
+                const int n = std::min(kBatch, end - i0);
+                const float* p0 = dir + 3 * i0;
+                StarPlanePixels(fast, p0, n, fx, fy, vz);
+                for (int j = 0; j < n; ++j) {
+                    const float* p = p0 + 3 * j;
+                    up[j] = lim.zenith[0] * p[0] + lim.zenith[1] * p[1] + lim.zenith[2] * p[2];
+                    toCentre[j] = lim.centre[0] * p[0] + lim.centre[1] * p[1] + lim.centre[2] * p[2];
+                }
+                for (int j = 0; j < n; ++j) {
+                    const int i = i0 + j;
+                    if ((lim.mask && up[j] < lim.minZenith) || (lim.azimuthal && toCentre[j] < lim.minCentre))
+                        continue;
+                    if (!StarPixelOnImage(fast, fx[j], fy[j], vz[j], x, y))
+                        continue;
+                    if (lim.mask && !(up[j] >= kSurelyUp) && !HorizonShows(project.ctx, cosDec[i], sinDec[i], st.ra[i]))
+                        continue;
+                    stampStar(i, x, y);
+                }
+            }
+            continue;
+        }
         for (int i = zt.ZoneBegin(m, z); i < end; ++i) {
             const float* p = dir + 3 * i;
             const float up = lim.zenith[0] * p[0] + lim.zenith[1] * p[1] + lim.zenith[2] * p[2];
@@ -277,21 +353,10 @@ void DrawStars(AppState& s)
             if (lim.azimuthal && lim.centre[0] * p[0] + lim.centre[1] * p[1] + lim.centre[2] * p[2] < lim.minCentre)
                 continue;
             const bool surelyUp = lim.mask && up >= kSurelyUp;
-            if (fast.fast) {
-                if ((lim.mask && !surelyUp && !HorizonShows(project.ctx, cosDec[i], sinDec[i], st.ra[i])) ||
-                    !ProjectStar(fast, p, x, y))
-                    continue;
-            } else if (!SkyToScreen(project.ctx, cosDec[i], sinDec[i], st.ra[i], project.scale,
-                                    project.cx, project.cy, surelyUp, x, y)) {
+            if (!SkyToScreen(project.ctx, cosDec[i], sinDec[i], st.ra[i], project.scale, project.cx,
+                             project.cy, surelyUp, x, y))
                 continue;
-            }
-            const int code = st.code[i];
-            if (code < 0 || code >= 84)
-                continue;
-            const Symbol& sym = symbols[code];
-            if (sym.strip < 0)
-                continue;
-            stamp.Stamp(x - sym.off, y - sym.off, strips[sym.strip], sym.sx, 0, sym.d, sym.d);
+            stampStar(i, x, y);
         }
     }
 }

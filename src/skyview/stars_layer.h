@@ -4,6 +4,7 @@
 // read the star zones, build the symbol strips and load the stars.
 
 #include "app/app_state.h"
+#include "astro/projection.h"
 #include "catalogues/star_file.h"
 
 #include <algorithm>
@@ -65,54 +66,65 @@ struct StarProjection {
     int cx = 0, cy = 0;
 };
 StarProjection MakeStarProjection(const AppState& s);
-// The unrounded pixel (fx, fy) and the view's z of a kept unit vector.
-inline void StarPlanePixel(const StarProjection& f, const float* p, float& fx, float& fy, float& vz)
+// The unrounded pixel (fx, fy) and the view's z of a kept unit vector, for one kind.
+template <int Kind>
+inline void StarPlanePixelOf(const StarProjection& f, const float* p, float& fx, float& fy, float& vz)
 {
     const float x = f.m[0] * p[0] + f.m[1] * p[1] + f.m[2] * p[2];
     const float y = f.m[3] * p[0] + f.m[4] * p[1] + f.m[5] * p[2];
     const float z = f.m[6] * p[0] + f.m[7] * p[1] + f.m[8] * p[2];
     float X, Y;
-    switch (f.kind) {
-    case Lambert: {
+    if constexpr (Kind == Lambert) {
         const float k = 1.0f / (1.0f + z);
         X = -x * k;
         Y = y * k;
-        break;
-    }
-    case Plane: {
+    } else if constexpr (Kind == Plane) {
         const float k = 0.5f / z;
         X = -x * k;
         Y = y * k;
-        break;
-    }
-    case Mercator: {
-        const float zc = std::clamp(z, -1.0f, 1.0f);
-        const float a = std::atan2(x, y);
-        Y = 0.25f * std::log((1.0f - zc) / (1.0f + zc));
-        X = a >= kPiF ? kPiF - 0.5f * a : -0.5f * a;
-        break;
-    }
-    default:
+    } else if constexpr (Kind == Mercator) {
+        const float zc = PickFloat(z < -1.0f, -1.0f, PickFloat(z > 1.0f, 1.0f, z));  // a clamp, no branch
+        const float a = FastAtan2(x, y);
+        Y = 0.25f * FastLog((1.0f - zc) / (1.0f + zc));
+        X = PickFloat(a >= kPiF, kPiF - 0.5f * a, -0.5f * a);
+    } else {
         X = -0.5f * x;
         Y = 0.5f * y;
-        break;
     }
     fx = static_cast<float>(f.cx) + X * f.scale;
     fy = static_cast<float>(f.cy) - Y * f.scale;
     vz = z;
 }
-inline bool ProjectStar(const StarProjection& f, const float* p, int& px, int& py)
+inline void StarPlanePixel(const StarProjection& f, const float* p, float& fx, float& fy, float& vz)
 {
-    float fx, fy, z;
-    StarPlanePixel(f, p, fx, fy, z);
-    // Off the image (or not a number) fails before any conversion to int. Truncation toward zero:
-    // from -1 to 2 cx + 1, both exclusive, lands on the image.
-    if (!(z > 0.0f || f.kind == Mercator) || !(fx > -1.0f && fx < float(2 * f.cx + 1)) ||
+    switch (f.kind) {
+    case Lambert: StarPlanePixelOf<Lambert>(f, p, fx, fy, vz); break;
+    case Plane: StarPlanePixelOf<Plane>(f, p, fx, fy, vz); break;
+    case Mercator: StarPlanePixelOf<Mercator>(f, p, fx, fy, vz); break;
+    default: StarPlanePixelOf<Stereographic>(f, p, fx, fy, vz); break;
+    }
+}
+// StarPlanePixel of the n kept unit vectors from p on, in a loop that vectorises: the same
+// arithmetic, so the same pixels.
+void StarPlanePixels(const StarProjection& f, const float* p, int n, float* fx, float* fy, float* vz);
+
+// Whether the unrounded pixel lands on the image, and then the pixel. Off the image (or not a
+// number) fails before any conversion to int. Truncation toward zero: from -1 to 2 cx + 1, both
+// exclusive, lands on the image.
+inline bool StarPixelOnImage(const StarProjection& f, float fx, float fy, float vz, int& px, int& py)
+{
+    if (!(vz > 0.0f || f.kind == Mercator) || !(fx > -1.0f && fx < float(2 * f.cx + 1)) ||
         !(fy > -1.0f && fy < float(2 * f.cy + 1)))
         return false;
     px = static_cast<int>(fx);
     py = static_cast<int>(fy);
     return true;
+}
+inline bool ProjectStar(const StarProjection& f, const float* p, int& px, int& py)
+{
+    float fx, fy, z;
+    StarPlanePixel(f, p, fx, fy, z);
+    return StarPixelOnImage(f, fx, fy, z, px, py);
 }
 
 void DrawStars(AppState& s);
