@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include "astro/frames.h"
 #include "astro/projection.h"
@@ -229,4 +232,90 @@ TEST(Projection, FormsWithKnownTrigGiveTheSamePixels)
                     }
                 }
             }
+}
+
+namespace {
+
+// The error of a float result in units in the last place of the true value rounded to float.
+double UlpsOff(float got, double want)
+{
+    const float w = static_cast<float>(want);
+    const double ulp = double(std::nextafter(std::fabs(w), INFINITY)) - double(std::fabs(w));
+    return std::fabs(double(got) - want) / ulp;
+}
+
+} // namespace
+
+TEST(Projection, FastAtan2WithinFourUlpsAndExactAtTheAxes)
+{
+    // Round the whole circle at radii from tiny to huge, so the ratio of the two goes through
+    // every octant and both divisors.
+    double worst = 0.0;
+    for (int k = 0; k <= 20000; ++k) {
+        const double th = -kPi + 2.0 * kPi * k / 20000.0;
+        for (const float r : {1e-38f, 1e-30f, 1e-3f, 1.0f, 1e3f, 1e30f}) {
+            const float y = r * float(std::sin(th)), x = r * float(std::cos(th));
+            const double e = UlpsOff(FastAtan2(y, x), std::atan2(double(y), double(x)));
+            EXPECT_LE(e, 4.0) << y << ", " << x;
+            worst = std::max(worst, e);
+        }
+    }
+    // Ratios far from 1 either way, and each side of tan(pi/8) and of the diagonal.
+    const float t8 = 0.41421356f;
+    const float ratios[][2] = {{1e-30f, 1.0f},  {1.0f, 1e-30f},  {1e30f, -1e-30f}, {-1e-30f, -1e30f},
+                               {1e-45f, 1.0f},  {1.0f, 1e-45f},  {t8, 1.0f},       {std::nextafter(t8, 1.0f), 1.0f},
+                               {1.0f, 1.0f},    {-1.0f, -1.0f},  {std::nextafter(1.0f, 0.0f), 1.0f},
+                               {1.0f, std::nextafter(1.0f, 0.0f)}, {3e-8f, -1.0f}, {-3e-8f, -1.0f}};
+    for (const auto& [y, x] : ratios)
+        EXPECT_LE(UlpsOff(FastAtan2(y, x), std::atan2(double(y), double(x))), 4.0) << y << ", " << x;
+    std::printf("[ measure  ] FastAtan2 at most %.2f ulps off\n", worst);
+
+    // On the axes, signed zeros included, exactly what the library gives.
+    const float axes[][2] = {{0.0f, 1.0f},  {-0.0f, 1.0f},  {0.0f, -1.0f}, {-0.0f, -1.0f}, {1.0f, 0.0f},
+                             {1.0f, -0.0f}, {-1.0f, 0.0f},  {-1.0f, -0.0f}, {0.0f, 0.0f},  {-0.0f, 0.0f},
+                             {0.0f, -0.0f}, {-0.0f, -0.0f}, {0.0f, 1e-45f}, {-0.0f, -1e-45f}};
+    for (const auto& [y, x] : axes) {
+        const float got = FastAtan2(y, x), want = std::atan2(y, x);
+        EXPECT_EQ(got, want) << y << ", " << x;
+        EXPECT_EQ(std::signbit(got), std::signbit(want)) << y << ", " << x;
+    }
+}
+
+TEST(Projection, FastLogWithinAnUlpOverEveryExponent)
+{
+    double worst = 0.0;
+    const auto check = [&](float v) {
+        const double e = UlpsOff(FastLog(v), std::log(double(v)));
+        EXPECT_LE(e, 1.0) << v;
+        worst = std::max(worst, e);
+    };
+    // Every binade from the least subnormal to the largest float, with the split at sqrt(2).
+    for (int e = -149; e <= 127; ++e)
+        for (int k = 0; k < 512; ++k)
+            check(std::ldexp(1.0f + float(k) / 512.0f, e));
+    check(std::numeric_limits<float>::max());
+    check(std::numeric_limits<float>::min());
+    check(std::nextafter(std::numeric_limits<float>::min(), 0.0f));
+    check(std::nextafter(1.41421356f, 0.0f));
+    check(std::nextafter(1.41421356f, 2.0f));
+    for (float v = 0.9999f; v < 1.0001f; v = std::nextafter(v, 2.0f))
+        if (v != 1.0f)
+            check(v);
+    EXPECT_EQ(FastLog(1.0f), 0.0f);
+    // The Mercator latitude's ratio (1 - z) / (1 + z) with z a few steps from either pole.
+    for (float z = std::nextafter(1.0f, 0.0f); z > 0.9999f; z = std::nextafter(z, 0.0f)) {
+        check((1.0f - z) / (1.0f + z));
+        check((1.0f + z) / (1.0f - z));
+    }
+    std::printf("[ measure  ] FastLog at most %.2f ulps off\n", worst);
+
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(FastLog(0.0f), -kInf);
+    EXPECT_EQ(FastLog(-0.0f), -kInf);
+    EXPECT_EQ(FastLog(kInf), kInf);
+    EXPECT_EQ(FastLog((1.0f - 1.0f) / (1.0f + 1.0f)), -kInf);   // z = 1
+    EXPECT_EQ(FastLog((1.0f + 1.0f) / (1.0f - 1.0f)), kInf);    // z = -1
+    EXPECT_TRUE(std::isnan(FastLog(-1.0f)));
+    EXPECT_TRUE(std::isnan(FastLog(-kInf)));
+    EXPECT_TRUE(std::isnan(FastLog(std::numeric_limits<float>::quiet_NaN())));
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/app_state.h"
 #include "astro/frames.h"
@@ -129,6 +131,46 @@ TEST(StarSymbols, NumberSizeAndOffset)
     EXPECT_EQ(StarSymbolNumber(-1, sizes), -1);
     sizes[0] = 84;
     EXPECT_EQ(StarSymbolNumber(3, sizes), -1);
+}
+
+TEST(StarLayer, BatchProjectionGivesTheSinglePixelsBitForBit)
+{
+    // Spread over the sphere, more than one run of the batch and not a multiple of four, then the
+    // edges: both poles of Mercator (and a rounding past one), each side of its seam behind the
+    // view, the view centre and the zero vector.
+    std::vector<float> dirs;
+    const int n = 601;
+    for (int i = 0; i < n; ++i) {
+        const float z = 1.0f - 2.0f * (float(i) + 0.5f) / float(n);
+        const float r = std::sqrt(1.0f - z * z), a = 2.39996323f * float(i);
+        dirs.insert(dirs.end(), {r * std::cos(a), r * std::sin(a), z});
+    }
+    dirs.insert(dirs.end(), {0.0f, 0.0f, 1.0f,  0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 1.0000001f,
+                             0.0f, -1.0f, 0.0f, 1e-8f, -1.0f, 0.0f, -1e-8f, -1.0f, 0.0f,
+                             -0.0f, -1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+    const int count = int(dirs.size() / 3);
+    const float turned[9] = {0.36f, 0.48f, -0.8f, -0.8f, 0.6f, 0.0f, 0.48f, 0.64f, 0.6f};
+    for (const int kind : {Stereographic, Lambert, Plane, Mercator}) {
+        for (const bool identity : {true, false}) {
+            StarProjection f;
+            f.fast = true;
+            f.kind = kind;
+            for (int k = 0; k < 9; ++k)
+                f.m[k] = identity ? float(k % 4 == 0) : turned[k];
+            f.scale = 600.0f;
+            f.cx = 960;
+            f.cy = 540;
+            std::vector<float> fx(count), fy(count), vz(count);
+            StarPlanePixels(f, dirs.data(), count, fx.data(), fy.data(), vz.data());
+            for (int i = 0; i < count; ++i) {
+                float x, y, z;
+                StarPlanePixel(f, &dirs[3 * i], x, y, z);
+                EXPECT_EQ(std::memcmp(&x, &fx[i], 4), 0) << kind << " " << i << ": " << x << " " << fx[i];
+                EXPECT_EQ(std::memcmp(&y, &fy[i], 4), 0) << kind << " " << i << ": " << y << " " << fy[i];
+                EXPECT_EQ(std::memcmp(&z, &vz[i], 4), 0) << kind << " " << i;
+            }
+        }
+    }
 }
 
 TEST(StarLayer, SymbolDrawnAtItsOffsetInItsColour)

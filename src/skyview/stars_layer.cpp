@@ -301,21 +301,35 @@ void DrawStars(AppState& s)
     // One stamp per visible star, straight from its strip.
     OrStamper stamp(s.SkyBitmap);
 
-    const auto stampStar = [&](int i, int x, int y) {
+    // The symbol of star i, or null when it draws nothing.
+    const auto symbolOf = [&](int i) -> const Symbol* {
         const int code = st.code[i];
-        if (code < 0 || code >= 84)
-            return;
-        const Symbol& sym = symbols[code];
-        if (sym.strip < 0)
-            return;
-        stamp.Stamp(x - sym.off, y - sym.off, strips[sym.strip], sym.sx, 0, sym.d, sym.d);
+        if (code < 0 || code >= 84 || symbols[code].strip < 0)
+            return nullptr;
+        return &symbols[code];
     };
 
     // The layer's own projection goes a batch of stars at a time: their pixels and their dot
-    // products with the zenith and the centre in loops that vectorise, then the tests and stamps
-    // one star at a time.
+    // products with the zenith and the centre in loops that vectorise, then the tests one star at
+    // a time, then the stamps. The sky's rows under a symbol are fetched a few stamps ahead:
+    // scattered over the whole image they are rarely in the nearest caches.
     constexpr int kBatch = 256;
+    constexpr int kAhead = 8;
     float fx[kBatch], fy[kBatch], vz[kBatch], up[kBatch], toCentre[kBatch];
+    const Symbol* keptSymbol[kBatch];
+    int keptX[kBatch], keptY[kBatch];  // the symbol's top-left corner
+    const QImage& sky = s.SkyBitmap.image();
+    const uchar* skyBits = sky.constBits();
+    const qsizetype skyLine = sky.bytesPerLine();
+    const int skyW = sky.width(), skyH = sky.height();
+    // Inlined at once: on its own a function of nothing but prefetches counts as pure, and the
+    // calls to it are dropped.
+    const auto fetchRows = [&](int k) __attribute__((always_inline)) {
+        const int x0 = std::clamp(keptX[k], 0, skyW - 1);
+        const int y0 = std::max(keptY[k], 0), y1 = std::min(keptY[k] + keptSymbol[k]->d, skyH);
+        for (int row = y0; row < y1; ++row)
+            __builtin_prefetch(skyBits + row * skyLine + x0 * qsizetype(sizeof(QRgb)), 1);
+    };
 
     int x = 0, y = 0;
     for (int z = 0; z < kStarZones; ++z) {
@@ -332,6 +346,7 @@ void DrawStars(AppState& s)
                     up[j] = lim.zenith[0] * p[0] + lim.zenith[1] * p[1] + lim.zenith[2] * p[2];
                     toCentre[j] = lim.centre[0] * p[0] + lim.centre[1] * p[1] + lim.centre[2] * p[2];
                 }
+                int kept = 0;
                 for (int j = 0; j < n; ++j) {
                     const int i = i0 + j;
                     if ((lim.mask && up[j] < lim.minZenith) || (lim.azimuthal && toCentre[j] < lim.minCentre))
@@ -340,7 +355,21 @@ void DrawStars(AppState& s)
                         continue;
                     if (lim.mask && !(up[j] >= kSurelyUp) && !HorizonShows(project.ctx, cosDec[i], sinDec[i], st.ra[i]))
                         continue;
-                    stampStar(i, x, y);
+                    const Symbol* sym = symbolOf(i);
+                    if (!sym)
+                        continue;
+                    keptSymbol[kept] = sym;
+                    keptX[kept] = x - sym->off;
+                    keptY[kept] = y - sym->off;
+                    ++kept;
+                }
+                for (int k = 0; k < std::min(kAhead, kept); ++k)
+                    fetchRows(k);
+                for (int k = 0; k < kept; ++k) {
+                    if (k + kAhead < kept)
+                        fetchRows(k + kAhead);
+                    const Symbol& sym = *keptSymbol[k];
+                    stamp.Stamp(keptX[k], keptY[k], strips[sym.strip], sym.sx, 0, sym.d, sym.d);
                 }
             }
             continue;
@@ -356,7 +385,8 @@ void DrawStars(AppState& s)
             if (!SkyToScreen(project.ctx, cosDec[i], sinDec[i], st.ra[i], project.scale, project.cx,
                              project.cy, surelyUp, x, y))
                 continue;
-            stampStar(i, x, y);
+            if (const Symbol* sym = symbolOf(i))
+                stamp.Stamp(x - sym->off, y - sym->off, strips[sym->strip], sym->sx, 0, sym->d, sym->d);
         }
     }
 }
