@@ -72,4 +72,22 @@ void BM_DragFrames(benchmark::State& state)
 }
 BENCHMARK(BM_DragFrames)->Arg(Stereographic)->Arg(Lambert)->Arg(Plane)->Arg(Mercator)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The star layer of the drag's view alone, every star to magnitude 11, in each projection: the
+// part of a frame the star projection decides.
+void BM_DragStarLayer(benchmark::State& state)
+{
+    if (!FileExists(StarCountPath(kRoot)) || !FileExists(StarFilePath(kRoot))) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = DragSky(int(state.range(0)));
+    RedrawSky(*s, true);
+    for (auto _ : state) {
+        DrawStars(*s);
+        benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
+    }
+    state.counters["stars"] = double(s->Stars.Loaded.count);
+}
+BENCHMARK(BM_DragStarLayer)->Arg(Stereographic)->Arg(Lambert)->Arg(Plane)->Arg(Mercator)->Unit(benchmark::kMicrosecond);
+
 } // namespace

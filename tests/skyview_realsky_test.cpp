@@ -213,6 +213,56 @@ TEST(RealSky, StarLayerProjectionWithinAPixelOfSkyToScreen)
     }
 }
 
+TEST(RealSky, StarLayerDrawsWhatItsOwnProjectionAndTheMaskGive)
+{
+    if (!FileExists(StarCountPath(kRoot)) || !FileExists(StarFilePath(kRoot)))
+        GTEST_SKIP() << "no data folder in " << kRoot << ": build it with kestrune-mkdata";
+    auto s = std::make_unique<AppState>();
+    ASSERT_TRUE(StartUpOnRealData(*s, 800, 600, MakeTime(2026, 1, 15, 21, 0)));
+    s->Settings.MaxStarMag = 1100;
+    LoadAndPrecessStars(*s);
+    const StarRecord& st = s->Stars.Loaded;
+    // Every star of the catalogue through ProjectStar and the mask's own test, against the layer
+    // with its batches, culls and gathering; views across the horizon and the image's edges.
+    struct View { int projection; float r0, az, el; };
+    const View views[] = {
+        {Stereographic, 700.0f, 0.3f, 0.1f}, {Lambert, 300.0f, 2.0f, 0.0f},
+        {Plane, 400.0f, 4.0f, 0.3f}, {Mercator, 250.0f, 5.5f, 0.05f}, {Mercator, 120.0f, 1.0f, 1.2f},
+    };
+    for (const View& v : views) {
+        s->Settings.Projection = v.projection;
+        s->Settings.R0 = v.r0;
+        s->Settings.HorizonMask = true;
+        s->View.Azimuth = v.az;
+        s->View.Elevation = v.el;
+        UpdateViewTrig(s->View);
+        const StarProjection fast = MakeStarProjection(*s);
+        ASSERT_TRUE(fast.fast);
+        s->SkyBitmap.canvas().SetBrushColour(RGBColour(0, 0, 40));
+        s->SkyBitmap.canvas().FillRect(0, 0, 800, 600);
+        Bitmap expected = s->SkyBitmap;
+        expected.canvas().SetCopyMode(CopyMode::SrcPaint);
+        const SkyProjector project(*s);
+        const StarDirections& d = StarDirectionsOf(s->Stars, s->Frames.PrecessionTarget);
+        int drawn = 0;
+        for (int i = 0; i < st.count; ++i) {
+            int x = 0, y = 0;
+            const int n = StarSymbolNumber(st.code[i], s->Settings.StarSizes);
+            if (n < 0 || !HorizonShows(project.ctx, d.cosDec[i], d.sinDec[i], st.ra[i]) ||
+                !ProjectStar(fast, &d.xyz[3 * i], x, y))
+                continue;
+            const int sd = StarSymbolSize(n), off = StarSymbolOffset(sd);
+            expected.canvas().CopyRect(CanvasRect{x - off, y - off, x - off + sd, y - off + sd},
+                                       s->StarStrips[12 - sd].canvas(),
+                                       CanvasRect{(n % 7) * sd, 0, (n % 7) * sd + sd, sd});
+            ++drawn;
+        }
+        DrawStars(*s);
+        EXPECT_EQ(s->SkyBitmap.image(), expected.image()) << v.projection << " " << v.r0;
+        EXPECT_GT(drawn, 5000) << v.projection << " " << v.r0;
+    }
+}
+
 TEST(RealSky, ZoomedStarLayerDrawsWhatSkyToScreenAndTheStripsGive)
 {
     if (!FileExists(StarCountPath(kRoot)) || !FileExists(StarFilePath(kRoot)))

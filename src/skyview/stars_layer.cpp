@@ -315,7 +315,8 @@ void DrawStars(AppState& s)
     // scattered over the whole image they are rarely in the nearest caches.
     constexpr int kBatch = 256;
     constexpr int kAhead = 8;
-    float fx[kBatch], fy[kBatch], vz[kBatch], up[kBatch], toCentre[kBatch];
+    float fx[kBatch], fy[kBatch], vz[kBatch], up[kBatch];
+    int pass[kBatch], order[kBatch];
     const Symbol* keptSymbol[kBatch];
     int keptX[kBatch], keptY[kBatch];  // the symbol's top-left corner
     const QImage& sky = s.SkyBitmap.image();
@@ -341,26 +342,32 @@ void DrawStars(AppState& s)
                 const int n = std::min(kBatch, end - i0);
                 const float* p0 = dir + 3 * i0;
                 StarPlanePixels(fast, p0, n, fx, fy, vz);
+                // Which stars pass the cheap tests, worked out for all without a branch, then
+                // their places gathered: mixed in a zone across the horizon or the image's edge,
+                // they would make every branch a guess.
                 for (int j = 0; j < n; ++j) {
                     const float* p = p0 + 3 * j;
                     up[j] = lim.zenith[0] * p[0] + lim.zenith[1] * p[1] + lim.zenith[2] * p[2];
-                    toCentre[j] = lim.centre[0] * p[0] + lim.centre[1] * p[1] + lim.centre[2] * p[2];
+                    const float c = lim.centre[0] * p[0] + lim.centre[1] * p[1] + lim.centre[2] * p[2];
+                    pass[j] = (!lim.mask | !(up[j] < lim.minZenith)) & (!lim.azimuthal | !(c < lim.minCentre)) &
+                              StarPixelLands(fast, fx[j], fy[j], vz[j]);
+                }
+                int passed = 0;
+                for (int j = 0; j < n; ++j) {
+                    order[passed] = j;
+                    passed += pass[j];
                 }
                 int kept = 0;
-                for (int j = 0; j < n; ++j) {
-                    const int i = i0 + j;
-                    if ((lim.mask && up[j] < lim.minZenith) || (lim.azimuthal && toCentre[j] < lim.minCentre))
-                        continue;
-                    if (!StarPixelOnImage(fast, fx[j], fy[j], vz[j], x, y))
-                        continue;
+                for (int k = 0; k < passed; ++k) {
+                    const int j = order[k], i = i0 + j;
                     if (lim.mask && !(up[j] >= kSurelyUp) && !HorizonShows(project.ctx, cosDec[i], sinDec[i], st.ra[i]))
                         continue;
                     const Symbol* sym = symbolOf(i);
                     if (!sym)
                         continue;
                     keptSymbol[kept] = sym;
-                    keptX[kept] = x - sym->off;
-                    keptY[kept] = y - sym->off;
+                    keptX[kept] = static_cast<int>(fx[j]) - sym->off;
+                    keptY[kept] = static_cast<int>(fy[j]) - sym->off;
                     ++kept;
                 }
                 for (int k = 0; k < std::min(kAhead, kept); ++k)

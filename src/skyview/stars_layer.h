@@ -108,13 +108,18 @@ inline void StarPlanePixel(const StarProjection& f, const float* p, float& fx, f
 // arithmetic, so the same pixels.
 void StarPlanePixels(const StarProjection& f, const float* p, int n, float* fx, float* fy, float* vz);
 
-// Whether the unrounded pixel lands on the image, and then the pixel. Off the image (or not a
-// number) fails before any conversion to int. Truncation toward zero: from -1 to 2 cx + 1, both
-// exclusive, lands on the image.
+// Whether the unrounded pixel lands on the image. Off the image or not a number fails.
+// Truncation toward zero: from -1 to 2 cx + 1, both exclusive, lands on the image. The tests
+// are joined by & so a loop of them vectorises.
+inline bool StarPixelLands(const StarProjection& f, float fx, float fy, float vz)
+{
+    return ((vz > 0.0f) | (f.kind == Mercator)) & (fx > -1.0f) & (fx < float(2 * f.cx + 1)) &
+           (fy > -1.0f) & (fy < float(2 * f.cy + 1));
+}
+// The same, then the pixel; nothing is converted to int before the test.
 inline bool StarPixelOnImage(const StarProjection& f, float fx, float fy, float vz, int& px, int& py)
 {
-    if (!(vz > 0.0f || f.kind == Mercator) || !(fx > -1.0f && fx < float(2 * f.cx + 1)) ||
-        !(fy > -1.0f && fy < float(2 * f.cy + 1)))
+    if (!StarPixelLands(f, fx, fy, vz))
         return false;
     px = static_cast<int>(fx);
     py = static_cast<int>(fy);
