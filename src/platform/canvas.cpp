@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -72,6 +74,73 @@ inline QRgb* Row(QImage& image, uchar* bits, int y)
 inline const QRgb* Row(const QImage& image, const uchar* bits, int y)
 {
     return reinterpret_cast<const QRgb*>(bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerLine());
+}
+
+// A text as the painter draws it in a font without antialiasing: its cell and the runs of pen
+// pixels, relative to the cell's top-left corner. Grid and object labels repeat the same few
+// texts every frame, and laying them out each time costs more than the rest of the grid.
+struct TextPixels {
+    bool exact = false;  // false: the painter draws this text every time
+    int width = 0, ascent = 0, height = 0;
+    struct Run {
+        int dy, x0, x1;
+    };
+    std::vector<Run> runs;
+};
+
+TextPixels RenderTextPixels(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    TextPixels t;
+    t.width = metrics.horizontalAdvance(text);
+    t.ascent = metrics.ascent();
+    t.height = metrics.height();
+    // Room for what reaches out of the cell; a drawing that touches the border is not kept.
+    const int margin = std::max(t.height, 8);
+    QImage scratch(t.width + 2 * margin, t.height + 2 * margin, QImage::Format_RGB32);
+    scratch.fill(0xFF000000u);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(margin, margin + t.ascent, text);
+    }
+    t.exact = true;
+    const int w = scratch.width(), h = scratch.height();
+    for (int y = 0; y < h && t.exact; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < w && t.exact; ++x) {
+            if (row[x] == 0xFF000000u)
+                continue;
+            // Only the pen's own colour (not a coloured glyph), and nothing at the border.
+            t.exact = row[x] == 0xFFFFFFFFu && x > 0 && y > 0 && x < w - 1 && y < h - 1;
+            int end = x;
+            while (end < w && row[end] == 0xFFFFFFFFu)
+                ++end;
+            t.runs.push_back({y - margin, x - margin, end - margin});
+            x = end - 1;
+        }
+    }
+    if (!t.exact)
+        t.runs.clear();
+    return t;
+}
+
+// Kept per font and text, for every canvas; cleared when it grows past what labels need.
+const TextPixels& CachedTextPixels(const std::string& fontKey, const QFont& font, const QString& text,
+                                   const std::string& utf8)
+{
+    static std::mutex lock;
+    static std::unordered_map<std::string, TextPixels> cache;
+    const std::string key = fontKey + '\x1f' + utf8;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    if (cache.size() >= 4096)
+        cache.clear();
+    return cache.emplace(key, RenderTextPixels(font, text)).first->second;
 }
 
 } // namespace
@@ -314,6 +383,61 @@ void Canvas::Polygon(const CanvasPoint* points, std::size_t count)
     painter.drawPolygon(ToPolygon(points, count), Qt::OddEvenFill);
 }
 
+void Canvas::FillAroundEllipse(const CanvasRect& rect, int outside, int inside)
+{
+    if (!Ready())
+        return;
+    QImage& image = target_.bitmap->image_;
+    const int w = image.width(), h = image.height();
+    const QRgb out = ColourToQRgb(outside), in = ColourToQRgb(inside);
+    const CanvasRect r = Normalised(rect);
+    EllipseRows& e = ellipseRows_;
+    const bool known = e.width == w && e.height == h && e.penWidth == penWidth_ && e.box.left == r.left &&
+                       e.box.top == r.top && e.box.right == r.right && e.box.bottom == r.bottom;
+    if (!known || !e.spans || out == in) {
+        // The painter draws it; its pixels then give the rows for the next time.
+        const int pen = penColour_, brush = brushColour_;
+        const PenStyle penStyle = penStyle_;
+        const BrushStyle brushStyle = brushStyle_;
+        brushStyle_ = BrushStyle::Solid;
+        brushColour_ = outside;
+        FillRect(0, 0, w, h);
+        penStyle_ = PenStyle::Solid;
+        penColour_ = brushColour_ = inside;
+        Ellipse(r);
+        penColour_ = pen;
+        brushColour_ = brush;
+        penStyle_ = penStyle;
+        brushStyle_ = brushStyle;
+        if (out == in || (known && !e.spans))
+            return;
+        e = EllipseRows{w, h, penWidth_, r, true, {}};
+        e.rows.resize(static_cast<std::size_t>(h));
+        const uchar* bits = image.constBits();
+        for (int y = 0; y < h && e.spans; ++y) {
+            const QRgb* row = Row(image, bits, y);
+            int x0 = 0;
+            while (x0 < w && row[x0] != in)
+                ++x0;
+            int x1 = x0;
+            while (x1 < w && row[x1] == in)
+                ++x1;
+            for (int x = x1; x < w && e.spans; ++x)
+                e.spans = row[x] != in;
+            e.rows[static_cast<std::size_t>(y)] = {x0, x1};
+        }
+        return;
+    }
+    uchar* bits = image.bits();
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = Row(image, bits, y);
+        const auto [x0, x1] = e.rows[static_cast<std::size_t>(y)];
+        FillPixels(row, x0, out);
+        FillPixels(row + x0, x1 - x0, in);
+        FillPixels(row + x1, w - x1, out);
+    }
+}
+
 void Canvas::Polyline(const CanvasPoint* points, std::size_t count)
 {
     if (!Ready() || count < 2 || penStyle_ == PenStyle::Clear)
@@ -371,18 +495,34 @@ int Canvas::TextHeight(const std::string&) const { return QFontMetrics(Font()).h
 void Canvas::TextOut(int x, int y, const std::string& text)
 {
     const QString qtext = QString::fromStdString(text);
-    const QFontMetrics metrics(Font());
-    const int width = metrics.horizontalAdvance(qtext);
-    penPos_ = {x + width, y};
+    const std::string fontKey = fontName_ + '\x1f' + std::to_string(fontSize_) + '\x1f' + std::to_string(fontHeight_) +
+                                (fontBold_ ? "b" : "") + (fontItalic_ ? "i" : "");
+    // Entries are never changed once made, so the reference outlives the lock.
+    const TextPixels& t = CachedTextPixels(fontKey, Font(), qtext, text);
+    penPos_ = {x + t.width, y};
     if (!Ready() || text.empty())
         return;
     if (brushStyle_ == BrushStyle::Solid)
-        FillRect(CanvasRect{x, y, x + width, y + metrics.height()});
-    QPainter painter(&target_.bitmap->image_);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(Font());
-    painter.setPen(ColourToQColor(fontColour_));
-    painter.drawText(x, y + metrics.ascent(), qtext);
+        FillRect(CanvasRect{x, y, x + t.width, y + t.height});
+    if (!t.exact) {
+        QPainter painter(&target_.bitmap->image_);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(Font());
+        painter.setPen(ColourToQColor(fontColour_));
+        painter.drawText(x, y + t.ascent, qtext);
+        return;
+    }
+    QImage& image = target_.bitmap->image_;
+    const int w = image.width(), h = image.height();
+    const QRgb colour = ColourToQRgb(fontColour_);
+    uchar* bits = image.bits();
+    for (const TextPixels::Run& r : t.runs) {
+        const long long py = static_cast<long long>(y) + r.dy;
+        const long long x0 = std::max(static_cast<long long>(x) + r.x0, 0LL);
+        const long long x1 = std::min(static_cast<long long>(x) + r.x1, static_cast<long long>(w));
+        if (py >= 0 && py < h && x0 < x1)
+            FillPixels(Row(image, bits, static_cast<int>(py)) + x0, static_cast<int>(x1 - x0), colour);
+    }
 }
 
 // ---- pixels ----

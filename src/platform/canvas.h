@@ -84,6 +84,10 @@ public:
     // The ellipse inscribed in the box left..right-1, top..bottom-1.
     void Ellipse(int left, int top, int right, int bottom);
     void Ellipse(const CanvasRect& r) { Ellipse(r.left, r.top, r.right, r.bottom); }
+    // The whole bitmap in `outside` and Ellipse(r) with pen and brush both solid `inside`, each
+    // pixel written once. The ellipse's rows are read off the painter's drawing once per shape
+    // and pen width, and kept.
+    void FillAroundEllipse(const CanvasRect& r, int outside, int inside);
     // Closed, filled with the brush (alternate rule), outlined with the pen.
     void Polygon(const CanvasPoint* points, std::size_t count);
     void Polygon(const std::vector<CanvasPoint>& points) { Polygon(points.data(), points.size()); }
@@ -165,6 +169,14 @@ private:
     CanvasPoint penPos_;
     mutable QFont font_;
     mutable bool fontValid_ = false;
+    // FillAroundEllipse's last shape: its key, and each row's span [x0, x1) of the ellipse.
+    struct EllipseRows {
+        int width = -1, height = -1, penWidth = 0;
+        CanvasRect box;
+        bool spans = false;  // false: some row is not one span, so the painter draws it
+        std::vector<std::pair<int, int>> rows;
+    };
+    EllipseRows ellipseRows_;
 
     static constexpr int kPenDefault = 0x000000;
     static constexpr int kBrushDefault = 0xFFFFFF;
