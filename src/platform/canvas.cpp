@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -53,17 +54,16 @@ QPolygon ToPolygon(const CanvasPoint* points, std::size_t count)
     return polygon;
 }
 
-// Fills n pixels; sixteen bytes a store where it can.
+// Fills n pixels with the C library's widest stores (wchar_t is 32 bits here).
 inline void FillPixels(QRgb* p, int n, QRgb colour)
 {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
-#endif
-    for (; i < n; ++i)
-        p[i] = colour;
+    static_assert(sizeof(wchar_t) == sizeof(QRgb));
+    if (n < 16) {
+        for (int i = 0; i < n; ++i)
+            p[i] = colour;
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(colour), static_cast<std::size_t>(n));
 }
 
 inline QRgb* Row(QImage& image, uchar* bits, int y)
