@@ -238,9 +238,27 @@ void Canvas::Begin(QPainter& painter) const
 // One-pixel lines are stepped here rather than through a painter: exact, and cheap enough for
 // the grid and constellation layers, which draw thousands of short segments. The end pixel is
 // left out; `step` counts pixels along a polyline so dashes run on across its vertices.
-void Canvas::ThinLine(int fx, int fy, int tx, int ty, long long& step)
+Canvas::LinePixels Canvas::LineTarget()
 {
     QImage& image = target_.bitmap->image_;
+    LinePixels t;
+    t.bits = image.bits();
+    t.bpl = image.bytesPerLine();
+    t.width = image.width();
+    t.height = image.height();
+    t.colour = ColourToQRgb(penColour_);
+    if (penStyle_ == PenStyle::Dash) {
+        t.on = 18;
+        t.period = 24;
+    } else if (penStyle_ == PenStyle::Dot) {
+        t.on = 3;
+        t.period = 6;
+    }
+    return t;
+}
+
+void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long long& step)
+{
     const long long dx = static_cast<long long>(tx) - fx, dy = static_cast<long long>(ty) - fy;
     const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const long long n = std::max(adx, ady); // pixels drawn: the end pixel is left out
@@ -251,8 +269,8 @@ void Canvas::ThinLine(int fx, int fy, int tx, int ty, long long& step)
     const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const long long minorSpan = xMajor ? ady : adx;
     const long long major0 = xMajor ? fx : fy, minor0 = xMajor ? fy : fx;
-    const long long majorSize = xMajor ? image.width() : image.height();
-    const long long minorSize = xMajor ? image.height() : image.width();
+    const long long majorSize = xMajor ? t.width : t.height;
+    const long long minorSize = xMajor ? t.height : t.width;
     // Only the steps whose major coordinate lies inside the image.
     long long first = 0, last = n - 1;
     if (sMajor > 0) {
@@ -262,44 +280,58 @@ void Canvas::ThinLine(int fx, int fy, int tx, int ty, long long& step)
         first = std::max(first, major0 - (majorSize - 1));
         last = std::min(last, major0);
     }
-    int on = 0, period = 0;
-    if (penStyle_ == PenStyle::Dash) {
-        on = 18;
-        period = 24;
-    } else if (penStyle_ == PenStyle::Dot) {
-        on = 3;
-        period = 6;
-    }
-    const QRgb colour = ColourToQRgb(penColour_);
-    uchar* bits = image.bits();
-    const std::ptrdiff_t bpl = image.bytesPerLine();
     if (first > last) {
         step += n;
         return;
     }
     // The minor offset of step i is floor((2 i minorSpan + n) / 2n): its quotient and remainder
-    // at the first step (128-bit, for end points far outside the image), then an integer error
-    // term. minorSpan <= n, so each step carries at most once.
+    // at the first step (in 128 bits for end points far outside the image), then an integer
+    // error term. minorSpan <= n, so each step carries at most once.
     const long long twoN = 2 * n, twoSpan = 2 * minorSpan;
-    const __int128 start = static_cast<__int128>(2 * first) * minorSpan + n;
-    long long offset = static_cast<long long>(start / twoN);
-    long long error = static_cast<long long>(start % twoN);
-    int phase = period != 0 ? static_cast<int>((step + first) % period) : 0;
-    for (long long i = first; i <= last; ++i) {
-        const bool drawn = period == 0 || phase < on;
-        if (period != 0 && ++phase == period)
-            phase = 0;
-        const long long minor = minor0 + sMinor * offset;
-        error += twoSpan;
-        if (error >= twoN) {
-            error -= twoN;
-            ++offset;
+    long long offset, error;
+    if (first < (1LL << 30) && minorSpan < (1LL << 30)) {
+        const long long start = 2 * first * minorSpan + n;
+        offset = start / twoN;
+        error = start % twoN;
+    } else {
+        const __int128 start = static_cast<__int128>(2 * first) * minorSpan + n;
+        offset = static_cast<long long>(start / twoN);
+        error = static_cast<long long>(start % twoN);
+    }
+    // Byte offsets: along the major axis every step, along the minor one on each carry.
+    const std::ptrdiff_t majorStep = xMajor ? sMajor * std::ptrdiff_t(4) : sMajor * t.bpl;
+    const std::ptrdiff_t minorStep = xMajor ? sMinor * t.bpl : sMinor * std::ptrdiff_t(4);
+    long long minor = minor0 + sMinor * offset;
+    const long long major = major0 + sMajor * first;
+    std::ptrdiff_t at = xMajor ? minor * t.bpl + major * 4 : major * t.bpl + minor * 4;
+    const long long count = last - first + 1;
+    if (t.period == 0) {
+        for (long long k = 0; k < count; ++k) {
+            if (minor >= 0 && minor < minorSize)
+                *reinterpret_cast<QRgb*>(t.bits + at) = t.colour;
+            at += majorStep;
+            error += twoSpan;
+            if (error >= twoN) {
+                error -= twoN;
+                minor += sMinor;
+                at += minorStep;
+            }
         }
-        if (!drawn || minor < 0 || minor >= minorSize)
-            continue;
-        const long long major = major0 + sMajor * i;
-        const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
-        reinterpret_cast<QRgb*>(bits + y * bpl)[x] = colour;
+    } else {
+        int phase = static_cast<int>((step + first) % t.period);
+        for (long long k = 0; k < count; ++k) {
+            if (phase < t.on && minor >= 0 && minor < minorSize)
+                *reinterpret_cast<QRgb*>(t.bits + at) = t.colour;
+            if (++phase == t.period)
+                phase = 0;
+            at += majorStep;
+            error += twoSpan;
+            if (error >= twoN) {
+                error -= twoN;
+                minor += sMinor;
+                at += minorStep;
+            }
+        }
     }
     step += n;
 }
@@ -444,8 +476,9 @@ void Canvas::Polyline(const CanvasPoint* points, std::size_t count)
         return;
     if (penWidth_ == 1) {
         long long step = 0;
+        const LinePixels target = LineTarget();
         for (std::size_t i = 1; i < count; ++i)
-            ThinLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, step);
+            ThinLine(target, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, step);
         return;
     }
     QPainter painter(&target_.bitmap->image_);
@@ -475,7 +508,7 @@ void Canvas::LineTo(int x, int y)
         return;
     if (penWidth_ == 1) {
         long long step = 0;
-        ThinLine(from.x, from.y, x, y, step);
+        ThinLine(LineTarget(), from.x, from.y, x, y, step);
         return;
     }
     QPainter painter(&target_.bitmap->image_);

@@ -141,7 +141,16 @@ private:
     bool Ready() const;
     void Begin(QPainter& painter) const; // pen and brush, no antialiasing
     const QFont& Font() const;
-    void ThinLine(int fx, int fy, int tx, int ty, long long& step);
+    // Where and how one-pixel lines are drawn, looked up once per polyline.
+    struct LinePixels {
+        uchar* bits = nullptr;
+        std::ptrdiff_t bpl = 0;
+        long long width = 0, height = 0;
+        QRgb colour = 0;
+        int on = 0, period = 0;  // dash pattern in pixels; period 0 is solid
+    };
+    LinePixels LineTarget();
+    static void ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long long& step);
     void BlitSame(const CanvasRect& to, const QImage& src, int sx, int sy);
     void BlitStretched(const CanvasRect& to, const QImage& src, const CanvasRect& from);
 
