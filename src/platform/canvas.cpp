@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -80,7 +81,8 @@ inline const QRgb* Row(const QImage& image, const uchar* bits, int y)
 // pixels, relative to the cell's top-left corner. Grid and object labels repeat the same few
 // texts every frame, and laying them out each time costs more than the rest of the grid.
 struct TextPixels {
-    bool exact = false;  // false: the painter draws this text every time
+    bool exact = false;     // false: the painter draws this text
+    bool seenOnce = false;  // measured only: its pixels are kept when it comes again
     int width = 0, ascent = 0, height = 0;
     struct Run {
         int dy, x0, x1;
@@ -88,13 +90,20 @@ struct TextPixels {
     std::vector<Run> runs;
 };
 
-TextPixels RenderTextPixels(const QFont& font, const QString& text)
+// The cell only: what a text seen once needs, as the painter draws it anyway.
+TextPixels MeasureText(const QFont& font, const QString& text)
 {
     const QFontMetrics metrics(font);
     TextPixels t;
     t.width = metrics.horizontalAdvance(text);
     t.ascent = metrics.ascent();
     t.height = metrics.height();
+    return t;
+}
+
+TextPixels RenderTextPixels(const QFont& font, const QString& text)
+{
+    TextPixels t = MeasureText(font, text);
     // Room for what reaches out of the cell; a drawing that touches the border is not kept.
     const int margin = std::max(t.height, 8);
     QImage scratch(t.width + 2 * margin, t.height + 2 * margin, QImage::Format_RGB32);
@@ -127,20 +136,27 @@ TextPixels RenderTextPixels(const QFont& font, const QString& text)
     return t;
 }
 
-// Kept per font and text, for every canvas; cleared when it grows past what labels need.
-const TextPixels& CachedTextPixels(const std::string& fontKey, const QFont& font, const QString& text,
-                                   const std::string& utf8)
+// Kept per font and text, for every canvas; cleared when it grows past what labels need. A text
+// is measured the first time and its pixels kept the second, so a one-off picture (a chart
+// written once) pays nothing for the keeping.
+std::shared_ptr<const TextPixels> CachedTextPixels(const std::string& fontKey, const QFont& font,
+                                                   const QString& text, const std::string& utf8)
 {
     static std::mutex lock;
-    static std::unordered_map<std::string, TextPixels> cache;
+    static std::unordered_map<std::string, std::shared_ptr<const TextPixels>> cache;
     const std::string key = fontKey + '\x1f' + utf8;
     std::lock_guard<std::mutex> guard(lock);
     auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
-    if (cache.size() >= 4096)
-        cache.clear();
-    return cache.emplace(key, RenderTextPixels(font, text)).first->second;
+    if (it == cache.end()) {
+        if (cache.size() >= 4096)
+            cache.clear();
+        auto measured = std::make_shared<TextPixels>(MeasureText(font, text));
+        measured->seenOnce = true;
+        return cache.emplace(key, std::move(measured)).first->second;
+    }
+    if (it->second->seenOnce)
+        it->second = std::make_shared<const TextPixels>(RenderTextPixels(font, text));
+    return it->second;
 }
 
 } // namespace
@@ -441,9 +457,15 @@ void Canvas::FillAroundEllipse(const CanvasRect& rect, int outside, int inside)
         brushColour_ = brush;
         penStyle_ = penStyle;
         brushStyle_ = brushStyle;
-        if (out == in || (known && !e.spans))
+        // A shape drawn once (a chart written once) is not worth reading back; the second time
+        // it is, or when the painter must go on drawing it.
+        if (out == in || (known && !e.spans && !e.seenOnce))
             return;
-        e = EllipseRows{w, h, penWidth_, r, true, {}};
+        if (!known) {
+            e = EllipseRows{w, h, penWidth_, r, false, true, {}};
+            return;
+        }
+        e = EllipseRows{w, h, penWidth_, r, true, false, {}};
         e.rows.resize(static_cast<std::size_t>(h));
         const uchar* bits = image.constBits();
         for (int y = 0; y < h && e.spans; ++y) {
@@ -530,8 +552,8 @@ void Canvas::TextOut(int x, int y, const std::string& text)
     const QString qtext = QString::fromStdString(text);
     const std::string fontKey = fontName_ + '\x1f' + std::to_string(fontSize_) + '\x1f' + std::to_string(fontHeight_) +
                                 (fontBold_ ? "b" : "") + (fontItalic_ ? "i" : "");
-    // Entries are never changed once made, so the reference outlives the lock.
-    const TextPixels& t = CachedTextPixels(fontKey, Font(), qtext, text);
+    const std::shared_ptr<const TextPixels> kept = CachedTextPixels(fontKey, Font(), qtext, text);
+    const TextPixels& t = *kept;
     penPos_ = {x + t.width, y};
     if (!Ready() || text.empty())
         return;

@@ -182,7 +182,8 @@ private:
     struct EllipseRows {
         int width = -1, height = -1, penWidth = 0;
         CanvasRect box;
-        bool spans = false;  // false: some row is not one span, so the painter draws it
+        bool spans = false;     // false: the painter draws it (some row is not one span)
+        bool seenOnce = false;  // drawn once by the painter; read back the next time
         std::vector<std::pair<int, int>> rows;
     };
     EllipseRows ellipseRows_;
