@@ -104,6 +104,8 @@ TextPixels MeasureText(const QFont& font, const QString& text)
 TextPixels RenderTextPixels(const QFont& font, const QString& text)
 {
     TextPixels t = MeasureText(font, text);
+    if (t.width > 4000 || t.height > 400)
+        return t;  // not a label: the painter draws it each time
     // Room for what reaches out of the cell; a drawing that touches the border is not kept.
     const int margin = std::max(t.height, 8);
     QImage scratch(t.width + 2 * margin, t.height + 2 * margin, QImage::Format_RGB32);
