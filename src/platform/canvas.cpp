@@ -323,32 +323,26 @@ void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long 
     const long long major = major0 + sMajor * first;
     std::ptrdiff_t at = xMajor ? minor * t.bpl + major * 4 : major * t.bpl + minor * 4;
     const long long count = last - first + 1;
+    auto advance = [&] {
+        at += majorStep;
+        error += twoSpan;
+        if (error >= twoN) {
+            error -= twoN;
+            minor += sMinor;
+            at += minorStep;
+        }
+    };
     if (t.period == 0) {
-        for (long long k = 0; k < count; ++k) {
+        for (long long k = 0; k < count; ++k, advance())
             if (minor >= 0 && minor < minorSize)
                 *reinterpret_cast<QRgb*>(t.bits + at) = t.colour;
-            at += majorStep;
-            error += twoSpan;
-            if (error >= twoN) {
-                error -= twoN;
-                minor += sMinor;
-                at += minorStep;
-            }
-        }
     } else {
         int phase = static_cast<int>((step + first) % t.period);
-        for (long long k = 0; k < count; ++k) {
+        for (long long k = 0; k < count; ++k, advance()) {
             if (phase < t.on && minor >= 0 && minor < minorSize)
                 *reinterpret_cast<QRgb*>(t.bits + at) = t.colour;
             if (++phase == t.period)
                 phase = 0;
-            at += majorStep;
-            error += twoSpan;
-            if (error >= twoN) {
-                error -= twoN;
-                minor += sMinor;
-                at += minorStep;
-            }
         }
     }
     step += n;
