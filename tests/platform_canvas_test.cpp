@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -118,6 +121,49 @@ TEST(Canvas, SkyDiscOfAThousandBySixHundredImage)
     EXPECT_EQ(b.canvas().Pixel(350, 300), kBlue);
     EXPECT_EQ(b.canvas().Pixel(649, 300), kBlue);
     EXPECT_EQ(b.canvas().Pixel(352, 152), kBlack);
+}
+
+// The sky's backdrop: the same pixels as a fill and an outlined ellipse, the first time (the
+// painter's) and again from the kept rows, as the shape, the pen and the image size change.
+TEST(Canvas, FillAroundEllipseGivesThePaintersPixels)
+{
+    const int back = RGBColour(10, 20, 30), sky = RGBColour(0, 0, 60);
+    struct Case { int w, h, penWidth; CanvasRect box; };
+    const Case cases[] = {
+        {1000, 600, 1, {350, 150, 650, 450}},     // inside
+        {1000, 600, 1, {-400, -700, 1400, 1300}}, // wider than the image on every side
+        {1000, 600, 1, {900, 500, 1300, 900}},    // over one corner
+        {1000, 600, 2, {350, 150, 650, 450}},     // a wider pen outlines further out
+        {640, 480, 1, {319, 239, 322, 242}},      // three pixels across
+        {640, 480, 1, {700, 100, 900, 300}},      // wholly off the image
+        {1920, 1080, 1, {420, 0, 1500, 1080}},
+    };
+    Bitmap got(1, 1);
+    for (const Case& k : cases) {
+        Bitmap expected = BlackBitmap(k.w, k.h);
+        Canvas& e = expected.canvas();
+        e.SetPenWidth(k.penWidth);
+        e.SetBrushColour(back);
+        e.FillRect(0, 0, k.w, k.h);
+        e.SetPenColour(sky);
+        e.SetBrushColour(sky);
+        e.Ellipse(k.box);
+        got.SetSize(k.w, k.h);
+        got.canvas().SetPenWidth(k.penWidth);
+        for (int pass = 0; pass < 3; ++pass) {
+            got.canvas().SetBrushColour(kRed);
+            got.canvas().FillRect(0, 0, k.w, k.h);
+            got.canvas().FillAroundEllipse(k.box, back, sky);
+            EXPECT_EQ(got.image(), expected.image()) << k.box.left << " " << k.box.top << " pass " << pass;
+        }
+        // The brush is the caller's afterwards.
+        got.canvas().FillRect(0, 0, 1, 1);
+        EXPECT_EQ(got.canvas().Pixel(0, 0), kRed);
+    }
+    // One colour for both: a plain fill.
+    got.SetSize(50, 40);
+    got.canvas().FillAroundEllipse(CanvasRect{10, 10, 30, 30}, sky, sky);
+    EXPECT_EQ(CountColour(got, sky), 50 * 40);
 }
 
 TEST(Canvas, LinesLeaveOutTheEndPixel)
@@ -381,6 +427,49 @@ TEST(Canvas, TextOutFillsItsCellWithASolidBrush)
     EXPECT_NEAR(cv.TextHeight("x"), 20, 1);
     cv.SetFontSize(8);
     EXPECT_EQ(cv.TextHeight("x"), h);
+}
+
+// Labels are drawn from kept pixels: the same as the painter's text, clipped at every edge, in
+// each font and colour, the first time and again.
+TEST(Canvas, TextOutGivesThePaintersPixelsEverywhere)
+{
+    struct Font { const char* name; const char* family; int size; bool bold, italic; };
+    const Font fonts[] = {{"Arial", "Liberation Sans", 8, false, false},
+                          {"Times New Roman", "Liberation Serif", 12, true, false},
+                          {"Arial", "Liberation Sans", 9, false, true}};
+    const char* texts[] = {"12h", "-40\u00b0", "M 42", "NGC 1976", "\u03b1 Ori", "jgy|Q", ""};
+    const CanvasPoint places[] = {{20, 15}, {-6, 3}, {70, -5}, {85, 30}, {-200, 10}, {40, 400}};
+    for (const Font& f : fonts) {
+        QFont font{QString::fromLatin1(f.family)};
+        font.setStyleStrategy(QFont::NoAntialias);
+        font.setBold(f.bold);
+        font.setItalic(f.italic);
+        font.setPixelSize(int(std::lround(f.size * 96.0 / 72.0)));
+        for (const char* text : texts)
+            for (const CanvasPoint& at : places)
+                for (int pass = 0; pass < 2; ++pass) {
+                    Bitmap got = BlackBitmap(100, 40);
+                    Canvas& c = got.canvas();
+                    c.SetFontName(f.name);
+                    c.SetFontSize(f.size);
+                    c.SetFontBold(f.bold);
+                    c.SetFontItalic(f.italic);
+                    c.SetFontColour(pass == 0 ? kWhite : kRed);
+                    c.SetBrushStyle(BrushStyle::Clear);
+                    c.TextOut(at.x, at.y, text);
+                    Bitmap expected = BlackBitmap(100, 40);
+                    {
+                        QPainter painter(&expected.image());
+                        painter.setRenderHint(QPainter::TextAntialiasing, false);
+                        painter.setFont(font);
+                        painter.setPen(ColourToQColor(pass == 0 ? kWhite : kRed));
+                        painter.drawText(at.x, at.y + QFontMetrics(font).ascent(), QString::fromUtf8(text));
+                    }
+                    EXPECT_EQ(got.image(), expected.image()) << f.family << " '" << text << "' at " << at.x << ","
+                                                             << at.y;
+                    EXPECT_EQ(c.PenPos().x, at.x + c.TextWidth(text));
+                }
+    }
 }
 
 TEST(Canvas, ArialResolvesToLiberationSans)

@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -51,17 +55,16 @@ QPolygon ToPolygon(const CanvasPoint* points, std::size_t count)
     return polygon;
 }
 
-// Fills n pixels; sixteen bytes a store where it can.
+// Fills n pixels with the C library's widest stores (wchar_t is 32 bits here).
 inline void FillPixels(QRgb* p, int n, QRgb colour)
 {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
-#endif
-    for (; i < n; ++i)
-        p[i] = colour;
+    static_assert(sizeof(wchar_t) == sizeof(QRgb));
+    if (n < 16) {
+        for (int i = 0; i < n; ++i)
+            p[i] = colour;
+        return;
+    }
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(colour), static_cast<std::size_t>(n));
 }
 
 inline QRgb* Row(QImage& image, uchar* bits, int y)
@@ -72,6 +75,90 @@ inline QRgb* Row(QImage& image, uchar* bits, int y)
 inline const QRgb* Row(const QImage& image, const uchar* bits, int y)
 {
     return reinterpret_cast<const QRgb*>(bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerLine());
+}
+
+// A text as the painter draws it in a font without antialiasing: its cell and the runs of pen
+// pixels, relative to the cell's top-left corner. Grid and object labels repeat the same few
+// texts every frame, and laying them out each time costs more than the rest of the grid.
+struct TextPixels {
+    bool exact = false;     // false: the painter draws this text
+    bool seenOnce = false;  // measured only: its pixels are kept when it comes again
+    int width = 0, ascent = 0, height = 0;
+    struct Run {
+        int dy, x0, x1;
+    };
+    std::vector<Run> runs;
+};
+
+// The cell only: what a text seen once needs, as the painter draws it anyway.
+TextPixels MeasureText(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    TextPixels t;
+    t.width = metrics.horizontalAdvance(text);
+    t.ascent = metrics.ascent();
+    t.height = metrics.height();
+    return t;
+}
+
+TextPixels RenderTextPixels(const QFont& font, const QString& text)
+{
+    TextPixels t = MeasureText(font, text);
+    if (t.width > 4000 || t.height > 400)
+        return t;  // not a label: the painter draws it each time
+    // Room for what reaches out of the cell; a drawing that touches the border is not kept.
+    const int margin = std::max(t.height, 8);
+    QImage scratch(t.width + 2 * margin, t.height + 2 * margin, QImage::Format_RGB32);
+    scratch.fill(0xFF000000u);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(margin, margin + t.ascent, text);
+    }
+    t.exact = true;
+    const int w = scratch.width(), h = scratch.height();
+    for (int y = 0; y < h && t.exact; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < w && t.exact; ++x) {
+            if (row[x] == 0xFF000000u)
+                continue;
+            // Only the pen's own colour (not a coloured glyph), and nothing at the border.
+            t.exact = row[x] == 0xFFFFFFFFu && x > 0 && y > 0 && x < w - 1 && y < h - 1;
+            int end = x;
+            while (end < w && row[end] == 0xFFFFFFFFu)
+                ++end;
+            t.runs.push_back({y - margin, x - margin, end - margin});
+            x = end - 1;
+        }
+    }
+    if (!t.exact)
+        t.runs.clear();
+    return t;
+}
+
+// Kept per font and text, for every canvas; cleared when it grows past what labels need. A text
+// is measured the first time and its pixels kept the second, so a one-off picture (a chart
+// written once) pays nothing for the keeping.
+std::shared_ptr<const TextPixels> CachedTextPixels(const std::string& fontKey, const QFont& font,
+                                                   const QString& text, const std::string& utf8)
+{
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::shared_ptr<const TextPixels>> cache;
+    const std::string key = fontKey + '\x1f' + utf8;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= 4096)
+            cache.clear();
+        auto measured = std::make_shared<TextPixels>(MeasureText(font, text));
+        measured->seenOnce = true;
+        return cache.emplace(key, std::move(measured)).first->second;
+    }
+    if (it->second->seenOnce)
+        it->second = std::make_shared<const TextPixels>(RenderTextPixels(font, text));
+    return it->second;
 }
 
 } // namespace
@@ -169,9 +256,27 @@ void Canvas::Begin(QPainter& painter) const
 // One-pixel lines are stepped here rather than through a painter: exact, and cheap enough for
 // the grid and constellation layers, which draw thousands of short segments. The end pixel is
 // left out; `step` counts pixels along a polyline so dashes run on across its vertices.
-void Canvas::ThinLine(int fx, int fy, int tx, int ty, long long& step)
+Canvas::LinePixels Canvas::LineTarget()
 {
     QImage& image = target_.bitmap->image_;
+    LinePixels t;
+    t.bits = image.bits();
+    t.bpl = image.bytesPerLine();
+    t.width = image.width();
+    t.height = image.height();
+    t.colour = ColourToQRgb(penColour_);
+    if (penStyle_ == PenStyle::Dash) {
+        t.on = 18;
+        t.period = 24;
+    } else if (penStyle_ == PenStyle::Dot) {
+        t.on = 3;
+        t.period = 6;
+    }
+    return t;
+}
+
+void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long long& step)
+{
     const long long dx = static_cast<long long>(tx) - fx, dy = static_cast<long long>(ty) - fy;
     const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const long long n = std::max(adx, ady); // pixels drawn: the end pixel is left out
@@ -182,8 +287,8 @@ void Canvas::ThinLine(int fx, int fy, int tx, int ty, long long& step)
     const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const long long minorSpan = xMajor ? ady : adx;
     const long long major0 = xMajor ? fx : fy, minor0 = xMajor ? fy : fx;
-    const long long majorSize = xMajor ? image.width() : image.height();
-    const long long minorSize = xMajor ? image.height() : image.width();
+    const long long majorSize = xMajor ? t.width : t.height;
+    const long long minorSize = xMajor ? t.height : t.width;
     // Only the steps whose major coordinate lies inside the image.
     long long first = 0, last = n - 1;
     if (sMajor > 0) {
@@ -193,44 +298,52 @@ void Canvas::ThinLine(int fx, int fy, int tx, int ty, long long& step)
         first = std::max(first, major0 - (majorSize - 1));
         last = std::min(last, major0);
     }
-    int on = 0, period = 0;
-    if (penStyle_ == PenStyle::Dash) {
-        on = 18;
-        period = 24;
-    } else if (penStyle_ == PenStyle::Dot) {
-        on = 3;
-        period = 6;
-    }
-    const QRgb colour = ColourToQRgb(penColour_);
-    uchar* bits = image.bits();
-    const std::ptrdiff_t bpl = image.bytesPerLine();
     if (first > last) {
         step += n;
         return;
     }
     // The minor offset of step i is floor((2 i minorSpan + n) / 2n): its quotient and remainder
-    // at the first step (128-bit, for end points far outside the image), then an integer error
-    // term. minorSpan <= n, so each step carries at most once.
+    // at the first step (in 128 bits for end points far outside the image), then an integer
+    // error term. minorSpan <= n, so each step carries at most once.
     const long long twoN = 2 * n, twoSpan = 2 * minorSpan;
-    const __int128 start = static_cast<__int128>(2 * first) * minorSpan + n;
-    long long offset = static_cast<long long>(start / twoN);
-    long long error = static_cast<long long>(start % twoN);
-    int phase = period != 0 ? static_cast<int>((step + first) % period) : 0;
-    for (long long i = first; i <= last; ++i) {
-        const bool drawn = period == 0 || phase < on;
-        if (period != 0 && ++phase == period)
-            phase = 0;
-        const long long minor = minor0 + sMinor * offset;
+    long long offset, error;
+    if (first < (1LL << 30) && minorSpan < (1LL << 30)) {
+        const long long start = 2 * first * minorSpan + n;
+        offset = start / twoN;
+        error = start % twoN;
+    } else {
+        const __int128 start = static_cast<__int128>(2 * first) * minorSpan + n;
+        offset = static_cast<long long>(start / twoN);
+        error = static_cast<long long>(start % twoN);
+    }
+    // Byte offsets: along the major axis every step, along the minor one on each carry.
+    const std::ptrdiff_t majorStep = xMajor ? sMajor * std::ptrdiff_t(4) : sMajor * t.bpl;
+    const std::ptrdiff_t minorStep = xMajor ? sMinor * t.bpl : sMinor * std::ptrdiff_t(4);
+    long long minor = minor0 + sMinor * offset;
+    const long long major = major0 + sMajor * first;
+    std::ptrdiff_t at = xMajor ? minor * t.bpl + major * 4 : major * t.bpl + minor * 4;
+    const long long count = last - first + 1;
+    auto advance = [&] {
+        at += majorStep;
         error += twoSpan;
         if (error >= twoN) {
             error -= twoN;
-            ++offset;
+            minor += sMinor;
+            at += minorStep;
         }
-        if (!drawn || minor < 0 || minor >= minorSize)
-            continue;
-        const long long major = major0 + sMajor * i;
-        const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
-        reinterpret_cast<QRgb*>(bits + y * bpl)[x] = colour;
+    };
+    if (t.period == 0) {
+        for (long long k = 0; k < count; ++k, advance())
+            if (minor >= 0 && minor < minorSize)
+                *reinterpret_cast<QRgb*>(t.bits + at) = t.colour;
+    } else {
+        int phase = static_cast<int>((step + first) % t.period);
+        for (long long k = 0; k < count; ++k, advance()) {
+            if (phase < t.on && minor >= 0 && minor < minorSize)
+                *reinterpret_cast<QRgb*>(t.bits + at) = t.colour;
+            if (++phase == t.period)
+                phase = 0;
+        }
     }
     step += n;
 }
@@ -314,14 +427,76 @@ void Canvas::Polygon(const CanvasPoint* points, std::size_t count)
     painter.drawPolygon(ToPolygon(points, count), Qt::OddEvenFill);
 }
 
+void Canvas::FillAroundEllipse(const CanvasRect& rect, int outside, int inside)
+{
+    if (!Ready())
+        return;
+    QImage& image = target_.bitmap->image_;
+    const int w = image.width(), h = image.height();
+    const QRgb out = ColourToQRgb(outside), in = ColourToQRgb(inside);
+    const CanvasRect r = Normalised(rect);
+    EllipseRows& e = ellipseRows_;
+    const bool known = e.width == w && e.height == h && e.penWidth == penWidth_ && e.box.left == r.left &&
+                       e.box.top == r.top && e.box.right == r.right && e.box.bottom == r.bottom;
+    if (!known || !e.spans || out == in) {
+        // The painter draws it; its pixels then give the rows for the next time.
+        const int pen = penColour_, brush = brushColour_;
+        const PenStyle penStyle = penStyle_;
+        const BrushStyle brushStyle = brushStyle_;
+        brushStyle_ = BrushStyle::Solid;
+        brushColour_ = outside;
+        FillRect(0, 0, w, h);
+        penStyle_ = PenStyle::Solid;
+        penColour_ = brushColour_ = inside;
+        Ellipse(r);
+        penColour_ = pen;
+        brushColour_ = brush;
+        penStyle_ = penStyle;
+        brushStyle_ = brushStyle;
+        // A shape drawn once (a chart written once) is not worth reading back; the second time
+        // it is, or when the painter must go on drawing it.
+        if (out == in || (known && !e.spans && !e.seenOnce))
+            return;
+        if (!known) {
+            e = EllipseRows{w, h, penWidth_, r, false, true, {}};
+            return;
+        }
+        e = EllipseRows{w, h, penWidth_, r, true, false, {}};
+        e.rows.resize(static_cast<std::size_t>(h));
+        const uchar* bits = image.constBits();
+        for (int y = 0; y < h && e.spans; ++y) {
+            const QRgb* row = Row(image, bits, y);
+            int x0 = 0;
+            while (x0 < w && row[x0] != in)
+                ++x0;
+            int x1 = x0;
+            while (x1 < w && row[x1] == in)
+                ++x1;
+            for (int x = x1; x < w && e.spans; ++x)
+                e.spans = row[x] != in;
+            e.rows[static_cast<std::size_t>(y)] = {x0, x1};
+        }
+        return;
+    }
+    uchar* bits = image.bits();
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = Row(image, bits, y);
+        const auto [x0, x1] = e.rows[static_cast<std::size_t>(y)];
+        FillPixels(row, x0, out);
+        FillPixels(row + x0, x1 - x0, in);
+        FillPixels(row + x1, w - x1, out);
+    }
+}
+
 void Canvas::Polyline(const CanvasPoint* points, std::size_t count)
 {
     if (!Ready() || count < 2 || penStyle_ == PenStyle::Clear)
         return;
     if (penWidth_ == 1) {
         long long step = 0;
+        const LinePixels target = LineTarget();
         for (std::size_t i = 1; i < count; ++i)
-            ThinLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, step);
+            ThinLine(target, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, step);
         return;
     }
     QPainter painter(&target_.bitmap->image_);
@@ -351,7 +526,7 @@ void Canvas::LineTo(int x, int y)
         return;
     if (penWidth_ == 1) {
         long long step = 0;
-        ThinLine(from.x, from.y, x, y, step);
+        ThinLine(LineTarget(), from.x, from.y, x, y, step);
         return;
     }
     QPainter painter(&target_.bitmap->image_);
@@ -371,18 +546,34 @@ int Canvas::TextHeight(const std::string&) const { return QFontMetrics(Font()).h
 void Canvas::TextOut(int x, int y, const std::string& text)
 {
     const QString qtext = QString::fromStdString(text);
-    const QFontMetrics metrics(Font());
-    const int width = metrics.horizontalAdvance(qtext);
-    penPos_ = {x + width, y};
+    const std::string fontKey = fontName_ + '\x1f' + std::to_string(fontSize_) + '\x1f' + std::to_string(fontHeight_) +
+                                (fontBold_ ? "b" : "") + (fontItalic_ ? "i" : "");
+    const std::shared_ptr<const TextPixels> kept = CachedTextPixels(fontKey, Font(), qtext, text);
+    const TextPixels& t = *kept;
+    penPos_ = {x + t.width, y};
     if (!Ready() || text.empty())
         return;
     if (brushStyle_ == BrushStyle::Solid)
-        FillRect(CanvasRect{x, y, x + width, y + metrics.height()});
-    QPainter painter(&target_.bitmap->image_);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(Font());
-    painter.setPen(ColourToQColor(fontColour_));
-    painter.drawText(x, y + metrics.ascent(), qtext);
+        FillRect(CanvasRect{x, y, x + t.width, y + t.height});
+    if (!t.exact) {
+        QPainter painter(&target_.bitmap->image_);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(Font());
+        painter.setPen(ColourToQColor(fontColour_));
+        painter.drawText(x, y + t.ascent, qtext);
+        return;
+    }
+    QImage& image = target_.bitmap->image_;
+    const int w = image.width(), h = image.height();
+    const QRgb colour = ColourToQRgb(fontColour_);
+    uchar* bits = image.bits();
+    for (const TextPixels::Run& r : t.runs) {
+        const long long py = static_cast<long long>(y) + r.dy;
+        const long long x0 = std::max(static_cast<long long>(x) + r.x0, 0LL);
+        const long long x1 = std::min(static_cast<long long>(x) + r.x1, static_cast<long long>(w));
+        if (py >= 0 && py < h && x0 < x1)
+            FillPixels(Row(image, bits, static_cast<int>(py)) + x0, static_cast<int>(x1 - x0), colour);
+    }
 }
 
 // ---- pixels ----

@@ -84,6 +84,10 @@ public:
     // The ellipse inscribed in the box left..right-1, top..bottom-1.
     void Ellipse(int left, int top, int right, int bottom);
     void Ellipse(const CanvasRect& r) { Ellipse(r.left, r.top, r.right, r.bottom); }
+    // The whole bitmap in `outside` and Ellipse(r) with pen and brush both solid `inside`, each
+    // pixel written once. The ellipse's rows are read off the painter's drawing once per shape
+    // and pen width, and kept.
+    void FillAroundEllipse(const CanvasRect& r, int outside, int inside);
     // Closed, filled with the brush (alternate rule), outlined with the pen.
     void Polygon(const CanvasPoint* points, std::size_t count);
     void Polygon(const std::vector<CanvasPoint>& points) { Polygon(points.data(), points.size()); }
@@ -137,7 +141,16 @@ private:
     bool Ready() const;
     void Begin(QPainter& painter) const; // pen and brush, no antialiasing
     const QFont& Font() const;
-    void ThinLine(int fx, int fy, int tx, int ty, long long& step);
+    // Where and how one-pixel lines are drawn, looked up once per polyline.
+    struct LinePixels {
+        uchar* bits = nullptr;
+        std::ptrdiff_t bpl = 0;
+        long long width = 0, height = 0;
+        QRgb colour = 0;
+        int on = 0, period = 0;  // dash pattern in pixels; period 0 is solid
+    };
+    LinePixels LineTarget();
+    static void ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long long& step);
     void BlitSame(const CanvasRect& to, const QImage& src, int sx, int sy);
     void BlitStretched(const CanvasRect& to, const QImage& src, const CanvasRect& from);
 
@@ -165,6 +178,15 @@ private:
     CanvasPoint penPos_;
     mutable QFont font_;
     mutable bool fontValid_ = false;
+    // FillAroundEllipse's last shape: its key, and each row's span [x0, x1) of the ellipse.
+    struct EllipseRows {
+        int width = -1, height = -1, penWidth = 0;
+        CanvasRect box;
+        bool spans = false;     // false: the painter draws it (some row is not one span)
+        bool seenOnce = false;  // drawn once by the painter; read back the next time
+        std::vector<std::pair<int, int>> rows;
+    };
+    EllipseRows ellipseRows_;
 
     static constexpr int kPenDefault = 0x000000;
     static constexpr int kBrushDefault = 0xFFFFFF;

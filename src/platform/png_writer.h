@@ -1,7 +1,7 @@
 #pragma once
-// PNG output of 32-bit RGB bitmaps for the render tool: 8-bit RGB, no row filter and zlib's
-// fastest level, which on sky pictures (large even areas) is about ten times quicker to write than
-// the framework's writer trying every filter on every row, for files a little larger.
+// PNG output of 32-bit RGB bitmaps for the render tool: 8-bit RGB, no row filter and libdeflate's
+// fastest level, which on sky pictures (large even areas) is more than ten times quicker to write
+// than the framework's writer trying every filter on every row, for files a little larger.
 
 #include <QImage>
 #include <string>
@@ -9,7 +9,7 @@
 namespace kestrune {
 
 // The PNG file of an RGB32 (or ARGB32, alpha dropped) image; empty when the image is null, of
-// another format, or libpng fails.
+// another format, or too large to compress in memory.
 std::string EncodePng(const QImage& image);
 
 // Encodes and writes the file; false when encoding or writing fails.

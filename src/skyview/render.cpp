@@ -1,5 +1,6 @@
 #include "skyview/render.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "skyview/layers.h"
@@ -15,29 +16,33 @@ void DrawSkyBackground(AppState& s)
     c.SetPenStyle(PenStyle::Solid);
     c.SetBrushStyle(BrushStyle::Solid);
     if (4.0f * W > r0) {
-        c.SetPenColour(s.Colours.BackGnd);
-        c.SetBrushColour(s.Colours.BackGnd);
-        // Plane's sky fills the whole image over it anyway.
-        if (s.Settings.Projection != Plane)
-            c.FillRect(0, 0, W, H);
-        c.SetPenColour(s.Colours.Sky);
-        c.SetBrushColour(s.Colours.Sky);
+        const int back = s.Colours.BackGnd, sky = s.Colours.Sky;
         switch (s.Settings.Projection) {
         case Stereographic:
-            c.Ellipse(int(cx - r0 / 2), int(cy - r0 / 2), int(cx + r0 / 2), int(cy + r0 / 2));
+            c.FillAroundEllipse(CanvasRect{int(cx - r0 / 2), int(cy - r0 / 2), int(cx + r0 / 2), int(cy + r0 / 2)},
+                                back, sky);
             break;
         case Lambert:
-            c.Ellipse(int(cx - r0), int(cy - r0), int(cx + r0), int(cy + r0));
+            c.FillAroundEllipse(CanvasRect{int(cx - r0), int(cy - r0), int(cx + r0), int(cy + r0)}, back, sky);
             break;
         case Plane:
+            c.SetBrushColour(sky);
             c.FillRect(0, 0, W, H);
             break;
         default: {
+            // The band of longitudes in sky, each pixel written once.
             const float half = r0 * float(M_PI) / 2.0f;
-            c.FillRect(int(cx - half), 0, int(cx + half), H);
+            const int x0 = std::clamp(int(cx - half), 0, W), x1 = std::clamp(int(cx + half), x0, W);
+            c.SetBrushColour(back);
+            c.FillRect(0, 0, x0, H);
+            c.FillRect(x1, 0, W, H);
+            c.SetBrushColour(sky);
+            c.FillRect(x0, 0, x1, H);
             break;
         }
         }
+        c.SetPenColour(sky);
+        c.SetBrushColour(sky);
     } else {
         c.SetPenColour(s.Colours.Sky);
         c.SetBrushColour(s.Colours.Sky);
