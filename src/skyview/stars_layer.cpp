@@ -309,9 +309,9 @@ void DrawStars(AppState& s)
         return &symbols[code];
     };
 
-    // The layer's own projection goes a batch of stars at a time: their pixels and their dot
-    // products with the zenith and the centre in loops that vectorise, then the tests one star at
-    // a time, then the stamps. The sky's rows under a symbol are fetched a few stamps ahead:
+    // The layer's own projection goes a batch of stars at a time: their pixels and the cheap
+    // tests in loops that vectorise, then the mask's own test near the horizon and the symbol star
+    // by star, then the stamps. The sky's rows under a symbol are fetched a few stamps ahead:
     // scattered over the whole image they are rarely in the nearest caches.
     constexpr int kBatch = 256;
     constexpr int kAhead = 8;
