@@ -78,8 +78,10 @@ void BM_QuickRedrawLayer(benchmark::State& state)
     auto s = LoadedSky(600);
     RedrawSky(*s, true);
     void (*const layers[])(AppState&) = {DrawSkyBackground, DrawGrid, DrawHorizonLine, DrawEclipticLine,
-                                         DrawGalacticLine, DrawConstellationFigures, DrawStars};
-    static const char* const names[] = {"background", "grid", "horizon", "ecliptic", "galactic", "figures", "stars"};
+                                         DrawGalacticLine, DrawConstellationFigures, DrawStars, ComputeGridWindow,
+                                         DrawHighlights};
+    static const char* const names[] = {"background", "grid", "horizon", "ecliptic", "galactic",
+                                        "figures",    "stars", "grid window", "highlights"};
     const int layer = int(state.range(0));
     ComputeGridWindow(*s);
     for (auto _ : state) {
@@ -88,7 +90,7 @@ void BM_QuickRedrawLayer(benchmark::State& state)
     }
     state.SetLabel(names[layer]);
 }
-BENCHMARK(BM_QuickRedrawLayer)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickRedrawLayer)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
 
 // The same zoomed in eight times (about 25 degrees across), where most zones and stars are
 // left out before they are projected.
