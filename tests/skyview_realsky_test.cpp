@@ -44,6 +44,54 @@ float Separation(float ra1, float dec1, float ra2, float dec2)
     return std::acos(std::clamp(c, -1.0f, 1.0f));
 }
 
+// Start-up on the real data folder with every star to magnitude 11 loaded; null when the folder
+// has no star files.
+std::unique_ptr<AppState> SkyWithEveryStar(int width, int height)
+{
+    if (!FileExists(StarCountPath(kRoot)) || !FileExists(StarFilePath(kRoot)))
+        return nullptr;
+    auto s = std::make_unique<AppState>();
+    if (!StartUpOnRealData(*s, width, height, MakeTime(2026, 1, 15, 21, 0)))
+        return nullptr;
+    s->Settings.MaxStarMag = 1100;
+    LoadAndPrecessStars(*s);
+    return s;
+}
+
+// A view with the horizon mask on, the sky cleared to dark blue.
+void SetMaskedView(AppState& s, int projection, float r0, float az, float el)
+{
+    s.Settings.Projection = projection;
+    s.Settings.R0 = r0;
+    s.Settings.HorizonMask = true;
+    s.View.Azimuth = az;
+    s.View.Elevation = el;
+    UpdateViewTrig(s.View);
+    s.SkyBitmap.canvas().SetBrushColour(RGBColour(0, 0, 40));
+    s.SkyBitmap.canvas().FillRect(0, 0, s.SkyBitmap.Width(), s.SkyBitmap.Height());
+}
+
+// The sky with every star's symbol OR-ed at the pixel place(i, x, y) gives it (none where it
+// gives false), as the star layer's definition draws them; `drawn` counts the symbols.
+template <class Place>
+Bitmap StarsStampedAt(const AppState& s, Place place, int& drawn)
+{
+    Bitmap expected = s.SkyBitmap;
+    expected.canvas().SetCopyMode(CopyMode::SrcPaint);
+    const StarRecord& st = s.Stars.Loaded;
+    for (int i = 0; i < st.count; ++i) {
+        int x = 0, y = 0;
+        const int n = StarSymbolNumber(st.code[i], s.Settings.StarSizes);
+        if (n < 0 || !place(i, x, y))
+            continue;
+        const int d = StarSymbolSize(n), off = StarSymbolOffset(d);
+        expected.canvas().CopyRect(CanvasRect{x - off, y - off, x - off + d, y - off + d},
+                                   s.StarStrips[12 - d].canvas(), CanvasRect{(n % 7) * d, 0, (n % 7) * d + d, d});
+        ++drawn;
+    }
+    return expected;
+}
+
 } // namespace
 
 TEST(RealSky, OrionWhereSkyToScreenPutsIt)
@@ -149,12 +197,9 @@ TEST(RealSky, RenderToolDrawsWhatTheProgramDraws)
 
 TEST(RealSky, StarLayerProjectionWithinAPixelOfSkyToScreen)
 {
-    if (!FileExists(StarCountPath(kRoot)) || !FileExists(StarFilePath(kRoot)))
+    auto s = SkyWithEveryStar(1920, 1080);
+    if (!s)
         GTEST_SKIP() << "no data folder in " << kRoot << ": build it with kestrune-mkdata";
-    auto s = std::make_unique<AppState>();
-    ASSERT_TRUE(StartUpOnRealData(*s, 1920, 1080, MakeTime(2026, 1, 15, 21, 0)));
-    s->Settings.MaxStarMag = 1100;
-    LoadAndPrecessStars(*s);
     const StarRecord& st = s->Stars.Loaded;
     ASSERT_GT(st.count, 100000);
     // Every star on the image in either: its pixel by SkyToScreen and by the layer's own
@@ -215,12 +260,9 @@ TEST(RealSky, StarLayerProjectionWithinAPixelOfSkyToScreen)
 
 TEST(RealSky, StarLayerDrawsWhatItsOwnProjectionAndTheMaskGive)
 {
-    if (!FileExists(StarCountPath(kRoot)) || !FileExists(StarFilePath(kRoot)))
+    auto s = SkyWithEveryStar(800, 600);
+    if (!s)
         GTEST_SKIP() << "no data folder in " << kRoot << ": build it with kestrune-mkdata";
-    auto s = std::make_unique<AppState>();
-    ASSERT_TRUE(StartUpOnRealData(*s, 800, 600, MakeTime(2026, 1, 15, 21, 0)));
-    s->Settings.MaxStarMag = 1100;
-    LoadAndPrecessStars(*s);
     const StarRecord& st = s->Stars.Loaded;
     // Every star of the catalogue through ProjectStar and the mask's own test, against the layer
     // with its batches, culls and gathering; views across the horizon and the image's edges.
@@ -230,33 +272,16 @@ TEST(RealSky, StarLayerDrawsWhatItsOwnProjectionAndTheMaskGive)
         {Plane, 400.0f, 4.0f, 0.3f}, {Mercator, 250.0f, 5.5f, 0.05f}, {Mercator, 120.0f, 1.0f, 1.2f},
     };
     for (const View& v : views) {
-        s->Settings.Projection = v.projection;
-        s->Settings.R0 = v.r0;
-        s->Settings.HorizonMask = true;
-        s->View.Azimuth = v.az;
-        s->View.Elevation = v.el;
-        UpdateViewTrig(s->View);
+        SetMaskedView(*s, v.projection, v.r0, v.az, v.el);
         const StarProjection fast = MakeStarProjection(*s);
         ASSERT_TRUE(fast.fast);
-        s->SkyBitmap.canvas().SetBrushColour(RGBColour(0, 0, 40));
-        s->SkyBitmap.canvas().FillRect(0, 0, 800, 600);
-        Bitmap expected = s->SkyBitmap;
-        expected.canvas().SetCopyMode(CopyMode::SrcPaint);
         const SkyProjector project(*s);
         const StarDirections& d = StarDirectionsOf(s->Stars, s->Frames.PrecessionTarget);
         int drawn = 0;
-        for (int i = 0; i < st.count; ++i) {
-            int x = 0, y = 0;
-            const int n = StarSymbolNumber(st.code[i], s->Settings.StarSizes);
-            if (n < 0 || !HorizonShows(project.ctx, d.cosDec[i], d.sinDec[i], st.ra[i]) ||
-                !ProjectStar(fast, &d.xyz[3 * i], x, y))
-                continue;
-            const int sd = StarSymbolSize(n), off = StarSymbolOffset(sd);
-            expected.canvas().CopyRect(CanvasRect{x - off, y - off, x - off + sd, y - off + sd},
-                                       s->StarStrips[12 - sd].canvas(),
-                                       CanvasRect{(n % 7) * sd, 0, (n % 7) * sd + sd, sd});
-            ++drawn;
-        }
+        const Bitmap expected = StarsStampedAt(*s, [&](int i, int& x, int& y) {
+            return HorizonShows(project.ctx, d.cosDec[i], d.sinDec[i], st.ra[i]) &&
+                   ProjectStar(fast, &d.xyz[3 * i], x, y);
+        }, drawn);
         DrawStars(*s);
         EXPECT_EQ(s->SkyBitmap.image(), expected.image()) << v.projection << " " << v.r0;
         EXPECT_GT(drawn, 5000) << v.projection << " " << v.r0;
@@ -265,12 +290,9 @@ TEST(RealSky, StarLayerDrawsWhatItsOwnProjectionAndTheMaskGive)
 
 TEST(RealSky, ZoomedStarLayerDrawsWhatSkyToScreenAndTheStripsGive)
 {
-    if (!FileExists(StarCountPath(kRoot)) || !FileExists(StarFilePath(kRoot)))
+    auto s = SkyWithEveryStar(800, 600);
+    if (!s)
         GTEST_SKIP() << "no data folder in " << kRoot << ": build it with kestrune-mkdata";
-    auto s = std::make_unique<AppState>();
-    ASSERT_TRUE(StartUpOnRealData(*s, 800, 600, MakeTime(2026, 1, 15, 21, 0)));
-    s->Settings.MaxStarMag = 1100;
-    LoadAndPrecessStars(*s);
     const StarRecord& st = s->Stars.Loaded;
     // Zoomed in past the layer's own projection, on the horizon (the mask's test decides star by
     // star there) and above it, in each projection: every star as the layer's definition draws it.
@@ -281,29 +303,12 @@ TEST(RealSky, ZoomedStarLayerDrawsWhatSkyToScreenAndTheStripsGive)
     };
     int drawn = 0;
     for (const View& v : views) {
-        s->Settings.Projection = v.projection;
-        s->Settings.R0 = v.r0;
-        s->Settings.HorizonMask = true;
-        s->View.Azimuth = v.az;
-        s->View.Elevation = v.el;
-        UpdateViewTrig(s->View);
+        SetMaskedView(*s, v.projection, v.r0, v.az, v.el);
         ASSERT_FALSE(MakeStarProjection(*s).fast);
-        s->SkyBitmap.canvas().SetBrushColour(RGBColour(0, 0, 40));
-        s->SkyBitmap.canvas().FillRect(0, 0, 800, 600);
-        Bitmap expected = s->SkyBitmap;
-        expected.canvas().SetCopyMode(CopyMode::SrcPaint);
         const SkyProjector project(*s);
-        for (int i = 0; i < st.count; ++i) {
-            int x = 0, y = 0;
-            const int n = StarSymbolNumber(st.code[i], s->Settings.StarSizes);
-            if (n < 0 || !project(st.dec[i], st.ra[i], x, y))
-                continue;
-            const int d = StarSymbolSize(n), off = StarSymbolOffset(d);
-            expected.canvas().CopyRect(CanvasRect{x - off, y - off, x - off + d, y - off + d},
-                                       s->StarStrips[12 - d].canvas(),
-                                       CanvasRect{(n % 7) * d, 0, (n % 7) * d + d, d});
-            ++drawn;
-        }
+        const Bitmap expected = StarsStampedAt(*s, [&](int i, int& x, int& y) {
+            return project(st.dec[i], st.ra[i], x, y);
+        }, drawn);
         DrawStars(*s);
         EXPECT_EQ(s->SkyBitmap.image(), expected.image()) << v.projection;
     }
