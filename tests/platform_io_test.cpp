@@ -111,6 +111,26 @@ TEST_F(FilesTest, AtomicReplaceWritesAndReplaces)
     EXPECT_FALSE(FileExists(dir.string()));
 }
 
+// The data builder's writes: whole files through the same rename, made durable by one flush.
+TEST_F(FilesTest, UnsyncedReplaceIsWholeAndOneFlushSyncsIt)
+{
+    const std::string target = path("RNGC.DAT");
+    ASSERT_TRUE(AtomicReplaceUnsynced(target, "first"));
+    ASSERT_TRUE(AtomicReplaceUnsynced(target, std::string("second\0x", 8)));
+    EXPECT_EQ(read(target), std::string("second\0x", 8));
+    EXPECT_EQ(entries(), 1);
+    {
+        ScopedAtomicReplaceHook hook([](const std::string&, const std::string&) { return ReplaceStep::Fail; });
+        EXPECT_FALSE(AtomicReplaceUnsynced(target, "third"));
+    }
+    EXPECT_EQ(read(target), std::string("second\0x", 8));
+    EXPECT_EQ(entries(), 1);
+    EXPECT_FALSE(AtomicReplaceUnsynced(path("missing/folder.dat"), "x"));
+    EXPECT_FALSE(AtomicReplaceUnsynced("", "x"));
+    EXPECT_TRUE(SyncFileSystem(dir.string()));
+    EXPECT_FALSE(SyncFileSystem(path("missing")));
+}
+
 TEST_F(FilesTest, FailedReplaceLeavesTargetIntact)
 {
     const std::string target = path("Cities.dat");

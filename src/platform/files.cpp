@@ -77,8 +77,9 @@ void SetAtomicReplaceHook(AtomicReplaceHook hook) { Hook() = std::move(hook); }
 
 namespace {
 
-// Writes, syncs and renames the open temporary `fd` over `path`.
-bool FinishReplace(int fd, const std::string& temporary, const std::string& path, const std::string& bytes)
+// Writes, syncs (when `sync`) and renames the open temporary `fd` over `path`.
+bool FinishReplace(int fd, const std::string& temporary, const std::string& path, const std::string& bytes,
+                   bool sync = true)
 {
     mode_t mode;
     struct stat st;
@@ -89,7 +90,7 @@ bool FinishReplace(int fd, const std::string& temporary, const std::string& path
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool good = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool good = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
     good = (::close(fd) == 0) && good;
 
     if (good && Hook()) {
@@ -109,7 +110,8 @@ bool FinishReplace(int fd, const std::string& temporary, const std::string& path
         ::unlink(temporary.c_str());
         return false;
     }
-    SyncFolder(FolderOf(path));
+    if (sync)
+        SyncFolder(FolderOf(path));
     return true;
 }
 
@@ -122,6 +124,27 @@ bool AtomicReplace(const std::string& path, const std::string& bytes)
     // One temporary name per target: a writer killed mid-write leaves at most one behind, and
     // the next write takes it over.
     return AtomicReplace(path, bytes, path + ".tmp");
+}
+
+bool AtomicReplaceUnsynced(const std::string& path, const std::string& bytes)
+{
+    if (path.empty())
+        return false;
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    return FinishReplace(fd, temporary, path, bytes, false);
+}
+
+bool SyncFileSystem(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool good = ::syncfs(fd) == 0;
+    ::close(fd);
+    return good;
 }
 
 bool AtomicReplace(const std::string& path, const std::string& bytes, const std::string& temporary)

@@ -19,6 +19,11 @@ bool RenameFile(const std::string& from, const std::string& to);
 // `path`. On any failure `path` is untouched, the temporary is removed and false is returned.
 // An existing target keeps its permissions.
 bool AtomicReplace(const std::string& path, const std::string& bytes);
+// The same without waiting for the disk: the file is whole or absent to any reader, and a later
+// SyncFileSystem makes it durable. For writers of many files at once, such as the data builder.
+bool AtomicReplaceUnsynced(const std::string& path, const std::string& bytes);
+// Flushes everything written to the file system holding `path`; false when that fails.
+bool SyncFileSystem(const std::string& path);
 // The same through a temporary of a fixed name in the same folder (a file format that names its
 // temporary, such as "Cities.tmp"); an existing temporary of that name is overwritten.
 bool AtomicReplace(const std::string& path, const std::string& bytes, const std::string& temporary);

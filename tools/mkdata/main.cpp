@@ -22,7 +22,8 @@ void WriteDataFile(const std::string& root, const std::string& name, const std::
 {
     const std::string path = root + name;
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-    if (!kestrune::AtomicReplace(path, bytes)) throw SourceError("Could not write file " + path);
+    // Hundreds of files: each is whole when it appears, and the folder is synced once at the end.
+    if (!kestrune::AtomicReplaceUnsynced(path, bytes)) throw SourceError("Could not write file " + path);
 }
 
 } // namespace kestrune::mkdata
@@ -90,6 +91,11 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         for (const auto& l : report.lines) std::printf("%s\n", l.c_str());
         std::fprintf(stderr, "kestrune-mkdata: %s\n", e.what());
+        return 1;
+    }
+    if (!kestrune::SyncFileSystem(root)) {
+        for (const auto& l : report.lines) std::printf("%s\n", l.c_str());
+        std::fprintf(stderr, "kestrune-mkdata: could not flush %s to disk\n", root.c_str());
         return 1;
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
