@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/elements.h"
 #include "catalogues/deepsky_files.h"
 #include "catalogues/star_file.h"

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/main_window.h"
 #include "catalogues/deepsky_files.h"
 #include "dialogs/deepsky_dialog.h"
@@ -24,6 +24,7 @@
 #include "skyview/deepsky_layer.h"
 #include "skyview/render.h"
 #include "skyview_fixtures.h"
+#include "state/catalogue_loading.h"
 
 using namespace kestrune;
 using namespace kestrune::testfix;

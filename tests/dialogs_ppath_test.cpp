@@ -12,7 +12,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "dialogs/ppath_dialog.h"
 #include "platform/files.h"
 #include "platform/messages.h"

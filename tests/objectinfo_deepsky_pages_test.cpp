@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "catalogues/deepsky_files.h"
 #include "objectinfo/deepsky_info.h"
 #include "objectinfo/forms/deepsky_page.h"

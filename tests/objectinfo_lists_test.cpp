@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "objectinfo/object_lists.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/projection.h"
 #include "catalogues/deepsky.h"
 #include "platform/colour.h"

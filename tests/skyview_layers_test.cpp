@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "catalogues/stars.h"
@@ -16,6 +16,7 @@
 #include "skyview/grid_layer.h"
 #include "skyview/stars_layer.h"
 #include "skyview_fixtures.h"
+#include "session/startup.h"
 
 using namespace kestrune;
 using namespace kestrune::testfix;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/app_state_astro.h"
-#include "app/startup.h"
+#include "state/sky_model.h"
+#include "session/startup.h"
 #include "astro/frames.h"
 #include "platform/colour.h"
 #include "platform/files.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/sky_time.h"
 #include "catalogues/deepsky_files.h"
 #include "objectinfo/translate.h"

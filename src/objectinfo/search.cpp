@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "catalogues/star_file.h"
 #include "catalogues/deepsky_files.h"
 #include "objectinfo/object_info.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "platform/canvas.h"

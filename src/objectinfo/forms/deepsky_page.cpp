@@ -7,7 +7,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "objectinfo/deepsky_info.h"
 #include "objectinfo/forms/image_panel.h"
 #include "objectinfo/forms/object_info_form.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "objectinfo/forms/object_info_form.h"
 #include "objectinfo/forms/planet_view_panel.h"
 #include "objectinfo/object_info.h"

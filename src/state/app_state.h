@@ -18,8 +18,8 @@
 #include "catalogues/deepsky.h"
 #include "catalogues/planet_paths.h"
 #include "catalogues/stars.h"
-#include "objectinfo/current_object.h"
-#include "objectinfo/object_lists.h"
+#include "state/current_object.h"
+#include "state/object_lists_data.h"
 #include "platform/canvas.h"
 
 namespace kestrune {
