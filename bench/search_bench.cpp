@@ -17,6 +17,7 @@
 #include "objectinfo/search.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "catalogues/deepsky_records.h"
 
 using namespace kestrune;
 

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "test_support.h"
+#include "catalogues/deepsky_records.h"
 
 using namespace kestrune;
 

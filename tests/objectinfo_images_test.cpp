@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "test_support.h"
 #include "platform/messages.h"
+#include "catalogues/deepsky_records.h"
 
 using namespace kestrune;
 using kestrune::testfix::ObjectData;

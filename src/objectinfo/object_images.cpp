@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "catalogues/deepsky_files.h"
+#include "catalogues/deepsky_records.h"
 #include "state/current_object.h"
 #include "objectinfo/object_lists.h"
 #include "platform/binary_io.h"
