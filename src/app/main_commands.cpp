@@ -14,10 +14,10 @@
 #include "state/sky_model.h"
 
 #include "dialogs/about_dialog.h"
-#include "dialogs/deepsky_dialog.h"
+#include "dialogs/non_stellar_set_dialog.h"
 #include "dialogs/color_set_dialog.h"
 #include "dialogs/location_dialog.h"
-#include "dialogs/ppath_dialog.h"
+#include "dialogs/ppath_form.h"
 #include "dialogs/star_settings_dialog.h"
 #include "dialogs/time_date_dialog.h"
 #include "skyview/deepsky_layer.h"

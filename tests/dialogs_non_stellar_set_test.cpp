@@ -17,7 +17,7 @@
 #include "state/app_state.h"
 #include "app/main_window.h"
 #include "catalogues/deepsky_files.h"
-#include "dialogs/deepsky_dialog.h"
+#include "dialogs/non_stellar_set_dialog.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"
 #include "platform/messages.h"

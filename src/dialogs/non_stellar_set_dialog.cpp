@@ -1,4 +1,4 @@
-#include "dialogs/deepsky_dialog.h"
+#include "dialogs/non_stellar_set_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

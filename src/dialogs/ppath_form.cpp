@@ -1,4 +1,4 @@
-#include "dialogs/ppath_dialog.h"
+#include "dialogs/ppath_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>

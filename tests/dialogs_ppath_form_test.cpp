@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "state/app_state.h"
-#include "dialogs/ppath_dialog.h"
+#include "dialogs/ppath_form.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 
