@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "state/sky_model.h"
@@ -172,7 +173,7 @@ TEST(StarMapProjection, CentreNorthUpEastLeftAndBackInEveryKind)
     }
 }
 
-TEST(StarMapActivation, ScaleIncrementsCentreAndFieldFollowTheSkyView)
+TEST(StarMapActivation, FieldFromTheSettingsCentreFromTheObjectOrTheSkyView)
 {
     MapSky sky;
     AppState& s = sky.s;
@@ -186,23 +187,43 @@ TEST(StarMapActivation, ScaleIncrementsCentreAndFieldFollowTheSkyView)
     UpdateViewTrig(s.View);
     MapControls controls;
     MessageRecorder messages;
-    ASSERT_TRUE(ActivateMap(s, sky.map, controls));
-    const MapState& m = sky.map.state;
-    EXPECT_FLOAT_EQ(m.scale, 294.0f);
-    EXPECT_EQ(controls.raIncrement, 60);
-    EXPECT_EQ(controls.decIncrement, 10);
-    EXPECT_EQ(MapFieldOfView(m), 206);
-    EXPECT_EQ(controls.fieldOfView, 180);
+    // The map opens at the field of its settings (20 degrees unless changed) with the grid it
+    // chooses for it; the sky view's zoom plays no part.
+    for (const auto& [field, scale, ra, dec] : {std::tuple{20, 3042.0f, 15, 4}, {180, 338.0f, 60, 10}}) {
+        s.Settings.Map.FieldOfView = field;
+        ASSERT_TRUE(ActivateMap(s, sky.map, controls));
+        EXPECT_FLOAT_EQ(sky.map.state.scale, scale);
+        EXPECT_EQ(controls.fieldOfView, field);
+        EXPECT_EQ(controls.raIncrement, ra);
+        EXPECT_EQ(controls.decIncrement, dec);
+    }
     EXPECT_EQ(controls.symbolSize, 1);
+    // With no object chosen, on the sky view's centre.
+    const MapState& m = sky.map.state;
     float dec = 0.0f, ra = 0.0f;
     ScreenToSky(MakeSkyProjection(s), 400, 300, 300.0f, 400, 300, dec, ra);
     EXPECT_NEAR(m.ra, NormalizeAngle(ra), 1e-6);
     EXPECT_NEAR(m.dec, dec, 1e-6);
+    EXPECT_TRUE(m.target.empty());
+    // The finder chart's layers and the star names to magnitude 4 come with the settings.
+    EXPECT_TRUE(m.showDeepSky && m.showPlanets && m.titleBlock && m.telradRings && m.eyepieceRing);
+    EXPECT_FALSE(m.labelAllStars);
+    EXPECT_FLOAT_EQ(m.starLabelMag, 4.0f);
 
-    // "Redraw" without changes draws at the field the control shows.
+    // On the information window's object, at its place of date, and the window keeps it.
+    s.CurrentObject.category = StarCategory;
+    s.CurrentObject.numberOf(StarCategory) = 2;
+    ASSERT_TRUE(ActivateMap(s, sky.map, controls));
+    EXPECT_NEAR(m.ra, sky.stars[1].ra, 1e-5);
+    EXPECT_NEAR(m.dec, sky.stars[1].dec, 1e-5);
+    EXPECT_EQ(m.target, "SAO 2, 34 Delta Orionis, Mintaka");
+    EXPECT_EQ(s.CurrentObject.category, StarCategory);
+    EXPECT_EQ(controls.raText, MapRightAscensionText(m.ra));
+    // A centre typed in is no longer the object's.
+    controls.raText = "05h 00m  0.0s";
     RedrawMap(s, sky.map, controls);
-    EXPECT_FLOAT_EQ(sky.map.state.scale, 338.0f);
-    EXPECT_FLOAT_EQ(MapScaleForField(507, 1), 60840.0f);
+    EXPECT_TRUE(m.target.empty());
+    EXPECT_TRUE(messages.texts().empty()) << messages.texts().front();
 
     // Without its starting picture the window shows no map.
     DeleteFile(s.Settings.ProgPath + "imblank.bmp");

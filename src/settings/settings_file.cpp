@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ constexpr std::size_t kMaxLineLength = 1023;
 // The largest scale the file may give: far past the deepest zoom of any screen, far from where
 // pixel coordinates overflow.
 constexpr int kMaxR0 = 1000000;
+constexpr std::size_t kSettingsLines = 52;
 
 // The 52 lines in file order. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.
@@ -84,6 +86,28 @@ void VisitSettingsLines(S& state, V& v)
     v.integer("GalOutln", c.GalOutln);
 }
 
+// The printable map's lines follow the 52 by key, so a file written before them reads as it
+// did (its map keeps the defaults) and a reader that stops after the 52 lines ignores them.
+template <class S, class V>
+void VisitMapLines(S& state, V& v)
+{
+    auto& m = state.Settings.Map;
+    v.boolean("MapShowStars", m.ShowStars);
+    v.boolean("MapShowStarLabels", m.ShowStarLabels);
+    v.boolean("MapLabelAllStars", m.LabelAllStars);
+    v.bounded("MapStarLabelMag", m.StarLabelMag, -2.0f, 20.0f);
+    v.boolean("MapShowDeepSky", m.ShowDeepSky);
+    v.boolean("MapShowDeepSkyLabels", m.ShowDeepSkyLabels);
+    v.boolean("MapShowPlanets", m.ShowPlanets);
+    v.boolean("MapShowPlanetLabels", m.ShowPlanetLabels);
+    v.boolean("MapTitleBlock", m.TitleBlock);
+    v.boolean("MapTargetCross", m.TargetCross);
+    v.boolean("MapTelradRings", m.TelradRings);
+    v.boolean("MapEyepieceRing", m.EyepieceRing);
+    v.bounded("MapEyepieceField", m.EyepieceField, 0.01f, 30.0f);
+    v.whole("MapFieldOfView", m.FieldOfView, 1, 180);
+}
+
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
 // what the user set; reading it back gives the same float.
 double ShortDecimal(float value)
@@ -121,6 +145,8 @@ public:
     void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
     void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
+    void bounded(const char* key, float value, float, float) { fixed(key, value); }
+    void whole(const char* key, int value, int, int) { integer(key, value); }
 
     template <std::size_t N>
     void flags(const char* key, const std::array<bool, N>& values)
@@ -317,6 +343,69 @@ private:
     std::vector<std::string> refused_;
 };
 
+// The keyed lines after the 52: each known key is read where it stands, a key that is missing
+// keeps its value, and a value that does not convert or lies outside its range is refused.
+class KeyedReader {
+public:
+    explicit KeyedReader(const std::vector<std::string>& lines, std::size_t from)
+    {
+        for (std::size_t i = from; i < lines.size(); ++i) {
+            const std::string l = TrimLine(lines[i]);
+            const std::size_t eq = l.find('=');
+            if (eq != std::string::npos && eq > 0)
+                values_[l.substr(0, eq)] = l.substr(eq + 1);
+        }
+    }
+    std::vector<std::string> refused;
+
+    void boolean(const char* key, bool& field)
+    {
+        if (const std::string* v = find(key)) {
+            if (*v == "true" || *v == "false")
+                field = *v == "true";
+            else
+                refused.push_back(std::string(key) + "=" + *v);
+        }
+    }
+    void bounded(const char* key, float& field, float lo, float hi)
+    {
+        if (const std::string* v = find(key)) {
+            double d = 0.0;
+            try {
+                d = StrToFloat(*v);
+            } catch (const ConversionError&) {
+                d = std::nan("");
+            }
+            if (d >= lo && d <= hi)
+                field = float(d);
+            else
+                refused.push_back(std::string(key) + "=" + *v);
+        }
+    }
+    void whole(const char* key, int& field, int lo, int hi)
+    {
+        if (const std::string* v = find(key)) {
+            int n = lo - 1;
+            try {
+                n = StrToInt(*v);
+            } catch (const ConversionError&) {
+            }
+            if (n >= lo && n <= hi)
+                field = n;
+            else
+                refused.push_back(std::string(key) + "=" + *v);
+        }
+    }
+
+private:
+    const std::string* find(const char* key) const
+    {
+        const auto it = values_.find(key);
+        return it == values_.end() ? nullptr : &it->second;
+    }
+    std::map<std::string, std::string> values_;
+};
+
 void ReportRefused(const std::string& path, const std::vector<std::string>& refused)
 {
     if (refused.empty()) return;
@@ -354,6 +443,7 @@ std::string SettingsFileText(const AppState& state)
 {
     LineWriter w;
     VisitSettingsLines(state, w);
+    VisitMapLines(state, w);
     return w.out;
 }
 
@@ -373,14 +463,19 @@ void ReadSettingsFile(AppState& state, const std::string& path, std::optional<Sk
         ShowMessage("Could not open file " + path);
         return;
     }
-    LineReader reader(state, SplitLines(bytes), image);
+    const std::vector<std::string> lines = SplitLines(bytes);
+    LineReader reader(state, lines, image);
     try {
         VisitSettingsLines(state, reader);
     } catch (const ConversionError&) {
         ReportRefused(path, reader.refused());
         throw;
     }
-    ReportRefused(path, reader.refused());
+    KeyedReader keyed(lines, kSettingsLines);
+    VisitMapLines(state, keyed);
+    std::vector<std::string> refused = reader.refused();
+    refused.insert(refused.end(), keyed.refused.begin(), keyed.refused.end());
+    ReportRefused(path, refused);
 
     if (!state.Locations.HeadRead && !ReadLocationsHead(state)) return;
     ApplyLocation(state, state.Settings.location);
