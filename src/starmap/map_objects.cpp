@@ -56,11 +56,12 @@ bool Shown(const AppSettings& set, int catalogue, const DeepSkyObject& o, int& t
 
 // The pixels of an angle at a place of the map, and the turn of its north from straight up
 // towards the left.
-void LocalScale(const MapState& m, float ra, float dec, float x, float y, float& perRadian, float& northTurn)
+void LocalScale(const MapState& m, float ra, float dec, float& perRadian, float& northTurn)
 {
     const float step = 1e-3f;
     const float d = dec + step <= kHalfPiF ? dec + step : dec - step;
-    float nx = 0.0f, ny = 0.0f;
+    float x = 0.0f, y = 0.0f, nx = 0.0f, ny = 0.0f;
+    MapToPoint(m, ra, dec, x, y);
     MapToPoint(m, ra, d, nx, ny);
     float dx = nx - x, dy = ny - y;
     if (d < dec) {
@@ -186,11 +187,7 @@ void ProjectMapObjects(AppState& s, StarMap& map)
         PrecessionCache precession;
         Rc3Angles rc3(s);
         float perRadian = 0.0f, turn = 0.0f;
-        {
-            float cx = 0.0f, cy = 0.0f;
-            MapToPoint(m, m.ra, m.dec, cx, cy);
-            LocalScale(m, m.ra, m.dec, cx, cy, perRadian, turn);
-        }
+        LocalScale(m, m.ra, m.dec, perRadian, turn);
         const float mergePixels = std::max(2.0f, kSameObject * perRadian);
         SameObjects same(mergePixels);
         for (int cat : kCatalogueOrder) {
@@ -219,7 +216,7 @@ void ProjectMapObjects(AppState& s, StarMap& map)
                 o.x = x;
                 o.y = y;
                 float px = 0.0f, north = 0.0f;
-                LocalScale(m, ra, dec, float(x), float(y), px, north);
+                LocalScale(m, ra, dec, px, north);
                 o.a = std::max(float(rs), d.major * px / 2.0f);
                 o.b = d.minor > 0.0f ? std::max(float(rs) / 2.0f, d.minor * px / 2.0f) : o.a;
                 if (type == kGalaxyType) {
