@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -140,6 +141,40 @@ std::vector<const MapText*> TextsOf(const StarMap& map, MapText::Kind kind)
         if (t.kind == kind)
             out.push_back(&t);
     return out;
+}
+
+} // namespace
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    std::string err;
+};
+
+ToolRun RunRender(const QStringList& args)
+{
+    QProcess tool;
+    tool.start(QString::fromStdString(BuildDataRoot() + "kestrune-render"),
+               QStringList{"--map", "--data", QString::fromStdString(BuildDataRoot()), "--date", "2026-01-15",
+                           "--time", "21:00"} + args);
+    if (!tool.waitForFinished(60000))
+        return {};
+    return {tool.exitCode(), tool.readAllStandardError().toStdString()};
+}
+
+QString PdfTool(const char* tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf)
+{
+    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(PdfTool("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 } // namespace
@@ -829,6 +864,69 @@ TEST(StarMapForm, ControlsCommandsAndErrors)
     EXPECT_EQ(messages.texts().back(), "Could not write file " + tmp.path().toStdString() + "/no/such/folder/map.pdf");
 }
 
+TEST(StarMapForm, ShowItemsSwitchTheLayersAndTheListPrintsOneChartEach)
+{
+    MapSky sky;
+    MessageRecorder messages;
+    sky.s.Settings.Map.ShowPlanets = false;  // as a settings file may have it
+    TMapF form(sky.s);
+    form.FormActivate();
+    // Every item of the Show menu is live and starts as the settings say.
+    for (const char* name : {"ShowPlanets", "ShowPlanetLabels", "ShowStars", "ShowStarLabels", "ShowDeepSky",
+                             "ShowDeepSkyLabels", "ShowTitleBlock", "ShowTargetCross", "ShowTelradRings",
+                             "ShowEyepieceRing"}) {
+        QAction* a = form.findChild<QAction*>(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+        EXPECT_EQ(a->isChecked(), std::string(name) != "ShowPlanets") << name;
+    }
+    EXPECT_FALSE(form.Map().state.showPlanets);
+    // An item switches its layer and is kept for the next opening (and the settings file).
+    form.findChild<QAction*>("ShowTelradRings")->trigger();
+    EXPECT_FALSE(form.Map().state.telradRings);
+    EXPECT_FALSE(sky.s.Settings.Map.TelradRings);
+    EXPECT_EQ(form.Map().rings.size(), 1u);  // the eyepiece's only
+    form.findChild<QAction*>("ShowEyepieceRing")->trigger();
+    EXPECT_TRUE(form.Map().rings.empty());
+    form.findChild<QAction*>("ShowTitleBlock")->trigger();
+    EXPECT_TRUE(form.RenderPage().title.Empty());
+    // The field and the names' magnitude of "Redraw" are kept too.
+    form.findChild<QSpinBox*>("FieldOfView")->setValue(12);
+    form.findChild<QDoubleSpinBox*>("StarLabelMag")->setValue(2.5);
+    form.findChild<QPushButton*>("RedrawBtn")->click();
+    EXPECT_EQ(sky.s.Settings.Map.FieldOfView, 12);
+    EXPECT_FLOAT_EQ(sky.s.Settings.Map.StarLabelMag, 2.5f);
+    TMapF again(sky.s);
+    again.FormActivate();
+    EXPECT_FALSE(again.findChild<QAction*>("ShowTelradRings")->isChecked());
+    EXPECT_EQ(again.findChild<QSpinBox*>("FieldOfView")->value(), 12);
+    EXPECT_DOUBLE_EQ(again.findChild<QDoubleSpinBox*>("StarLabelMag")->value(), 2.5);
+    EXPECT_TRUE(again.RenderPage().title.Empty());
+
+    // "Print charts for the list...": nothing to do without a list, then a table and a chart for
+    // each listed object.
+    QTemporaryDir tmp;
+    const QString pdf = tmp.path() + "/list.pdf";
+    form.SetListFileChooser([&] { return pdf; });
+    form.findChild<QAction*>("PrintListCharts")->trigger();
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_NE(messages.texts()[0].find("list is empty"), std::string::npos);
+    EXPECT_FALSE(FileExists(pdf.toStdString()));
+    for (int sao : {1, 2}) {
+        SelectionEntry e;
+        e.category = StarCategory;
+        e.number = sao;
+        sky.s.Lists.Selection.push_back(e);
+    }
+    form.findChild<QAction*>("PrintListCharts")->trigger();
+    EXPECT_EQ(messages.texts().size(), 1u);
+    EXPECT_EQ(PdfPages(pdf), 3);
+    const QString text = PdfTool("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(text.contains("Observing list: 2 objects"));
+    EXPECT_TRUE(text.contains("SAO 1, Epsilon Orionis, Alnilam"));
+    EXPECT_TRUE(text.contains("Mintaka"));
+}
+
 TEST(StarMapForm, CreateMapOpensTheWindowOnTheSkyView)
 {
     MapSky sky;
@@ -845,40 +943,6 @@ TEST(StarMapForm, CreateMapOpensTheWindowOnTheSkyView)
 }
 
 // ---- the render tool ----
-
-namespace {
-
-struct ToolRun {
-    int code = -1;
-    std::string err;
-};
-
-ToolRun RunRender(const QStringList& args)
-{
-    QProcess tool;
-    tool.start(QString::fromStdString(BuildDataRoot() + "kestrune-render"),
-               QStringList{"--map", "--data", QString::fromStdString(BuildDataRoot()), "--date", "2026-01-15",
-                           "--time", "21:00"} + args);
-    if (!tool.waitForFinished(60000))
-        return {};
-    return {tool.exitCode(), tool.readAllStandardError().toStdString()};
-}
-
-QString PdfTool(const char* tool, const QStringList& args)
-{
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& pdf)
-{
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(PdfTool("pdfinfo", {pdf}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-} // namespace
 
 TEST(StarMapTool, PngIsThePageTheWindowPrintsAndThePdfIsVectorsAndText)
 {

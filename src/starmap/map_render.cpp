@@ -61,12 +61,6 @@ void MapGridIncrementsForField(int w, int& ra, int& dec)
 
 namespace {
 
-// The ellipse box of radius q round (x, y), each coordinate truncated.
-void DiscBox(MapSurface& c, int x, int y, float q)
-{
-    c.Ellipse(int(float(x) - q), int(float(y) - q), int(float(x) + q), int(float(y) + q));
-}
-
 std::string TrimmedText(const std::string& t)
 {
     const auto b = t.find_first_not_of(' ');
@@ -288,20 +282,7 @@ void DrawMapDisc(MapSurface& c, int x, int y, int k, float f, bool legendStyle)
 {
     if (k < 0 || k > 11)
         return;
-    c.SetPenWidth(1);
-    c.SetPenStyle(PenStyle::Solid);
-    c.SetBrushColour(kBlackColour);
-    if (!legendStyle) {
-        c.SetPenColour(kWhiteColour);
-        DiscBox(c, x, y, float(kOuter[k]) * f);
-    }
-    c.SetPenColour(kBlackColour);
-    DiscBox(c, x, y, float(kInner[k]) * f);
-    if (kCentre[k] > 0) {
-        c.SetPenColour(kWhiteColour);
-        c.SetBrushColour(kWhiteColour);
-        DiscBox(c, x, y, float(kCentre[k]) * f);
-    }
+    c.StarDisc(x, y, legendStyle ? 0.0f : float(kOuter[k]) * f, float(kInner[k]) * f, float(kCentre[k]) * f);
 }
 
 void ProjectMapStars(AppState& s, StarMap& map)

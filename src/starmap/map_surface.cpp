@@ -36,6 +36,27 @@ std::vector<ScreenPoint> EllipsePoints(float x, float y, float a, float b, float
 
 } // namespace
 
+void MapSurface::StarDisc(int x, int y, float outer, float inner, float centre)
+{
+    auto box = [&](float q) {
+        Ellipse(int(float(x) - q), int(float(y) - q), int(float(x) + q), int(float(y) + q));
+    };
+    SetPenWidth(1);
+    SetPenStyle(PenStyle::Solid);
+    SetBrushColour(0x000000);
+    if (outer > 0.0f) {
+        SetPenColour(0xFFFFFF);
+        box(outer);
+    }
+    SetPenColour(0x000000);
+    box(inner);
+    if (centre > 0.0f) {
+        SetPenColour(0xFFFFFF);
+        SetBrushColour(0xFFFFFF);
+        box(centre);
+    }
+}
+
 void CanvasSurface::TurnedEllipse(float x, float y, float a, float b, float angle)
 {
     const std::vector<ScreenPoint> pts = EllipsePoints(x, y, a, b, angle);
@@ -169,6 +190,28 @@ void PainterSurface::Polygon(const ScreenPoint* points, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         poly << QPointF(points[i].x, points[i].y);
     p_.drawPolygon(poly);
+}
+
+void PainterSurface::StarDisc(int x, int y, float outer, float inner, float centre)
+{
+    // One ellipse for the disc and its ring: the ring is the pen, the disc the brush inside it.
+    Activate();
+    const double ring = outer > inner ? outer - inner : 0.0;
+    if (ring > 0.0) {
+        QPen pen(QColor(255, 255, 255));
+        pen.setWidthF(ring);
+        p_.setPen(pen);
+    } else {
+        p_.setPen(Qt::NoPen);
+    }
+    p_.setBrush(QColor(0, 0, 0));
+    const double r = inner + ring / 2.0;
+    p_.drawEllipse(QPointF(x, y), r, r);
+    if (centre > 0.0f) {
+        p_.setPen(Qt::NoPen);
+        p_.setBrush(QColor(255, 255, 255));
+        p_.drawEllipse(QPointF(x, y), double(centre), double(centre));
+    }
 }
 
 void PainterSurface::TextOut(int x, int y, const std::string& text)

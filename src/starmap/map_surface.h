@@ -46,6 +46,10 @@ public:
         const ScreenPoint p[2] = {{x0, y0}, {x1, y1}};
         Polyline(p, 2);
     }
+    // A black disc of radius `inner` in a white ring out to `outer`, with a white centre of
+    // radius `centre` when that is above 0: the map's star symbol. Each radius makes its box
+    // of truncated coordinates, as three ellipses on the canvas draw it.
+    virtual void StarDisc(int x, int y, float outer, float inner, float centre);
     virtual void TextOut(int x, int y, const std::string& text) = 0;
     virtual int TextWidth(const std::string& text) const = 0;
     virtual int TextHeight(const std::string& text) const = 0;
@@ -111,6 +115,7 @@ public:
     void TurnedEllipse(float x, float y, float a, float b, float angle) override;
     void Polyline(const ScreenPoint* points, std::size_t count) override;
     void Polygon(const ScreenPoint* points, std::size_t count) override;
+    void StarDisc(int x, int y, float outer, float inner, float centre) override;
     void TextOut(int x, int y, const std::string& text) override;
     int TextWidth(const std::string& text) const override { return metrics_.TextWidth(text); }
     int TextHeight(const std::string& text) const override { return metrics_.TextHeight(text); }
