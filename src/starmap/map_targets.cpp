@@ -82,8 +82,9 @@ bool DescribeObject(AppState& s, int category, int number, int extension, ChartT
         t.dec = float(b.latitude);
         obj.name = name;
         t.type = kBodyTypes[number == Sun ? 0 : number < 100 ? 1 : number == Moon ? 2 : 3];
+        // The Moon's -20 is the information window's stand-in, not a magnitude to print.
         const PhaseMagnitude pm = PhaseAndMagnitude(s.Elements, number);
-        t.magnitude = pm.hasMagnitude && std::isfinite(pm.magnitude) ? float(pm.magnitude) : -100.0f;
+        t.magnitude = pm.hasMagnitude && number != Moon && std::isfinite(pm.magnitude) ? float(pm.magnitude) : -100.0f;
     } else if (IsDeepSkyCategory(category)) {
         const DeepSkyPageFill fill = ShowDeepSkyRecord(s, category);
         if (!fill.refreshTimed)

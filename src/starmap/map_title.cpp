@@ -5,6 +5,7 @@
 
 #include "astro/frames.h"
 #include "platform/convert.h"
+#include "platform/files.h"
 #include "settings/locations.h"
 #include "starmap/star_map.h"
 
@@ -79,6 +80,11 @@ std::string MapWhenText(const AppState& s)
 std::string MapPlaceText(const AppState& s)
 {
     std::string place = MasterName(s, s.Settings.location);
+    // Without the windows' location lists (the render tool), from the locations file itself.
+    if (place.empty() && s.Locations.MasterNames.empty() && FileExists(LocationFilePath(s)))
+        if (const auto file = ReadLocationFile(LocationFilePath(s));
+            file && s.Settings.location >= 0 && s.Settings.location < int(file->records.size()))
+            place = file->records[std::size_t(s.Settings.location)].name;
     return place + (place.empty() ? "" : ", ") + PlaceAngle(s.Observer.latitude, "N", "S") + "  " +
            PlaceAngle(s.Observer.longitude > kPiF ? s.Observer.longitude - kTwoPiF : s.Observer.longitude, "E", "W");
 }
