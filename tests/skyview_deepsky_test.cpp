@@ -34,6 +34,13 @@ std::unique_ptr<AppState> MakeSky(int w = 400, int h = 300, float r0 = 600.0f)
     s->Settings.MaxMag.fill(2000);
     s->Colours.GalOutln = kOutline;
     s->ZoneFlags.fill(true);
+    Bitmap& sheet = s->NonStellarSymbols;
+    sheet.SetSize(150, 330);
+    for (int t = 0; t < kDeepSkyTypes; ++t)
+        for (int col = 0; col < 10; ++col) {
+            sheet.canvas().SetBrushColour(CellColour(col, t));
+            sheet.canvas().FillRect(15 * col, 15 * t, 15 * col + 15, 15 * t + 15);
+        }
     return s;
 }
 
