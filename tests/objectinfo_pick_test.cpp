@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/app_state_astro.h"
 #include "catalogues/star_file.h"
+#include "state/sky_model.h"
 #include "objectinfo/pick.h"
 #include "platform/files.h"
 #include "skyview/grid_layer.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "test_support.h"
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "catalogues/deepsky.h"
@@ -27,6 +27,7 @@
 #include "skyview/grid_layer.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
+#include "state/catalogue_loading.h"
 
 using namespace kestrune;
 
