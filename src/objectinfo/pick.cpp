@@ -109,18 +109,13 @@ void PickBodies(const AppState& s, const SkyProjector& project, Nearest near)
     }
 }
 
-// The objects of one zone of a zone-ordered table, or all of them.
-void ZoneRange(const DeepSkyTable& t, int zone, bool byZone, int& from, int& to)
+// The objects of one zone of a zone-ordered table.
+void ZoneRange(const DeepSkyTable& t, int zone, int& from, int& to)
 {
     const int n = int(t.objects.size());
-    from = 0;
-    to = n;
-    if (!byZone)
+    from = to = 0;
+    if (t.zoneStart.size() < std::size_t(zone) + 2)
         return;
-    if (t.zoneStart.size() < std::size_t(zone) + 2) {
-        to = 0;
-        return;
-    }
     from = std::clamp(t.zoneBegin(zone), 0, n);
     to = std::clamp(t.zoneEnd(zone), from, n);
 }
@@ -148,7 +143,7 @@ void PickDeepSky(const AppState& s, int cat, const std::vector<int>& zones, Pick
     }
     for (int zone : zones) {
         int from = 0, to = 0;
-        ZoneRange(t, zone, true, from, to);
+        ZoneRange(t, zone, from, to);
         offerRange(from, to);
     }
 }
