@@ -312,6 +312,11 @@ void TMainF::BuildMenus()
     view->addSeparator();
     AddAction(view, "ViewToolBar", "&Tool Bar", true);
     AddAction(view, "ViewLegend", "Lege&nd", true);
+    view->addSeparator();
+    // Red on black for the eyepiece: a key that works wherever the focus is, even in the dark.
+    QAction* night = AddAction(view, "ViewNightVision", "Night &vision", true);
+    night->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    night->setShortcutContext(Qt::ApplicationShortcut);
 
     QMenu* anim = bar->addMenu("&Animations");
     anim->setObjectName("AnimationsMenu");
@@ -470,6 +475,8 @@ void TMainF::SetControlsFromSettings(AppState& s)
     Action("ViewToolBar")->setChecked(set.ShowTools);
     legend_->setVisible(set.ShowLegend);
     Action("ViewLegend")->setChecked(set.ShowLegend);
+    Action("ViewNightVision")->setChecked(set.NightVision);
+    FollowNightVision();
     findChild<QPushButton*>("LegendBut")->setText(set.ShowLegend ? "Hide Legend" : "Show Legend");
     SetAnimationControlsFromSettings(s);
 }
