@@ -254,6 +254,7 @@ void TMainF::FollowNightVision()
     const bool on = state_.Settings.NightVision;
     SetNightVision(state_, on);
     ApplyNightPalette(on);
+    ApplyBarColours(on);
     if (OnNightVision)
         OnNightVision();
 }

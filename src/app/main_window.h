@@ -197,6 +197,8 @@ private:
     void BuildMenus();
     void BuildToolBar(QWidget* central);
     void BuildLegend();
+    // The tool bar's and the legend's own colours, or their night-vision red.
+    void ApplyBarColours(bool night);
     QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool checkable = false);
     void ConnectCommands();
     QString ChooseSettingsFile(bool save);

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QPalette>
 #include <QStyle>
+#include <QVariant>
+#include <QWidget>
 
 #include <optional>
 
@@ -61,6 +63,38 @@ constexpr const char* kNightStyleSheet =
     "QMenuBar { background-color: #000000; color: #c80000; }"
     "QMenuBar::item:selected { background-color: #6e0000; color: #000000; }";
 
+constexpr const char* kDayPalette = "kestruneDayPalette";
+constexpr const char* kDayStyleSheet = "kestruneDayStyleSheet";
+
+// Widgets that pin colours of their own (a white text box, a blue caption) follow too: their own
+// palette and style sheet are kept aside and given back.
+void FollowPinnedColours(bool on, const QPalette& night)
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (on) {
+            if (w->testAttribute(Qt::WA_SetPalette) && !w->property(kDayPalette).isValid()) {
+                w->setProperty(kDayPalette, QVariant::fromValue(w->palette()));
+                w->setPalette(night);
+            }
+            const QString sheet = w->styleSheet();
+            // Plain declarations ("font-weight: bold; color: blue;"): the last colour wins.
+            if (!sheet.isEmpty() && !sheet.contains('{') && !w->property(kDayStyleSheet).isValid()) {
+                w->setProperty(kDayStyleSheet, sheet);
+                w->setStyleSheet(sheet + " color: #c80000;");
+            }
+        } else {
+            if (const QVariant day = w->property(kDayPalette); day.isValid()) {
+                w->setPalette(day.value<QPalette>());
+                w->setProperty(kDayPalette, QVariant());
+            }
+            if (const QVariant day = w->property(kDayStyleSheet); day.isValid()) {
+                w->setStyleSheet(day.toString());
+                w->setProperty(kDayStyleSheet, QVariant());
+            }
+        }
+    }
+}
+
 } // namespace
 
 void ApplyNightPalette(bool on)
@@ -74,7 +108,9 @@ void ApplyNightPalette(bool on)
             day = DayLook{app->palette(), app->styleSheet()};
         app->setPalette(NightPalette());
         app->setStyleSheet(kNightStyleSheet);
+        FollowPinnedColours(true, NightPalette());
     } else if (day) {
+        FollowPinnedColours(false, QPalette());
         app->setPalette(day->palette);
         app->setStyleSheet(day->styleSheet);
         day.reset();
