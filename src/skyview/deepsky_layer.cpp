@@ -14,6 +14,7 @@
 #include "skyview/grid_layer.h"
 #include "skyview/layers.h"
 #include "skyview/stars_layer.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -269,7 +270,7 @@ struct LayerPass {
     void DrawStamps()
     {
         QImage& target = s.SkyBitmap.image();
-        const QImage& sheet = s.NonStellarSymbols.image();
+        const QImage& sheet = NonStellarSymbolsInUse(s).image();
         if (target.isNull() || sheet.isNull() || stamps.empty())
             return;
         const int w = target.width(), h = target.height();

@@ -267,4 +267,12 @@ void TObjectInfo::XCatBtnClick()
         ShowDeepSkyCategory(OriginalCategory);
 }
 
+void TObjectInfo::NightVisionChanged()
+{
+    if (deepSky_ && deepSky_->ImagePanel())
+        deepSky_->ImagePanel()->NightVisionChanged();
+    if (planetPage_ && planetPage_->ViewPanel())
+        planetPage_->ViewPanel()->Show();
+}
+
 } // namespace kestrune

@@ -32,6 +32,8 @@ public:
     TDeepSkyPage* DeepSky() const { return deepSky_; }
     TStarPage* StarPage() const { return starPage_; }
     TPlanetPage* PlanetPage() const { return planetPage_; }
+    // Night vision came on or went off: the pictures of the pages shown anew.
+    void NightVisionChanged();
     TSelectionsPage* Selections() const { return selections_; }
     TFindPage* FindPage() const { return findPage_; }
     QPushButton* AddToListBut() const { return addToListBut_; }
