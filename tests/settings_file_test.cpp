@@ -123,6 +123,7 @@ TEST_F(SettingsFileTest, DefaultsAsWritten)
         "ConstLab=5283856",
         "ConstBnd=9498624",
         "GalOutln=0",
+        "NightVision=false",
         "MapShowStars=true",
         "MapShowStarLabels=true",
         "MapLabelAllStars=false",
@@ -161,7 +162,7 @@ TEST_F(SettingsFileTest, ListLinesAsTheWriterProducesThem)
     s.MinLngInc = 7.5f;
     state->View.Azimuth = 0.0125f;
     const auto lines = Lines(SettingsFileText(*state));
-    ASSERT_EQ(lines.size(), 52u + 14u);  // the map's keyed lines follow the 52
+    ASSERT_EQ(lines.size(), 53u + 14u);  // the 52 in order, then the keys added since (the map's 14)
     EXPECT_EQ(lines[13], "UseCat={1,1,0,0,0,0,1}");
     EXPECT_EQ(lines[28], "StarSizes={0 ,7 ,14,21,28,35,42,49,56,63,70,77}");
     EXPECT_EQ(lines[12].substr(0, 18), "MaxMag={1000,500 ,");
@@ -252,20 +253,22 @@ TEST_F(SettingsFileTest, MapLinesAreReadByKeyAndMayBeMissing)
     EXPECT_EQ(back->Settings.Map.FieldOfView, 33);
     EXPECT_EQ(back->Settings.Map, [] { MapSettings m; m.FieldOfView = 33; return m; }());
 
-    // In any order; a value out of range or not a word the writer writes is refused by key.
+    // In any order; a number out of its range is refused by key, a switch is on for "true" only.
     old.push_back("MapFieldOfView=45");
     old.push_back("MapShowPlanets=false");
     old.push_back("MapEyepieceField=-1");
     old.push_back("MapTitleBlock=yes");
+    old.push_back("MapStarLabelMag=x");
     const std::string path = Write("map.def", Join(old));
     back = Fresh();
     ReadSettingsFile(*back, path);
     EXPECT_EQ(back->Settings.Map.FieldOfView, 45);
     EXPECT_FALSE(back->Settings.Map.ShowPlanets);
     EXPECT_FLOAT_EQ(back->Settings.Map.EyepieceField, 1.0f);
-    EXPECT_TRUE(back->Settings.Map.TitleBlock);
+    EXPECT_FLOAT_EQ(back->Settings.Map.StarLabelMag, 4.0f);
+    EXPECT_FALSE(back->Settings.Map.TitleBlock);
     ASSERT_EQ(messages.texts().size(), 1u);
-    EXPECT_NE(messages.texts()[0].find("MapTitleBlock=yes, MapEyepieceField=-1 are out of range"), std::string::npos)
+    EXPECT_NE(messages.texts()[0].find("MapStarLabelMag=x, MapEyepieceField=-1 are out of range"), std::string::npos)
         << messages.texts()[0];
 }
 

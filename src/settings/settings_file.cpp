@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -22,9 +21,8 @@ constexpr std::size_t kMaxLineLength = 1023;
 // The largest scale the file may give: far past the deepest zoom of any screen, far from where
 // pixel coordinates overflow.
 constexpr int kMaxR0 = 1000000;
-constexpr std::size_t kSettingsLines = 52;
 
-// The 52 lines in file order. The writer and the reader are two visitors of this one sequence,
+// The 52 lines in file order, then the keys added since. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.
 template <class S, class V>
 void VisitSettingsLines(S& state, V& v)
@@ -84,28 +82,25 @@ void VisitSettingsLines(S& state, V& v)
     v.integer("ConstLab", c.ConstLab);
     v.integer("ConstBnd", c.ConstBnd);
     v.integer("GalOutln", c.GalOutln);
-}
-
-// The printable map's lines follow the 52 by key, so a file written before them reads as it
-// did (its map keeps the defaults) and a reader that stops after the 52 lines ignores them.
-template <class S, class V>
-void VisitMapLines(S& state, V& v)
-{
-    auto& m = state.Settings.Map;
-    v.boolean("MapShowStars", m.ShowStars);
-    v.boolean("MapShowStarLabels", m.ShowStarLabels);
-    v.boolean("MapLabelAllStars", m.LabelAllStars);
-    v.bounded("MapStarLabelMag", m.StarLabelMag, -2.0f, 20.0f);
-    v.boolean("MapShowDeepSky", m.ShowDeepSky);
-    v.boolean("MapShowDeepSkyLabels", m.ShowDeepSkyLabels);
-    v.boolean("MapShowPlanets", m.ShowPlanets);
-    v.boolean("MapShowPlanetLabels", m.ShowPlanetLabels);
-    v.boolean("MapTitleBlock", m.TitleBlock);
-    v.boolean("MapTargetCross", m.TargetCross);
-    v.boolean("MapTelradRings", m.TelradRings);
-    v.boolean("MapEyepieceRing", m.EyepieceRing);
-    v.bounded("MapEyepieceField", m.EyepieceField, 0.01f, 30.0f);
-    v.whole("MapFieldOfView", m.FieldOfView, 1, 180);
+    // Keys added since: found by name among the lines after these, so an older file that lacks
+    // them keeps the defaults.
+    v.keyedBoolean("NightVision", s.NightVision);
+    // The printable map's choices.
+    auto& m = s.Map;
+    v.keyedBoolean("MapShowStars", m.ShowStars);
+    v.keyedBoolean("MapShowStarLabels", m.ShowStarLabels);
+    v.keyedBoolean("MapLabelAllStars", m.LabelAllStars);
+    v.keyedBounded("MapStarLabelMag", m.StarLabelMag, -2.0f, 20.0f);
+    v.keyedBoolean("MapShowDeepSky", m.ShowDeepSky);
+    v.keyedBoolean("MapShowDeepSkyLabels", m.ShowDeepSkyLabels);
+    v.keyedBoolean("MapShowPlanets", m.ShowPlanets);
+    v.keyedBoolean("MapShowPlanetLabels", m.ShowPlanetLabels);
+    v.keyedBoolean("MapTitleBlock", m.TitleBlock);
+    v.keyedBoolean("MapTargetCross", m.TargetCross);
+    v.keyedBoolean("MapTelradRings", m.TelradRings);
+    v.keyedBoolean("MapEyepieceRing", m.EyepieceRing);
+    v.keyedBounded("MapEyepieceField", m.EyepieceField, 0.01f, 30.0f);
+    v.keyedWhole("MapFieldOfView", m.FieldOfView, 1, 180);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
@@ -142,11 +137,12 @@ public:
     }
     void frame(const char* key, int value) { line(key, IntToStr(value)); }
     void boolean(const char* key, bool value) { line(key, value ? "true" : "false"); }
+    void keyedBoolean(const char* key, bool value) { boolean(key, value); }
+    void keyedBounded(const char* key, float value, float, float) { fixed(key, value); }
+    void keyedWhole(const char* key, int value, int, int) { integer(key, value); }
     void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
     void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
-    void bounded(const char* key, float value, float, float) { fixed(key, value); }
-    void whole(const char* key, int value, int, int) { integer(key, value); }
 
     template <std::size_t N>
     void flags(const char* key, const std::array<bool, N>& values)
@@ -262,6 +258,42 @@ public:
             refuse(key, v);   // not one of the four frames
     }
     void boolean(const char* key, bool& field) { field = value(key) == "true"; }
+    void keyedBoolean(const char* key, bool& field)
+    {
+        if (const std::optional<std::string> v = keyed(key))
+            field = *v == "true";
+    }
+    // A number within its range; a value that does not convert or lies outside is refused.
+    void keyedBounded(const char* key, float& field, float lo, float hi)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        double d = std::nan("");
+        try {
+            d = StrToFloat(*v);
+        } catch (const ConversionError&) {
+        }
+        if (d >= lo && d <= hi)
+            field = static_cast<float>(d);
+        else
+            refuse(key, *v);
+    }
+    void keyedWhole(const char* key, int& field, int lo, int hi)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        int n = lo - 1;
+        try {
+            n = StrToInt(*v);
+        } catch (const ConversionError&) {
+        }
+        if (n >= lo && n <= hi)
+            field = n;
+        else
+            refuse(key, *v);
+    }
     void fixed(const char* key, float& field) { real(key, field); }
     void scientific(const char* key, float& field) { real(key, field); }
     void imageGeometry()
@@ -327,6 +359,19 @@ private:
         return column < l.size() ? l.substr(column) : std::string();
     }
     std::string list(const char*) { return next(); }
+    // The value of "key=..." among the lines not read in order yet; none when no line has it.
+    std::optional<std::string> keyed(const char* key) const
+    {
+        const std::string head = std::string(key) + "=";
+        for (std::size_t i = index_; i < lines_.size(); ++i) {
+            std::string l = lines_[i];
+            if (l.size() > kMaxLineLength) l.resize(kMaxLineLength);
+            l = TrimLine(l);
+            if (l.compare(0, head.size(), head) == 0)
+                return l.substr(head.size());
+        }
+        return std::nullopt;
+    }
     // Element i of a list line starts at the 1-based position key length + 2 + step * i, just
     // after "key={".
     static std::string element(const std::string& line, const char* key, std::size_t i, std::size_t step,
@@ -341,69 +386,6 @@ private:
     std::size_t index_ = 0;
     std::optional<SkyImageSize> image_;
     std::vector<std::string> refused_;
-};
-
-// The keyed lines after the 52: each known key is read where it stands, a key that is missing
-// keeps its value, and a value that does not convert or lies outside its range is refused.
-class KeyedReader {
-public:
-    explicit KeyedReader(const std::vector<std::string>& lines, std::size_t from)
-    {
-        for (std::size_t i = from; i < lines.size(); ++i) {
-            const std::string l = TrimLine(lines[i]);
-            const std::size_t eq = l.find('=');
-            if (eq != std::string::npos && eq > 0)
-                values_[l.substr(0, eq)] = l.substr(eq + 1);
-        }
-    }
-    std::vector<std::string> refused;
-
-    void boolean(const char* key, bool& field)
-    {
-        if (const std::string* v = find(key)) {
-            if (*v == "true" || *v == "false")
-                field = *v == "true";
-            else
-                refused.push_back(std::string(key) + "=" + *v);
-        }
-    }
-    void bounded(const char* key, float& field, float lo, float hi)
-    {
-        if (const std::string* v = find(key)) {
-            double d = 0.0;
-            try {
-                d = StrToFloat(*v);
-            } catch (const ConversionError&) {
-                d = std::nan("");
-            }
-            if (d >= lo && d <= hi)
-                field = float(d);
-            else
-                refused.push_back(std::string(key) + "=" + *v);
-        }
-    }
-    void whole(const char* key, int& field, int lo, int hi)
-    {
-        if (const std::string* v = find(key)) {
-            int n = lo - 1;
-            try {
-                n = StrToInt(*v);
-            } catch (const ConversionError&) {
-            }
-            if (n >= lo && n <= hi)
-                field = n;
-            else
-                refused.push_back(std::string(key) + "=" + *v);
-        }
-    }
-
-private:
-    const std::string* find(const char* key) const
-    {
-        const auto it = values_.find(key);
-        return it == values_.end() ? nullptr : &it->second;
-    }
-    std::map<std::string, std::string> values_;
 };
 
 void ReportRefused(const std::string& path, const std::vector<std::string>& refused)
@@ -443,7 +425,6 @@ std::string SettingsFileText(const AppState& state)
 {
     LineWriter w;
     VisitSettingsLines(state, w);
-    VisitMapLines(state, w);
     return w.out;
 }
 
@@ -463,19 +444,14 @@ void ReadSettingsFile(AppState& state, const std::string& path, std::optional<Sk
         ShowMessage("Could not open file " + path);
         return;
     }
-    const std::vector<std::string> lines = SplitLines(bytes);
-    LineReader reader(state, lines, image);
+    LineReader reader(state, SplitLines(bytes), image);
     try {
         VisitSettingsLines(state, reader);
     } catch (const ConversionError&) {
         ReportRefused(path, reader.refused());
         throw;
     }
-    KeyedReader keyed(lines, kSettingsLines);
-    VisitMapLines(state, keyed);
-    std::vector<std::string> refused = reader.refused();
-    refused.insert(refused.end(), keyed.refused.begin(), keyed.refused.end());
-    ReportRefused(path, refused);
+    ReportRefused(path, reader.refused());
 
     if (!state.Locations.HeadRead && !ReadLocationsHead(state)) return;
     ApplyLocation(state, state.Settings.location);
