@@ -158,9 +158,11 @@ void TTimeDate::FormActivate()
     time_->setText(TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second));
     date_->setText(TwoDigits(t.day) + "/" + TwoDigits(t.month) + "/" +
                    QString("0000%1").arg(t.year).right(4));
-    // Fractions of an hour are kept (India 5.5, Nepal 5.75).
-    zone_->setText(QString::fromStdString(FormatFloat("0.##", state_.Settings.TimeZone)));
-    dst_->setChecked(state_.Settings.DaylightSaving);
+    // The place's zone as it stands at the moment shown: its standard offset (fractions of an
+    // hour kept: India 5.5, Nepal 5.75) and whether daylight saving is in effect.
+    const ZoneFields shown = ShownZoneFields(state_);
+    zone_->setText(QString::fromStdString(FormatFloat("0.##", shown.zone)));
+    dst_->setChecked(shown.daylight);
     dstTouched_ = state_.DaylightOverridden;
 }
 
@@ -197,10 +199,11 @@ void TTimeDate::DaylightSavingsClick()
 
 void TTimeDate::FollowRuleInCheckBox()
 {
-    if (dstTouched_ || !state_.LocationDaylight)
+    if (dstTouched_ || !state_.PlaceZone)
         return;
-    dst_->setChecked(DaylightInEffect(*state_.LocationDaylight,
-                                      TypedTime(date_->displayText(), time_->displayText())));
+    const ZoneClock& zone = *state_.PlaceZone;
+    const std::int64_t instant = zone.instantOf(CalendarSeconds(TypedTime(date_->displayText(), time_->displayText())));
+    dst_->setChecked(zone.at(instant).daylight);
 }
 
 void TTimeDate::SetToSystemBtnClick()
@@ -208,10 +211,7 @@ void TTimeDate::SetToSystemBtnClick()
     // A new moment: the place's rule decides daylight saving again, and the Julian day is
     // computed at once, so a later Apply compares real dates.
     state_.DaylightOverridden = false;
-    TIME& t = state_.Settings.CurrentTime;
-    t = ObserverNow(state_);
-    SyncDaylightSaving(state_);
-    t.julianDay = JulianDayOf(t, state_.Settings.TimeZone, state_.Settings.DaylightSaving);
+    ShowUniversalMoment(state_, ReadUniversalClock());
     FormActivate();
 }
 
@@ -241,11 +241,22 @@ void TTimeDate::ApplyButClick()
 
     AppSettings& set = state_.Settings;
     set.CurrentTime = t;
-    set.DaylightSaving = dst_->isChecked();
-    set.TimeZone = zone;
-    // The box overrides the place's rule for this moment only when it says otherwise.
-    state_.DaylightOverridden =
-        state_.LocationDaylight && DaylightInEffect(*state_.LocationDaylight, t) != set.DaylightSaving;
+    // The typed time is read in the place's zone; a zone or daylight flag typed otherwise than
+    // the zone has them at that moment overrides it, for this moment only.
+    bool overridden = true;
+    if (state_.PlaceZone) {
+        const ZoneClock& place = *state_.PlaceZone;
+        const ZoneOffset o = place.at(place.instantOf(CalendarSeconds(t)));
+        overridden = std::fabs(zone - static_cast<float>(o.standard) / 3600.0f) > 1e-4f ||
+                     dst_->isChecked() != o.daylight;
+        state_.DaylightOverridden = overridden;
+        if (!overridden)
+            ReadLocalTime(state_, false);
+    }
+    if (overridden) {
+        set.DaylightSaving = dst_->isChecked();
+        set.TimeZone = zone;
+    }
     set.CurrentTime.julianDay = JulianDayOf(set.CurrentTime, set.TimeZone, set.DaylightSaving);
     const double now = set.CurrentTime.julianDay;
     TMainF* main = MainWindow();
