@@ -241,6 +241,7 @@ std::map<std::string, std::string> ParseZoneFile(const std::string& text, std::s
         const std::string zone = line.substr(0, tab);
         const std::string name = line.substr(tab + 1);
         auto k = known.find(zone);
+        if (k == known.end() && known.size() > 4096) known.clear();   // a file of made-up names
         if (k == known.end())
             k = known.emplace(zone, QTimeZone(QByteArray::fromStdString(zone)).isValid()).first;
         if (!k->second) {

@@ -52,7 +52,7 @@ const std::map<std::string, std::string> kCountryCodes = {
     {"Myanmar", "MM"}, {"Bosnia and Herzegovina", "BA"}, {"Antigua and Barbuda", "AG"},
     {"Trinidad and Tobago", "TT"}, {"Turks and Caicos Islands", "TC"}, {"St. Lucia", "LC"},
     {"Vatican", "VA"}, {"Pitcairn Islands", "PN"}, {"Ascension Island", "SH"},
-    {"Central African Republic", "CF"}, {"Samoa", "WS"}, {"US Territory", "UM,MP,IO,GU,AS"},
+    {"Central African Republic", "CF"}, {"Samoa", "WS"}, {"US Territory", "UM,MP,IO,GU,AS,US"},
     {"Virgin Islands", "VI,VG"}, {"Netherlands", "NL,CW,AW,SX,BQ"}, {"Denmark", "DK,FO,GL"},
     {"France", "FR,GF,GP,MQ,RE,YT,PM,PF,NC,WF,BL,MF"}, {"Western sahara", "EH"}};
 
@@ -135,6 +135,7 @@ struct ZoneRow {
     Codes countries;
     double latitude, longitude;
     std::string zone;
+    bool zoneTab = false;   // from zone.tab rather than zone1970.tab
 };
 
 struct StelPlace {
@@ -162,8 +163,20 @@ public:
             for (const auto& c : r.countries) zoneCountries_[r.zone].insert(c);
             zone1970_.push_back(r);
         }
-        for (const auto& f : TabLines(src.zoneinfo + "/zone.tab"))
-            if (f.size() >= 3) zoneCountries_[f[2]].insert(f[0]);
+        // zone.tab: a row for each country's zones, under the country's own names (Bahrain's,
+        // Gibraltar's) and with a few principal locations zone1970.tab leaves out (McMurdo).
+        for (const auto& f : TabLines(src.zoneinfo + "/zone.tab")) {
+            if (f.size() < 3) continue;
+            zoneCountries_[f[2]].insert(f[0]);
+            ZoneRow r;
+            r.countries = {f[0]};
+            const std::size_t split = f[1].find_first_of("+-", 1);
+            r.latitude = Iso6709(f[1].substr(0, split));
+            r.longitude = Iso6709(f[1].substr(split));
+            r.zone = f[2];
+            r.zoneTab = true;
+            zone1970_.push_back(r);
+        }
         const std::string zi = src.zoneinfo + "/tzdata.zi";
         std::ifstream in(zi);
         if (!in) throw SourceError("cannot read " + zi);
@@ -427,63 +440,87 @@ std::vector<PlaceZone> FindPlaceZones(const SourcePaths& src, const std::vector<
                 }
             }
         }
-        // The nearest zone of the country in zone1970.tab, one of the city's own standard offset
-        // when `own` (by its principal location).
+        // The nearest zone of the country by its principal location, one of the city's own
+        // standard offset when `own`: zone1970.tab's, or zone.tab's where it is less than half as
+        // far (McMurdo for Mount Erebus; not Atikokan's standard time for Radisson, Quebec).
         auto nearestZone = [&](bool own, double& distance) -> const ZoneRow* {
-            const ZoneRow* row = nullptr;
-            distance = 1e9;
+            const ZoneRow* best[2] = {nullptr, nullptr};
+            double bestDistance[2] = {1e9, 1e9};
             for (const ZoneRow& r : tables.Zone1970()) {
                 if (!Meet(r.countries, codes) || !tables.ValidZone(r.zone)) continue;
                 if (own && std::fabs(tables.ZoneFacts(r.zone).first - c.timeZone) > 1e-6) continue;
                 const double d = Distance(z.latitude, z.longitude, r.latitude, r.longitude);
-                if (d < distance) {
-                    distance = d;
-                    row = &r;
+                if (d < bestDistance[r.zoneTab]) {
+                    bestDistance[r.zoneTab] = d;
+                    best[r.zoneTab] = &r;
                 }
             }
-            return row;
+            const int pick = best[1] && (!best[0] || 2.0 * bestDistance[1] < bestDistance[0]) ? 1 : 0;
+            distance = bestDistance[pick];
+            return best[pick];
         };
         // 2. By the nearest stellarium place of the country: within 1 degree any, then within 5
         // degrees in the same state or province, where the stellarium places are a fair map of
         // the zones even when sparse (the Canadian north), one of the city's own standard offset
         // first. A far one of another offset gives way to a zone of the city's own offset whose
         // principal location is nearer (Goose Bay keeps Atlantic time).
-        for (int pass = 0; pass < 3 && z.zone.empty(); ++pass) {
-            if (pass > 0 && !comparable) break;
+        for (int pass = 0; pass < 4 && z.zone.empty(); ++pass) {
+            // 0: the country within 1 degree; 1: any country within 10 km, or half a degree with
+            // the city's own offset (a city the database files under a neighbour: Gibraltar,
+            // Bahrain); 2 and 3: the province.
+            if (pass > 1 && !comparable) break;
             const StelPlace* near = nullptr;
-            double nearDistance = pass == 0 ? 1.0 : 5.0;
-            for (const auto& code : codes) {
-                const auto it = byCountry.find(code);
-                if (it == byCountry.end()) continue;
-                for (std::size_t i : it->second) {
-                    if (comparable && stel[i].state != province) continue;
-                    if (pass == 1 && std::fabs(tables.ZoneFacts(stel[i].zone).first - c.timeZone) > 1e-6) continue;
-                    const double d = Distance(z.latitude, z.longitude, stel[i].latitude, stel[i].longitude);
-                    if (d <= nearDistance) {
-                        nearDistance = d;
-                        near = &stel[i];
+            double nearDistance = pass == 0 ? 1.0 : pass == 1 ? 0.5 : 5.0;
+            if (pass == 1) {
+                // Across a border only within 10 km, or to a zone of the city's own offset (not
+                // Maine's towns on the New Brunswick border).
+                const StelPlace* p = grid.Nearest(z.latitude, z.longitude);
+                const double d = p ? Distance(z.latitude, z.longitude, p->latitude, p->longitude) : 1e9;
+                if (d <= nearDistance &&
+                    (d <= 0.09 || std::fabs(tables.ZoneFacts(p->zone).first - c.timeZone) < 1e-6)) {
+                    near = p;
+                    nearDistance = Distance(z.latitude, z.longitude, p->latitude, p->longitude);
+                }
+            } else {
+                for (const auto& code : codes) {
+                    const auto it = byCountry.find(code);
+                    if (it == byCountry.end()) continue;
+                    for (std::size_t i : it->second) {
+                        if (pass > 1 && stel[i].state != province) continue;
+                        if (pass == 2 && std::fabs(tables.ZoneFacts(stel[i].zone).first - c.timeZone) > 1e-6) continue;
+                        const double d = Distance(z.latitude, z.longitude, stel[i].latitude, stel[i].longitude);
+                        if (d <= nearDistance) {
+                            nearDistance = d;
+                            near = &stel[i];
+                        }
                     }
                 }
             }
             if (!near) continue;
             const bool otherOffset = std::fabs(tables.ZoneFacts(near->zone).first - c.timeZone) > 1e-6;
-            if (pass == 2 && otherOffset) {
+            if (pass == 3 && otherOffset) {
                 double rowDistance = 0.0;
                 if (nearestZone(true, rowDistance) && rowDistance < nearDistance) break;
             }
             z.zone = near->zone;
             z.source = ZoneSource::Neighbour;
             ++report.byNeighbour;
-            if (otherOffset && nearDistance > 1.0)
+            if (pass == 1 && !Meet(near->countries, codes))
+                report.neighbourOffsets.push_back(label + ": " + z.zone + ", the zone of a place " +
+                                                  std::to_string(int(nearDistance * 111.2)) +
+                                                  " km away in another country");
+            else if (otherOffset && nearDistance > 1.0)
                 report.neighbourOffsets.push_back(label + ": " + z.zone + " from a place " +
                                                   std::to_string(int(nearDistance * 111.2)) +
                                                   " km away; the database's zone " + FormatHours(c.timeZone));
         }
-        // 3. The nearest zone of the country, one of the city's own standard offset first.
+        // 3. The nearest zone of the country; one of the city's own standard offset when it is
+        // not much farther (the database's zone fields are out of date here and there).
         if (z.zone.empty()) {
-            double distance = 0.0;
-            const ZoneRow* row = nearestZone(true, distance);
-            if (!row) row = nearestZone(false, distance);
+            double distance = 0.0, ownDistance = 0.0;
+            const ZoneRow* row = nearestZone(false, distance);
+            const ZoneRow* own = nearestZone(true, ownDistance);
+            if (own && ownDistance <= 2.0 * distance) row = own;
             if (row) {
                 z.zone = row->zone;
                 z.source = ZoneSource::Country;

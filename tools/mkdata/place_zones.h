@@ -7,11 +7,15 @@
 // the links of tzdata.zi). A city takes, in this order:
 //   1. the zone of the stellarium place of the same name in the same country (and the same state
 //      or province where both sources name one of the same kind), the nearest when several;
-//   2. else the zone of the nearest stellarium place of the same country within 1 degree, or
-//      within 5 degrees in the same state or province: the stellarium places stand in for a
-//      zone-boundary map;
-//   3. else the nearest zone of the same country in zone1970.tab (by its principal location),
-//      one whose standard offset is the city's own zone field when there is one.
+//   2. else the zone of the nearest stellarium place: of the same country within 1 degree; of
+//      any country within 10 km, or half a degree with the city's own standard offset (a
+//      city filed under a neighbour: Gibraltar, Bahrain);
+//      of the same state or province within 5 degrees, one of the city's own standard offset
+//      first, unless a zone's principal location of the city's offset is nearer (Goose Bay):
+//      the stellarium places stand in for a zone-boundary map;
+//   3. else the nearest zone of the same country in zone1970.tab (by principal location; zone.tab's
+//      where less than half as far), one of the city's own standard offset when at most twice
+//      as far.
 // Where a matched pair lies more than 0.5 degree apart, the stellarium position is taken when
 // the city's own is the stellarium one with a sign slipped or latitude and longitude exchanged,
 // or when the city's own position disagrees with the zone and the stellarium one agrees. A
