@@ -387,6 +387,7 @@ void TLocation::SaveBtnClick()
     record.elevation = static_cast<float>(EditNumber(elevation_));
     record.timeZone = static_cast<float>(EditNumber(timeZone_));
     record.daylightSaving = dst_->isChecked();
+    std::string zoneId;
     const QString zoneText = zoneBox_->currentText().trimmed();
     if (!zoneText.isEmpty() && zoneText != kFixedOffset) {
         const auto zone = ZoneClock::Find(zoneText.toStdString());
@@ -398,7 +399,7 @@ void TLocation::SaveBtnClick()
         // The record keeps the zone's standard offset and whether it keeps daylight saving: the
         // fixed zone used when the zones file is missing.
         const std::int64_t instant = ShownInstant(state_);
-        record.timeZoneId = zone->id();
+        zoneId = zone->id();
         record.timeZone = static_cast<float>(zone->at(instant).standard) / 3600.0f;
         record.daylightSaving = KeepsDaylightSaving(*zone, instant);
     }
@@ -424,7 +425,7 @@ void TLocation::SaveBtnClick()
         }
     }
 
-    const int i = SaveLocation(state_, record);
+    const int i = SaveLocation(state_, record, zoneId);
     if (i < 0) return;
     RefreshLists();
     if (i == state_.Settings.location) SetCurrentText(Q(MasterName(state_, i)));

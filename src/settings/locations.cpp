@@ -415,7 +415,7 @@ bool DeleteLocation(AppState& state, int master)
     return true;
 }
 
-int SaveLocation(AppState& state, const LocationRecord& record)
+int SaveLocation(AppState& state, const LocationRecord& record, const std::string& zoneId)
 {
     LocationRecord stored = record;
     stored.name = StoredName(record.name);
@@ -426,14 +426,14 @@ int SaveLocation(AppState& state, const LocationRecord& record)
 
     if (i < n && CompareLocationNames(lists.MasterNames[i], stored.name) == 0) {
         if (!RewriteLocationFile(state, lists.FavouriteList, false, true, false, i, stored)) return -1;
-        RewritePlaceZone(state, lists.MasterNames[i], stored.name, stored.timeZoneId);
+        RewritePlaceZone(state, lists.MasterNames[i], stored.name, zoneId);
         lists.MasterNames[i] = stored.name;
     } else {
         std::vector<int> fav = lists.FavouriteList;
         for (int& f : fav)
             if (f >= i) ++f;
         if (!RewriteLocationFile(state, fav, true, true, false, i, stored)) return -1;
-        RewritePlaceZone(state, stored.name, stored.name, stored.timeZoneId);
+        RewritePlaceZone(state, stored.name, stored.name, zoneId);
         lists.FavouriteList = std::move(fav);
         lists.MasterNames.insert(lists.MasterNames.begin() + i, stored.name);
         // Only a real entry moves; with an empty list the new entry simply becomes entry 0.

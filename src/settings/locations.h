@@ -31,9 +31,6 @@ struct LocationRecord {
     float elevation = 0.0f;   // metres above sea level
     float timeZone = 0.0f;    // hours east of Greenwich
     bool daylightSaving = false;
-    // The IANA zone ("Europe/London"), empty for the fixed zone above. Not in the 49 bytes: kept
-    // in CityZones.dat beside the locations file.
-    std::string timeZoneId;
 
     bool operator==(const LocationRecord&) const = default;
 };
@@ -135,10 +132,10 @@ bool RemoveFromFavorites(AppState& state, int position);
 bool DeleteLocation(AppState& state, int master);
 // "Save Changes" with a record already built from the dialog's fields: replaces the entry whose
 // name compares equal (a case-only difference renames it) or inserts a new one in alphabetical
-// order, shifting `location` and the favourites behind it. The record's timeZoneId goes into the
+// order, shifting `location` and the favourites behind it. The IANA zone `zoneId` goes into the
 // zones file (an empty one removes the place's line). Returns the master index saved, or -1.
 // When the current location was changed, it is applied again.
-int SaveLocation(AppState& state, const LocationRecord& record);
+int SaveLocation(AppState& state, const LocationRecord& record, const std::string& zoneId = {});
 
 // Degrees, minutes and seconds of an angle in degrees, as the dialog shows them.
 struct DmsText {

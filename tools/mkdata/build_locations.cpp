@@ -96,7 +96,6 @@ CityRecords MakeCityRecords(const SourcePaths& src)
         // falls back on without CityZones.dat.
         r.timeZone = float(z.standardHours);
         r.daylightSaving = z.zone.empty() ? false : z.daylightSaving;
-        r.timeZoneId = z.zone;
         records.push_back({r, z.zone, std::fabs(z.standardHours - c.timeZone) > 1e-6});
     }
     std::stable_sort(records.begin(), records.end(), [](const Entry& a, const Entry& b) {
