@@ -208,7 +208,7 @@ void TTimeDate::FollowRuleInCheckBox()
 
 void TTimeDate::SetToSystemBtnClick()
 {
-    // A new moment: the place's rule decides daylight saving again, and the Julian day is
+    // A new moment: the place's zone decides daylight saving again, and the Julian day is
     // computed at once, so a later Apply compares real dates.
     state_.DaylightOverridden = false;
     ShowUniversalMoment(state_, ReadUniversalClock());

@@ -36,7 +36,7 @@ protected:
 
 private:
     TMainF* MainWindow() const;
-    // The check box follows the place's rule for the date typed, until the user ticks it.
+    // The check box follows the place's zone for the moment typed, until the user ticks it.
     void FollowRuleInCheckBox();
 
     AppState& state_;
