@@ -6,15 +6,19 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "bench_sky.h"
 #include "catalogues/stars.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "skyview/layers.h"
+#include "skyview/night_vision.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
+#include "state/catalogue_loading.h"
+#include "state/current_object.h"
+#include "state/object_lists_data.h"
 
 using namespace kestrune;
 
@@ -68,6 +72,22 @@ void BM_QuickRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_QuickRedraw)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
 
+// The same in night vision: the colours are mapped as they are set, the sheets once per switch.
+void BM_QuickRedrawNight(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = LoadedSky(int(state.range(0)));
+    SetNightVision(*s, true);
+    for (auto _ : state) {
+        RedrawSky(*s, true);
+        benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
+    }
+}
+BENCHMARK(BM_QuickRedrawNight)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
+
 // Each layer of the quick redraw at magnitude 6 on its own, to show where the frame goes.
 void BM_QuickRedrawLayer(benchmark::State& state)
 {
@@ -84,6 +104,10 @@ void BM_QuickRedrawLayer(benchmark::State& state)
                                         "figures",    "stars", "grid window", "highlights"};
     const int layer = int(state.range(0));
     ComputeGridWindow(*s);
+    // A full highlight list: the hundred brightest stars loaded, most of them in or near view.
+    for (int i = 0; i < kObjectListCapacity && i < s->Stars.Loaded.count; ++i)
+        s->Lists.Highlights.push_back(
+            HighlightEntry{s->Stars.Loaded.ra[std::size_t(i)], s->Stars.Loaded.dec[std::size_t(i)], StarCategory, i + 1, 0});
     for (auto _ : state) {
         layers[layer](*s);
         benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());

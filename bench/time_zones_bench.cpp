@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/app_state.h"
-#include "app/app_state_astro.h"
-#include "settings/time_zones.h"
+#include "state/app_state.h"
+#include "state/sky_model.h"
+#include "state/time_zones.h"
 
 using namespace kestrune;
 

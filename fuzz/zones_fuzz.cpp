@@ -2,11 +2,11 @@
 // beside a small locations file of its own.
 #include "fuzz_support.h"
 
-#include "app/app_state.h"
-#include "app/app_state_astro.h"
+#include "state/app_state.h"
+#include "state/sky_model.h"
 #include "platform/files.h"
 #include "settings/locations.h"
-#include "settings/time_zones.h"
+#include "state/time_zones.h"
 
 using namespace kestrune;
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <numbers>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
-#include "settings/time_zones.h"
+#include "state/time_zones.h"
 
 namespace kestrune {
 namespace {

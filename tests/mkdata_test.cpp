@@ -15,7 +15,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/elements.h"
 #include "astro/frames.h"
 #include "astro/positions.h"
@@ -26,7 +26,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
-#include "settings/time_zones.h"
+#include "state/time_zones.h"
 #include "settings/settings_file.h"
 #include "test_support.h"
 
@@ -550,7 +550,7 @@ TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
     std::ifstream in(root_ + "Kestrune.ini");
     int lines = 0;
     for (std::string l; std::getline(in, l);) ++lines;
-    EXPECT_EQ(lines, 52);
+    EXPECT_EQ(lines, 53);  // the 52 in order, then the keys added since
     const AppSettings& s = state->Settings;
     EXPECT_EQ(s.MaxStarMag, 600);
     EXPECT_TRUE(s.ShowStars && s.ShowPlanets && s.ShowGrid && s.ShowLegend);

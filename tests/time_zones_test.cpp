@@ -16,14 +16,14 @@
 #include <memory>
 #include <sstream>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "app/main_window.h"
 #include "dialogs/location_dialog.h"
 #include "dialogs/time_date_dialog.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
-#include "settings/time_zones.h"
+#include "state/time_zones.h"
 #include "skyview/animation.h"
 #include "skyview/render.h"
 #include "test_support.h"

@@ -4,15 +4,14 @@
 
 #include <QMainWindow>
 #include <QString>
-
-#include <functional>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "dialogs/window_host.h"
+#include "session/startup.h"
 #include "skyview/key_thread.h"
 #include "skyview/navigation.h"
 #include "skyview/readouts.h"
@@ -48,7 +47,7 @@ private:
     const Bitmap* bitmap_ = nullptr;
 };
 
-class TMainF : public QMainWindow, public StartupWindow {
+class TMainF : public QMainWindow, public StartupWindow, public WindowHost {
     Q_OBJECT
 public:
     explicit TMainF(AppState& state, QWidget* parent = nullptr);
@@ -73,6 +72,11 @@ public:
     virtual void ImageMouseUp(Qt::MouseButton button, int x, int y);
 
     void SetStatusText(int panel, const QString& text);
+    // WindowHost
+    void SetStatusText(int panel, const std::string& text) override;
+    void ShowCentreReadouts() override;
+    bool PauseClock() override;
+    void ResumeClock(bool wasRunning) override;
     QString StatusText(int panel) const;
     QAction* Action(const char* name) const;
 
@@ -107,6 +111,9 @@ public:
     void ViewConstLabClick();
     void ToolBarClick();
     void LegendClick();
+    // View > "Night vision": the sky, the legend and every window red on black, or back.
+    void ViewNightVisionClick();
+    void FollowNightVision();
     void LegendButClick();
     // "&Find an object" and the tool bar's "Find": the object information window on its search page.
     void FindObjectClick();
@@ -118,7 +125,7 @@ public:
     void ColoursSetClick();
     // The sky left the moment the time-skip box names (a clock step, the date dialog): the box
     // shows no item until one is chosen again.
-    void ClockRanAway();
+    void ClockRanAway() override;
     // After "Load Settings...": the window in line with the settings read, and one full redraw.
     void FollowLoadedSettings();
     // After the place changed: the time shown at the new place (its zone and daylight saving).
@@ -163,6 +170,8 @@ public:
     std::function<void()> OnFindObject;
     // The timer moved the clock: the object information window refreshes if it is visible.
     std::function<void()> OnClockTick;
+    // Night vision came on or went off: the other windows show their pictures anew.
+    std::function<void()> OnNightVision;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -188,6 +197,8 @@ private:
     void BuildMenus();
     void BuildToolBar(QWidget* central);
     void BuildLegend();
+    // The tool bar's and the legend's own colours, or their night-vision red.
+    void ApplyBarColours(bool night);
     QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool checkable = false);
     void ConnectCommands();
     QString ChooseSettingsFile(bool save);

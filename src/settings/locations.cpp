@@ -10,14 +10,14 @@
 #include <QCollator>
 #include <QString>
 
-#include "app/app_state.h"
-#include "app/app_state_astro.h"
+#include "state/app_state.h"
+#include "state/sky_model.h"
 #include "platform/binary_io.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/text_codec.h"
-#include "settings/time_zones.h"
+#include "state/time_zones.h"
 
 namespace kestrune {
 

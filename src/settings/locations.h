@@ -77,7 +77,7 @@ struct LocationReading {
 // end of the file, nothing is returned and the caller changes nothing.
 std::optional<LocationReading> ReadLocationRecord(const AppState& state, int index);
 
-// ProgPath + "CityZones.dat" (see settings/time_zones.h).
+// ProgPath + "CityZones.dat" (see state/time_zones.h).
 std::string ZoneFilePath(const AppState& state);
 // The zones of the places by name, as the zones file holds them. A missing file shows "Could not
 // open file " + path, a damaged one is named with what is wrong; each once in a run (then the

@@ -8,12 +8,13 @@
 
 #include <QImage>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "catalogues/deepsky.h"
 #include "platform/canvas.h"
 #include "skyview/grid_layer.h"
 #include "skyview/layers.h"
 #include "skyview/stars_layer.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -30,7 +31,8 @@ struct OutlineBounds {
 OutlineBounds GalaxyOutline(AppState& s, const SkyProjector& project, float ra, float dec, float major,
                             float minor, float angle)
 {
-    const float a = major / 4.0f, b = minor / 4.0f, c = a / 2.0f, d = b / 2.0f;
+    // The catalogue gives the full axes: the outline reaches half of each from the centre.
+    const float a = major / 2.0f, b = minor / 2.0f, c = a / 2.0f, d = b / 2.0f;
     const float e = std::sin(angle + kHalfPiF), g = std::cos(angle + kHalfPiF);
     // Offsets in right ascension are widened by 1 / cos(dec) so the outline keeps its shape and
     // its position angle away from the equator.
@@ -268,7 +270,7 @@ struct LayerPass {
     void DrawStamps()
     {
         QImage& target = s.SkyBitmap.image();
-        const QImage& sheet = s.NonStellarSymbols.image();
+        const QImage& sheet = NonStellarSymbolsInUse(s).image();
         if (target.isNull() || sheet.isNull() || stamps.empty())
             return;
         const int w = target.width(), h = target.height();
@@ -370,38 +372,9 @@ bool InRange(int type) { return type >= 0 && type < kDeepSkyTypes; }
 
 } // namespace
 
-bool LoadDeepSky(AppState& s, int catalogue)
-{
-    if (catalogue < 0 || catalogue >= kDeepSkyCatalogueCount)
-        return false;
-    const bool ok = LoadDeepSky(s.DeepSky.Cat[catalogue], catalogue, s.Settings.ProgPath,
-                                s.Settings.ShowObjects, s.Settings.MaxMag);
-    if (ok)
-        s.Frames.EpochOf(catalogue) = kJ2000Epoch;
-    return ok;
-}
 
-void ReleaseDeepSky(AppState& s, int catalogue)
-{
-    if (catalogue >= 0 && catalogue < kDeepSkyCatalogueCount)
-        ReleaseDeepSky(s.DeepSky.Cat[catalogue]);
-}
 
-void LoadDeepSkyStep(AppState& s)
-{
-    for (int c = 0; c < kDeepSkyCatalogueCount; ++c) {
-        // Positions stay at J2000; only their epoch is recorded.
-        if (s.Settings.UseCat[c] && LoadDeepSky(s, c))
-            PrecessCatalogue(s, c, s.Settings.CurrentTime.julianDay, 0.0);
-    }
-}
 
-void UpdateDeepSkyDrawFlags(AppState& s)
-{
-    for (int c = 0; c < kDeepSkyCatalogueCount; ++c)
-        if (s.DeepSky.Cat[c].loaded)
-            ComputeDrawFlags(s.DeepSky.Cat[c], c, s.Settings.ShowObjects, s.Settings.MaxMag);
-}
 
 CanvasRect DeepSkySymbolCell(const AppState& s, int type)
 {

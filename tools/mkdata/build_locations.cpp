@@ -11,13 +11,13 @@
 #include <memory>
 #include <sstream>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "builders.h"
 #include "place_zones.h"
 #include "platform/text_codec.h"
 #include "settings/locations.h"
 #include "settings/settings_file.h"
-#include "settings/time_zones.h"
+#include "state/time_zones.h"
 
 namespace kestrune::mkdata {
 

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "settings/time_zones.h"
+#include "state/time_zones.h"
 
 namespace kestrune::mkdata {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/app_state_astro.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "state/sky_model.h"
+#include "session/startup.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "astro/sky_time.h"

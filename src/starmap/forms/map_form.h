@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "starmap/star_map.h"
 
 class QAction;
@@ -23,6 +23,8 @@ struct MapPage;
 class TMapF : public QDialog {
     Q_OBJECT
 public:
+    // Night vision came on or went off: the map and its legend shown anew.
+    void NightVisionChanged() { ShowPictures(); }
     explicit TMapF(AppState& state, QWidget* parent = nullptr);
 
     // Activation: the map from the sky view's centre and zoom, and the controls filled from it.

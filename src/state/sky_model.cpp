@@ -1,4 +1,4 @@
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +173,41 @@ std::string RefreshCurrentTime(AppState& s)
     t.julianDay = JulianDayOf(t, s.Settings.TimeZone, s.Settings.DaylightSaving);
     SiderealTimeStep(s);
     return TimeReadoutText(t);
+}
+
+std::string SetShownTime(AppState& s, const TIME& local, float zone, bool daylight)
+{
+    // The date the catalogues are held at: what they were last precessed to, or the date shown.
+    const double previous =
+        s.Frames.PrecessionTarget != 0.0 ? s.Frames.PrecessionTarget : s.Settings.CurrentTime.julianDay;
+    AppSettings& set = s.Settings;
+    set.CurrentTime = local;
+    // The typed time is read in the place's zone; a zone or daylight flag typed otherwise than
+    // the zone has them at that moment overrides it, for this moment only.
+    bool overridden = true;
+    if (s.PlaceZone) {
+        const ZoneClock& place = *s.PlaceZone;
+        const ZoneOffset o = place.at(place.instantOf(CalendarSeconds(local)));
+        overridden = std::fabs(zone - static_cast<float>(o.standard) / 3600.0f) > 1e-4f || daylight != o.daylight;
+        s.DaylightOverridden = overridden;
+        if (!overridden)
+            ReadLocalTime(s, false);
+    }
+    if (overridden) {
+        set.DaylightSaving = daylight;
+        set.TimeZone = zone;
+    }
+    set.CurrentTime.julianDay = JulianDayOf(set.CurrentTime, set.TimeZone, set.DaylightSaving);
+    const double now = set.CurrentTime.julianDay;
+    SiderealTimeStep(s);
+    if (std::fabs(now - previous) > 100.0) {
+        PrecessCatalogue(s, kStarSet, now, previous);
+        for (int c = 0; c < kDeepSkyCatalogues; ++c)
+            if (set.UseCat[std::size_t(c)])
+                PrecessCatalogue(s, c, now, previous);
+        PrecessCatalogue(s, kConstellationSet, now, previous);
+    }
+    return TimeReadoutText(set.CurrentTime);
 }
 
 namespace {

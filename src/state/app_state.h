@@ -18,10 +18,10 @@
 #include "catalogues/deepsky.h"
 #include "catalogues/planet_paths.h"
 #include "catalogues/stars.h"
-#include "objectinfo/current_object.h"
-#include "objectinfo/object_lists.h"
+#include "state/current_object.h"
+#include "state/object_lists_data.h"
 #include "platform/canvas.h"
-#include "settings/time_zones.h"
+#include "state/time_zones.h"
 
 namespace kestrune {
 
@@ -31,7 +31,7 @@ constexpr int kDeepSkyCatalogues = 7;
 // Persistent display settings, named by their settings-file keys. A plain value: the star and
 // deep-sky dialogs copy it whole for undo and restore.
 struct AppSettings {
-    std::string ProgPath = "C:/Kestrune/";
+    std::string ProgPath = "./";  // start-up sets the executable's folder
     int MaxStarMag = 500;
     bool HorizonMask = true;
     int Projection = Stereographic;
@@ -68,6 +68,7 @@ struct AppSettings {
     std::array<int, 5> BodyCounts{9, 1, 0, 0, 0};
     bool Topocentric = false;
     float PlanetResolution = 4.0f;
+    bool NightVision = false;   // every window red on black
 
     bool operator==(const AppSettings&) const = default;
 };
@@ -173,6 +174,12 @@ struct AppState {
     std::array<Bitmap, 12> StarCells;
     Bitmap SpareCell;
     LegendPictures Legend;
+    // The symbol sheets in night-vision colours, made from the ones above when first needed.
+    struct NightSheetSet {
+        bool made = false;
+        std::array<Bitmap, 12> StarStrips;
+        Bitmap PlanetSymbols, NonStellarSymbols, CompassBitmap;
+    } NightSheets;
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
     GridWindowRect GridWindow;

@@ -1,4 +1,4 @@
-#include "settings/time_zones.h"
+#include "state/time_zones.h"
 
 #include <QDateTime>
 #include <QTimeZone>
