@@ -85,6 +85,7 @@ void VisitSettingsLines(S& state, V& v)
     // Keys added since: found by name among the lines after these, so an older file that lacks
     // them keeps the defaults.
     v.keyedBoolean("NightVision", s.NightVision);
+    v.keyedBoolean("PrecisePositions", s.PrecisePositions);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says

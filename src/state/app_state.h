@@ -65,6 +65,7 @@ struct AppSettings {
     bool Topocentric = false;
     float PlanetResolution = 4.0f;
     bool NightVision = false;   // every window red on black
+    bool PrecisePositions = false;  // the Sun, Moon and planets from the precise theories
 
     bool operator==(const AppSettings&) const = default;
 };
