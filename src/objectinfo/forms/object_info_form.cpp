@@ -24,6 +24,7 @@
 #include "objectinfo/object_info.h"
 #include "objectinfo/pick.h"
 #include "platform/files.h"
+#include "platform/forms/enter_in_edits.h"
 #include "platform/messages.h"
 
 namespace kestrune {
@@ -67,6 +68,8 @@ TObjectInfo::TObjectInfo(AppState& state, QWidget* parent) : QDialog(parent), st
     centerBut_ = button("CenterBut", "Center View On");
     okBut_ = button("OkBut", "OK");
     okBut_->setDefault(true);
+    // Enter in the resolution box or a find field is that field's, not OK's.
+    KeepEnterInEdits(this);
     connect(okBut_, &QPushButton::clicked, this, &QDialog::accept);
     connect(centerBut_, &QPushButton::clicked, this, [this] { CenterViewOnObject(); });
     connect(deepSky_->ShowAsRNGC, &QPushButton::clicked, this, [this] { ShowAsRNGCClick(); });
