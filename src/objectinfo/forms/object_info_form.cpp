@@ -193,6 +193,9 @@ void TObjectInfo::RefreshObjectPage()
             deepSky_->XCatBtn->setEnabled(true);
             deepSky_->XCatBtn->setText(kOther[category - LyndCategory]);
         }
+        // The way back exists only from the other catalogues; elsewhere the button would be an
+        // empty box.
+        deepSky_->XCatBtn->setVisible(category >= LyndCategory);
         if (!deepSky_->ImagePanel()->ShowObjectImages())
             return;
     }
