@@ -24,6 +24,7 @@
 #include "objectinfo/object_info.h"
 #include "objectinfo/pick.h"
 #include "platform/files.h"
+#include "platform/forms/enter_in_edits.h"
 #include "platform/messages.h"
 
 namespace kestrune {
@@ -67,6 +68,8 @@ TObjectInfo::TObjectInfo(AppState& state, QWidget* parent) : QDialog(parent), st
     centerBut_ = button("CenterBut", "Center View On");
     okBut_ = button("OkBut", "OK");
     okBut_->setDefault(true);
+    // Enter in the resolution box or a find field is that field's, not OK's.
+    KeepEnterInEdits(this);
     connect(okBut_, &QPushButton::clicked, this, &QDialog::accept);
     connect(centerBut_, &QPushButton::clicked, this, [this] { CenterViewOnObject(); });
     connect(deepSky_->ShowAsRNGC, &QPushButton::clicked, this, [this] { ShowAsRNGCClick(); });
@@ -194,6 +197,9 @@ void TObjectInfo::RefreshObjectPage()
             deepSky_->XCatBtn->setEnabled(true);
             deepSky_->XCatBtn->setText(kOther[category - LyndCategory]);
         }
+        // The way back exists only from the other catalogues; elsewhere the button would be an
+        // empty box.
+        deepSky_->XCatBtn->setVisible(category >= LyndCategory);
         if (!deepSky_->ImagePanel()->ShowObjectImages())
             return;
     }
