@@ -123,6 +123,11 @@ TEST_F(SettingsFileTest, DefaultsAsWritten)
         "ConstLab=5283856",
         "ConstBnd=9498624",
         "GalOutln=0",
+        "TelescopeHost=localhost",
+        "TelescopePort=7624",
+        "TelescopeDevice=",
+        "TelescopeTimeout=5",
+        "Telescope=3355647",
     };
     const std::string path = root + "Kestrune.ini";
     ASSERT_TRUE(WriteSettingsFile(*state, path));
@@ -147,7 +152,7 @@ TEST_F(SettingsFileTest, ListLinesAsTheWriterProducesThem)
     s.MinLngInc = 7.5f;
     state->View.Azimuth = 0.0125f;
     const auto lines = Lines(SettingsFileText(*state));
-    ASSERT_EQ(lines.size(), 52u);
+    ASSERT_EQ(lines.size(), 57u);   // the 52 lines and the telescope's five
     EXPECT_EQ(lines[13], "UseCat={1,1,0,0,0,0,1}");
     EXPECT_EQ(lines[28], "StarSizes={0 ,7 ,14,21,28,35,42,49,56,63,70,77}");
     EXPECT_EQ(lines[12].substr(0, 18), "MaxMag={1000,500 ,");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ constexpr std::size_t kMaxLineLength = 1023;
 // The largest scale the file may give: far past the deepest zoom of any screen, far from where
 // pixel coordinates overflow.
 constexpr int kMaxR0 = 1000000;
+// A host name of DNS's length; INDI device names are at most 64 bytes.
+constexpr std::size_t kMaxHostLength = 253;
+constexpr std::size_t kMaxDeviceLength = 64;
 
 // The 52 lines in file order. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.
@@ -82,6 +86,12 @@ void VisitSettingsLines(S& state, V& v)
     v.integer("ConstLab", c.ConstLab);
     v.integer("ConstBnd", c.ConstBnd);
     v.integer("GalOutln", c.GalOutln);
+    // Lines added after the first 52: a file without them keeps the defaults.
+    v.optionalText("TelescopeHost", s.TelescopeHost, kMaxHostLength);
+    v.optionalInteger("TelescopePort", s.TelescopePort, 1, 65535);
+    v.optionalText("TelescopeDevice", s.TelescopeDevice, kMaxDeviceLength);
+    v.optionalInteger("TelescopeTimeout", s.TelescopeTimeout, 1, 60);
+    v.optionalInteger("Telescope", c.Telescope, INT_MIN, INT_MAX);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
@@ -121,6 +131,8 @@ public:
     void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
     void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
+    void optionalText(const char* key, const std::string& value, std::size_t) { line(key, value); }
+    void optionalInteger(const char* key, int value, int, int) { line(key, IntToStr(value)); }
 
     template <std::size_t N>
     void flags(const char* key, const std::array<bool, N>& values)
@@ -246,6 +258,34 @@ public:
         v.cx = image_->width / 2;
         v.H = image_->height;
         v.cy = image_->height / 2;
+    }
+
+    // A line past the end of the file keeps the field's value; a value that does not fit is
+    // refused rather than ending the read, as older programs never wrote these lines.
+    void optionalText(const char* key, std::string& field, std::size_t maxLength)
+    {
+        if (index_ >= lines_.size())
+            return;
+        const std::string v = value(key);
+        if (v.size() > maxLength)
+            refuse(key, v.substr(0, 32) + "...");
+        else
+            field = v;
+    }
+    void optionalInteger(const char* key, int& field, int min, int max)
+    {
+        if (index_ >= lines_.size())
+            return;
+        const std::string v = value(key);
+        try {
+            const int n = StrToInt(v);
+            if (n >= min && n <= max) {
+                field = n;
+                return;
+            }
+        } catch (const ConversionError&) {
+        }
+        refuse(key, v.substr(0, 32));
     }
 
     template <std::size_t N>

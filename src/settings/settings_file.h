@@ -1,6 +1,7 @@
 #pragma once
 // The settings file: 52 lines "key=value" in a fixed order, used for the default "Kestrune.ini"
-// and for the user's ".def" definitions files. The reader goes by line order and key length
+// and for the user's ".def" definitions files, then the telescope's lines (host, port, device,
+// time-out, reticle colour), which a file may lack. The reader goes by line order and key length
 // only; list elements are found by character position.
 
 #include <optional>
