@@ -21,16 +21,6 @@ double Separation(double ra1, double dec1, double ra2, double dec2)
     return std::acos(std::fmax(-1.0, std::fmin(1.0, c)));
 }
 
-// Length of the UTF-8 sequence led by byte b, 0 for a byte that cannot lead one.
-int SequenceLength(unsigned char b)
-{
-    if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF) return 2;
-    if (b >= 0xE0 && b <= 0xEF) return 3;
-    if (b >= 0xF0 && b <= 0xF4) return 4;
-    return 0;
-}
-
 std::string TimeText(const TIME& t)
 {
     char buf[32];
@@ -81,51 +71,6 @@ std::string MountStateText(const MountStatus& m)
     if (m.hasTrack ? m.tracking : m.coords == MountLight::Ok && !m.aborted)
         return "tracking";
     return "idle";
-}
-
-std::string BoundedText(const std::string& text, std::size_t maxBytes)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        int n = SequenceLength(b);
-        bool whole = n > 0 && i + std::size_t(n) <= text.size();
-        for (int k = 1; whole && k < n; ++k)
-            whole = (static_cast<unsigned char>(text[i + std::size_t(k)]) & 0xC0) == 0x80;
-        if (!whole) {
-            if (out.size() + 1 > maxBytes) break;
-            out += '?';
-            ++i;
-            continue;
-        }
-        if (n == 1 && (b < 0x20 || b == 0x7f)) {
-            // Line ends and tabs become blanks; other control characters go.
-            if (b == '\n' || b == '\r' || b == '\t') {
-                if (out.size() + 1 > maxBytes) break;
-                if (!out.empty() && out.back() != ' ') out += ' ';
-            }
-            ++i;
-            continue;
-        }
-        if (out.size() + std::size_t(n) > maxBytes) break;
-        out.append(text, i, std::size_t(n));
-        i += std::size_t(n);
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
-bool ValidHostName(const std::string& host)
-{
-    if (host.empty() || host.size() > 253)
-        return false;
-    for (char ch : host) {
-        const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                        ch == '.' || ch == '-' || ch == '_' || ch == ':';
-        if (!ok)
-            return false;
-    }
-    return true;
 }
 
 bool CurrentObjectPlace(AppState& s, float& ra, float& dec)

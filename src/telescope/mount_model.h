@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/text_codec.h"
 #include "state/app_state.h"
 
 namespace kestrune {
@@ -44,13 +45,6 @@ struct MountStatus {
 // "slewing", "parking", "parked", "tracking", "idle", or "error" when the device's coordinate
 // property is in alert (its message says why).
 std::string MountStateText(const MountStatus& status);
-
-// The server's text made safe to show: control characters dropped, at most maxBytes bytes of
-// whole UTF-8 characters, invalid bytes replaced by '?'.
-std::string BoundedText(const std::string& text, std::size_t maxBytes = 200);
-
-// A host name as the user typed it: letters, digits, '.', '-', '_' and ':' (IPv6), 1..253 bytes.
-bool ValidHostName(const std::string& host);
 
 // What the program does with a slew to a place: go, ask the user first, or refuse.
 struct SlewCheck {
