@@ -100,7 +100,11 @@ public:
             process_.setProcessEnvironment(env);
             process_.setProcessChannelMode(QProcess::MergedChannels);
             process_.setStandardOutputFile(QProcess::nullDevice());
-            process_.start("indiserver", {"-p", QString::number(port_), "-r", "0", "indi_simulator_telescope"});
+            // Each server its own local socket too (abstract, so nothing is left behind): with the
+            // default one a second server on the machine would not start.
+            const QString local = QString("/tmp/kestrune-indi-%1-%2").arg(::getpid()).arg(port_);
+            process_.start("indiserver", {"-p", QString::number(port_), "-u", local, "-r", "0",
+                                          "indi_simulator_telescope"});
             if (!process_.waitForStarted(3000))
                 continue;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
