@@ -99,12 +99,16 @@ public:
             env.insert("HOME", home_.path());
             process_.setProcessEnvironment(env);
             process_.setProcessChannelMode(QProcess::MergedChannels);
-            process_.setStandardOutputFile(QProcess::nullDevice());
+            // KESTRUNE_INDI_LOG=file keeps the server's account of every message.
+            const QString log = qEnvironmentVariable("KESTRUNE_INDI_LOG");
+            process_.setStandardOutputFile(log.isEmpty() ? QProcess::nullDevice() : log);
             // Each server its own local socket too (abstract, so nothing is left behind): with the
             // default one a second server on the machine would not start.
             const QString local = QString("/tmp/kestrune-indi-%1-%2").arg(::getpid()).arg(port_);
-            process_.start("indiserver", {"-p", QString::number(port_), "-u", local, "-r", "0",
-                                          "indi_simulator_telescope"});
+            QStringList args{"-p", QString::number(port_), "-u", local, "-r", "0"};
+            if (!log.isEmpty())
+                args << "-vv";
+            process_.start("indiserver", args << "indi_simulator_telescope");
             if (!process_.waitForStarted(3000))
                 continue;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

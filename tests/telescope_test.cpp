@@ -2,7 +2,15 @@
 // sends, the slew checks, the settings lines), the reticle on the sky, and the client against a
 // real indiserver with the telescope simulator on a free port of 127.0.0.1.
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,7 +21,11 @@
 
 #include "indi_server.h"
 #include "test_support.h"
+#include "app/app_windows.h"
+#include "app/main_window.h"
 #include "astro/frames.h"
+#include "dialogs/telescope_dialog.h"
+#include "objectinfo/forms/object_info_form.h"
 #include "objectinfo/object_info.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -429,6 +441,21 @@ TEST_F(TelescopeServer, ConnectsSyncsOnBetelgeuseAndSlewsToM42)
     EXPECT_TRUE(s->Telescope.valid);
     EXPECT_TRUE(control_->CanPark());
     EXPECT_EQ(status_.rfind("Telescope Simulator: ", 0), 0u) << status_;
+    // The observer's place and time went to the device on connecting (the driver may take a
+    // moment to apply them).
+    auto property = [&](const char* element) {
+        QProcess get;
+        get.start("indi_getprop", {"-p", QString::number(server_->Port()), "-t", "1", "-1",
+                                   QString("Telescope Simulator.") + element});
+        get.waitForFinished(3000);
+        return QString::fromUtf8(get.readAllStandardOutput()).trimmed().toStdString();
+    };
+    const double lat = s->Observer.latitude * 180 / kPi;
+    const double lon = NormalizeAngle(double(s->Observer.longitude)) * 180 / kPi;
+    EXPECT_TRUE(WaitFor([&] { return std::fabs(std::atof(property("GEOGRAPHIC_COORD.LAT").c_str()) - lat) < 1e-3; },
+                        4000));
+    EXPECT_NEAR(std::atof(property("GEOGRAPHIC_COORD.LONG").c_str()), lon, 1e-3);
+    EXPECT_EQ(property("TIME_UTC.UTC"), UtcText(*s));
 
     ChooseBetelgeuse();
     ASSERT_TRUE(control_->SyncToObject());
@@ -499,6 +526,116 @@ TEST_F(TelescopeServer, ParkStartsAndAbortStopsIt)
     control_->Abort();
     EXPECT_TRUE(WaitFor([&] { return s->Telescope.state != "parking"; }, 3000)) << s->Telescope.state;
     EXPECT_TRUE(control_->Connected());
+}
+
+// The program's windows around a real server: the Connect dialog from the menu, the menu items
+// and the object window's buttons following the connection, a slew from the object window.
+TEST_F(TelescopeServer, MenuDialogAndObjectWindowDriveTheMount)
+{
+    MessageRecorder messages(true);
+    control_.reset();   // the main window has its own
+    AppWindows w = CreateAppWindows(*s);
+    TMainF* main = w.MainF;
+    EXPECT_FALSE(main->Action("TelescopeSlew")->isEnabled());
+    EXPECT_FALSE(w.ObjectInfo->SlewBut()->isEnabled());
+    EXPECT_EQ(main->StatusText(5), "Telescope: not connected");
+    s->Settings.TelescopeHost = "localhost";
+    s->Settings.TelescopePort = 7624;
+
+    QString shownHost;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TTelescopeConnect*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownHost = dialog->HostEdit()->text();
+        dialog->HostEdit()->setText("127.0.0.1");
+        dialog->PortEdit()->setText(QString::number(server_->Port()));
+        dialog->findChild<QPushButton*>("OkBtn")->click();
+    });
+    main->Action("TelescopeConnect")->trigger();
+    EXPECT_EQ(shownHost, "localhost");
+    EXPECT_EQ(s->Settings.TelescopeHost, "127.0.0.1");   // kept for the settings file
+    EXPECT_EQ(s->Settings.TelescopePort, server_->Port());
+    ASSERT_TRUE(WaitFor([&] { return main->Telescope().Connected(); }, 8000)) << main->StatusText(5).toStdString();
+    for (const char* item : {"TelescopeDisconnect", "TelescopeSlew", "TelescopeSync", "TelescopeAbort", "TelescopePark"})
+        EXPECT_TRUE(main->Action(item)->isEnabled()) << item;
+    EXPECT_FALSE(main->Action("TelescopeUnpark")->isEnabled());
+    EXPECT_TRUE(w.ObjectInfo->SlewBut()->isEnabled());
+    EXPECT_TRUE(w.ObjectInfo->SyncBut()->isEnabled());
+
+    ChooseBetelgeuse();
+    w.ObjectInfo->SyncBut()->click();
+    ASSERT_TRUE(WaitFor([&] { return AimOffObject() < 1.0; }, 5000));
+    ChooseM42();
+    w.ObjectInfo->SlewBut()->click();
+    EXPECT_TRUE(WaitFor([&] { return AimOffObject() < 1.0 && s->Telescope.state == "tracking"; }, 8000));
+    EXPECT_EQ(main->StatusText(5), "Telescope Simulator: tracking");
+
+    main->Action("TelescopeDisconnect")->trigger();
+    EXPECT_EQ(main->StatusText(5), "Telescope: not connected");
+    EXPECT_FALSE(main->Action("TelescopeSlew")->isEnabled());
+    EXPECT_FALSE(w.ObjectInfo->SlewBut()->isEnabled());
+    EXPECT_FALSE(s->Telescope.valid);
+    EXPECT_TRUE(messages.calls.empty()) << messages.calls[0].text;
+    delete main;
+}
+
+TEST(TelescopeDialog, ChecksItsFieldsAndShowsTheServersAnswer)
+{
+    MessageRecorder messages;
+    TTelescopeConnect d;
+    d.SetChoice({"observatory", 7625, "EQMod Mount"});
+    EXPECT_EQ(d.DeviceBox()->currentText(), "EQMod Mount");
+    std::optional<TelescopeChoice> c = d.Choice();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->host, "observatory");
+    EXPECT_EQ(c->port, 7625);
+    EXPECT_EQ(c->device, "EQMod Mount");
+
+    // Bad fields: a message each, no choice.
+    const struct {
+        const char* host;
+        const char* port;
+        const char* says;
+    } bad[] = {
+        {"", "7624", "Give the host"},
+        {"my host", "7624", "is not a host name"},
+        {"localhost", "0", "from 1 to 65535"},
+        {"localhost", "99999", "from 1 to 65535"},
+        {"localhost", "x", "Port: 'x' is not a valid integer value"},
+    };
+    for (const auto& b : bad) {
+        messages.clear();
+        d.HostEdit()->setText(b.host);
+        d.PortEdit()->setText(b.port);
+        GuardedHandler([&] { d.OkBtnClick(); });
+        ASSERT_EQ(messages.calls.size(), 1u) << b.host << " " << b.port;
+        EXPECT_NE(messages.calls[0].text.find(b.says), std::string::npos) << messages.calls[0].text;
+        EXPECT_EQ(d.result(), 0);
+    }
+
+    // The server's answer fills the list; an answer to an earlier question is dropped.
+    d.HostEdit()->setText("localhost");
+    d.PortEdit()->setText("7624");
+    std::vector<std::function<void(const std::vector<std::string>&, const std::string&)>> answers;
+    d.OnListDevices = [&](const std::string& host, int port, auto answer) {
+        EXPECT_EQ(host, "localhost");
+        EXPECT_EQ(port, 7624);
+        answers.push_back(answer);
+    };
+    d.ListDevicesBtnClick();
+    d.ListDevicesBtnClick();
+    ASSERT_EQ(answers.size(), 2u);
+    answers[0]({"Old"}, "");
+    EXPECT_EQ(d.DeviceBox()->count(), 1);   // still the device given
+    answers[1]({"Telescope Simulator", "EQMod Mount"}, "");
+    EXPECT_EQ(d.DeviceBox()->count(), 2);
+    EXPECT_EQ(d.DeviceBox()->currentText(), "EQMod Mount");   // the one chosen before stays
+    EXPECT_EQ(d.DeviceNote()->text(), "The server offers 2 telescopes.");
+    d.ListDevicesBtnClick();
+    answers.back()({}, "No INDI server answers at localhost:7624.");
+    EXPECT_EQ(d.DeviceNote()->text(), "No INDI server answers at localhost:7624.");
+    EXPECT_EQ(d.DeviceBox()->currentText(), "EQMod Mount");   // what was typed is kept
 }
 
 // Faults that need no simulator: nobody on the port, a server that never speaks, a device

@@ -592,6 +592,12 @@ void TelescopeClient::ConnectJob(const ConnectRequest& request, int session)
         closeWith(closed);
         return;
     }
+    // A driver defines its properties one after another on connecting: the place and time
+    // may come after the coordinates.
+    link->WaitUntil(Clock::now() + std::chrono::milliseconds(timeoutMs), stopped, [&] {
+        const IndiLink::Device& d = link->Devices()[device];
+        return (d.geographic && d.time) || Clock::now() - link->LastDefinition() > kQuiet;
+    });
     const IndiLink::Device d = link->DeviceNamed(device);
     const std::string says = d.complaint.empty() ? std::string() : " It says: " + d.complaint;
     if (d.connection == MountLight::Alert) {
