@@ -24,20 +24,29 @@ void DrawReticle(Canvas& c, int x, int y, int colour)
     }
 }
 
+bool ReticlePixel(const AppState& s, float ra, float dec, int& x, int& y)
+{
+    if (!std::isfinite(ra) || !std::isfinite(dec))
+        return false;
+    const SkyProjector project(s);
+    ra = NormalizeAngle(ra);
+    int px = INT_MIN, py = INT_MIN;
+    project(dec, ra, px, py);
+    // A pixel far outside the image would only cost the clipping.
+    if (px == INT_MIN || !project.InFront(dec, ra) || px < -kReticleReach || py < -kReticleReach ||
+        px > s.View.W + kReticleReach || py > s.View.H + kReticleReach)
+        return false;
+    x = px;
+    y = py;
+    return true;
+}
+
 void DrawTelescopeReticle(AppState& s)
 {
     const TelescopeAim& aim = s.Telescope;
-    if (!aim.valid || s.SkyBitmap.Empty() || !std::isfinite(aim.ra) || !std::isfinite(aim.dec))
-        return;
-    const SkyProjector project(s);
-    const float ra = NormalizeAngle(aim.ra);
-    int x = INT_MIN, y = INT_MIN;
-    project(aim.dec, ra, x, y);
-    // A pixel far outside the image would only cost the clipping.
-    if (x == INT_MIN || !project.InFront(aim.dec, ra) || x < -kReticleReach || y < -kReticleReach ||
-        x > s.View.W + kReticleReach || y > s.View.H + kReticleReach)
-        return;
-    DrawReticle(s.SkyBitmap.canvas(), x, y, s.Colours.Telescope);
+    int x = 0, y = 0;
+    if (aim.valid && !s.SkyBitmap.Empty() && ReticlePixel(s, aim.ra, aim.dec, x, y))
+        DrawReticle(s.SkyBitmap.canvas(), x, y, s.Colours.Telescope);
 }
 
 } // namespace kestrune

@@ -4,6 +4,7 @@
 
 #include "platform/messages.h"
 #include "skyview/render.h"
+#include "skyview/telescope_layer.h"
 
 namespace kestrune {
 
@@ -149,13 +150,21 @@ void TelescopeControl::OnEvent(const TelescopeEvent& e)
         SetLink(Link::On);
         AimMoved();
         return;
-    case TelescopeEvent::Kind::Coordinates:
+    case TelescopeEvent::Kind::Coordinates: {
         if (link_ != Link::On)
             return;
         replyTimer_.stop();
+        // A report that leaves the reticle on its pixel (a mount at rest drifting in right
+        // ascension near the pole, a step too small to see) needs no redraw.
+        const TelescopeAim before = s_.Telescope;
         SetAim(e.coords);
-        AimMoved();
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        const bool was = before.valid && ReticlePixel(s_, before.ra, before.dec, x0, y0);
+        const bool is = s_.Telescope.valid && ReticlePixel(s_, s_.Telescope.ra, s_.Telescope.dec, x1, y1);
+        if (was != is || (is && (x0 != x1 || y0 != y1)))
+            AimMoved();
         return;
+    }
     case TelescopeEvent::Kind::Status:
         if (link_ != Link::On)
             return;
