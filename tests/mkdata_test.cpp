@@ -502,7 +502,7 @@ TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
     std::ifstream in(root_ + "Kestrune.ini");
     int lines = 0;
     for (std::string l; std::getline(in, l);) ++lines;
-    EXPECT_EQ(lines, 57);
+    EXPECT_EQ(lines, 58);  // the 52 in order, then the keys added since
     const AppSettings& s = state->Settings;
     EXPECT_EQ(s.MaxStarMag, 600);
     EXPECT_TRUE(s.ShowStars && s.ShowPlanets && s.ShowGrid && s.ShowLegend);

@@ -123,6 +123,7 @@ TEST_F(SettingsFileTest, DefaultsAsWritten)
         "ConstLab=5283856",
         "ConstBnd=9498624",
         "GalOutln=0",
+        "NightVision=false",
         "TelescopeHost=localhost",
         "TelescopePort=7624",
         "TelescopeDevice=",
@@ -152,7 +153,7 @@ TEST_F(SettingsFileTest, ListLinesAsTheWriterProducesThem)
     s.MinLngInc = 7.5f;
     state->View.Azimuth = 0.0125f;
     const auto lines = Lines(SettingsFileText(*state));
-    ASSERT_EQ(lines.size(), 57u);   // the 52 lines and the telescope's five
+    ASSERT_EQ(lines.size(), 58u);  // the 52 in order, then the keys added since
     EXPECT_EQ(lines[13], "UseCat={1,1,0,0,0,0,1}");
     EXPECT_EQ(lines[28], "StarSizes={0 ,7 ,14,21,28,35,42,49,56,63,70,77}");
     EXPECT_EQ(lines[12].substr(0, 18), "MaxMag={1000,500 ,");

@@ -50,6 +50,11 @@ AppWindows CreateAppWindows(AppState& state)
     info->OnSync = [main] { main->Telescope().SyncToObject(); };
     main->OnTelescopeReady = [info](bool ready) { info->SetTelescopeReady(ready); };
     main->FollowTelescope();
+    TMapF* map = w.MapF;
+    main->OnNightVision = [info, map] {
+        info->NightVisionChanged();
+        map->NightVisionChanged();
+    };
     // Beside the view's centre, where "Center view on found object" puts what it finds.
     main->OnFindObject = [&state, main, info] {
         state.CurrentObject.category = FindRequest;

@@ -26,7 +26,7 @@ constexpr int kMaxR0 = 1000000;
 constexpr std::size_t kMaxHostLength = 253;
 constexpr std::size_t kMaxDeviceLength = 64;
 
-// The 52 lines in file order. The writer and the reader are two visitors of this one sequence,
+// The 52 lines in file order, then the keys added since. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.
 template <class S, class V>
 void VisitSettingsLines(S& state, V& v)
@@ -86,12 +86,14 @@ void VisitSettingsLines(S& state, V& v)
     v.integer("ConstLab", c.ConstLab);
     v.integer("ConstBnd", c.ConstBnd);
     v.integer("GalOutln", c.GalOutln);
-    // Lines added after the first 52: a file without them keeps the defaults.
-    v.optionalText("TelescopeHost", s.TelescopeHost, kMaxHostLength);
-    v.optionalInteger("TelescopePort", s.TelescopePort, 1, 65535);
-    v.optionalText("TelescopeDevice", s.TelescopeDevice, kMaxDeviceLength);
-    v.optionalInteger("TelescopeTimeout", s.TelescopeTimeout, 1, 60);
-    v.optionalInteger("Telescope", c.Telescope, INT_MIN, INT_MAX);
+    // Keys added since: found by name among the lines after these, so an older file that lacks
+    // them keeps the defaults.
+    v.keyedBoolean("NightVision", s.NightVision);
+    v.keyedText("TelescopeHost", s.TelescopeHost, kMaxHostLength);
+    v.keyedInteger("TelescopePort", s.TelescopePort, 1, 65535);
+    v.keyedText("TelescopeDevice", s.TelescopeDevice, kMaxDeviceLength);
+    v.keyedInteger("TelescopeTimeout", s.TelescopeTimeout, 1, 60);
+    v.keyedInteger("Telescope", c.Telescope, INT_MIN, INT_MAX);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
@@ -128,11 +130,12 @@ public:
     }
     void frame(const char* key, int value) { line(key, IntToStr(value)); }
     void boolean(const char* key, bool value) { line(key, value ? "true" : "false"); }
+    void keyedBoolean(const char* key, bool value) { boolean(key, value); }
+    void keyedText(const char* key, const std::string& value, std::size_t) { line(key, value); }
+    void keyedInteger(const char* key, int value, int, int) { integer(key, value); }
     void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
     void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
-    void optionalText(const char* key, const std::string& value, std::size_t) { line(key, value); }
-    void optionalInteger(const char* key, int value, int, int) { line(key, IntToStr(value)); }
 
     template <std::size_t N>
     void flags(const char* key, const std::array<bool, N>& values)
@@ -248,6 +251,38 @@ public:
             refuse(key, v);   // not one of the four frames
     }
     void boolean(const char* key, bool& field) { field = value(key) == "true"; }
+    void keyedBoolean(const char* key, bool& field)
+    {
+        if (const std::optional<std::string> v = keyed(key))
+            field = *v == "true";
+    }
+    // A keyed value that does not fit is refused rather than ending the read: the lines before
+    // it were read whole.
+    void keyedText(const char* key, std::string& field, std::size_t maxLength)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        if (v->size() > maxLength)
+            refuse(key, v->substr(0, 32) + "...");
+        else
+            field = *v;
+    }
+    void keyedInteger(const char* key, int& field, int min, int max)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        try {
+            const int n = StrToInt(*v);
+            if (n >= min && n <= max) {
+                field = n;
+                return;
+            }
+        } catch (const ConversionError&) {
+        }
+        refuse(key, v->substr(0, 32));
+    }
     void fixed(const char* key, float& field) { real(key, field); }
     void scientific(const char* key, float& field) { real(key, field); }
     void imageGeometry()
@@ -258,34 +293,6 @@ public:
         v.cx = image_->width / 2;
         v.H = image_->height;
         v.cy = image_->height / 2;
-    }
-
-    // A line past the end of the file keeps the field's value; a value that does not fit is
-    // refused rather than ending the read, as older programs never wrote these lines.
-    void optionalText(const char* key, std::string& field, std::size_t maxLength)
-    {
-        if (index_ >= lines_.size())
-            return;
-        const std::string v = value(key);
-        if (v.size() > maxLength)
-            refuse(key, v.substr(0, 32) + "...");
-        else
-            field = v;
-    }
-    void optionalInteger(const char* key, int& field, int min, int max)
-    {
-        if (index_ >= lines_.size())
-            return;
-        const std::string v = value(key);
-        try {
-            const int n = StrToInt(v);
-            if (n >= min && n <= max) {
-                field = n;
-                return;
-            }
-        } catch (const ConversionError&) {
-        }
-        refuse(key, v.substr(0, 32));
     }
 
     template <std::size_t N>
@@ -341,6 +348,19 @@ private:
         return column < l.size() ? l.substr(column) : std::string();
     }
     std::string list(const char*) { return next(); }
+    // The value of "key=..." among the lines not read in order yet; none when no line has it.
+    std::optional<std::string> keyed(const char* key) const
+    {
+        const std::string head = std::string(key) + "=";
+        for (std::size_t i = index_; i < lines_.size(); ++i) {
+            std::string l = lines_[i];
+            if (l.size() > kMaxLineLength) l.resize(kMaxLineLength);
+            l = TrimLine(l);
+            if (l.compare(0, head.size(), head) == 0)
+                return l.substr(head.size());
+        }
+        return std::nullopt;
+    }
     // Element i of a list line starts at the 1-based position key length + 2 + step * i, just
     // after "key={".
     static std::string element(const std::string& line, const char* key, std::size_t i, std::size_t step,

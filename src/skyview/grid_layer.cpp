@@ -11,6 +11,7 @@
 #include "platform/convert.h"
 #include "skyview/layers.h"
 #include "skyview/line_tracing.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -348,7 +349,7 @@ void DrawReferenceLine(AppState& s, int which)
             float dec = 0.0f, ra = 0.0f;
             FrameToEquatorial(s, Horizon, float(i) * kPiF / 4.0f, 0.0f, dec, ra);
             if (project(dec, ra, x, y) && x >= 0 && x <= v.W && y >= 0 && y <= v.H)
-                c.CopyRect(CanvasRect{x - 10, y - 8, x + 11, y + 9}, s.CompassBitmap.canvas(),
+                c.CopyRect(CanvasRect{x - 10, y - 8, x + 11, y + 9}, CompassInUse(s).canvas(),
                            CanvasRect{21 * i, 0, 21 * i + 21, 17});
         }
     }

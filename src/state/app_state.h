@@ -64,6 +64,7 @@ struct AppSettings {
     std::array<int, 5> BodyCounts{9, 1, 0, 0, 0};
     bool Topocentric = false;
     float PlanetResolution = 4.0f;
+    bool NightVision = false;   // every window red on black
     // The INDI server and mount of the Telescope menu; the time-out bounds every wait on them.
     std::string TelescopeHost = "localhost";
     int TelescopePort = 7624;
@@ -185,6 +186,12 @@ struct AppState {
     std::array<Bitmap, 12> StarCells;
     Bitmap SpareCell;
     LegendPictures Legend;
+    // The symbol sheets in night-vision colours, made from the ones above when first needed.
+    struct NightSheetSet {
+        bool made = false;
+        std::array<Bitmap, 12> StarStrips;
+        Bitmap PlanetSymbols, NonStellarSymbols, CompassBitmap;
+    } NightSheets;
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
     GridWindowRect GridWindow;

@@ -23,6 +23,7 @@
 #include "platform/convert.h"
 #include "platform/messages.h"
 #include "starmap/map_page.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -202,8 +203,9 @@ void TMapF::SetControls(const MapControls& c)
 
 void TMapF::ShowPictures()
 {
-    mapImage_->setPixmap(QPixmap::fromImage(map_.image.image()));
-    legendImage_->setPixmap(QPixmap::fromImage(map_.legend.image()));
+    // On screen only: the printed page and the PDF stay black on white.
+    mapImage_->setPixmap(QPixmap::fromImage(AsShown(state_, map_.image.image(), true)));
+    legendImage_->setPixmap(QPixmap::fromImage(AsShown(state_, map_.legend.image(), true)));
 }
 
 void TMapF::FormActivate()

@@ -23,6 +23,8 @@ struct MapPage;
 class TMapF : public QDialog {
     Q_OBJECT
 public:
+    // Night vision came on or went off: the map and its legend shown anew.
+    void NightVisionChanged() { ShowPictures(); }
     explicit TMapF(AppState& state, QWidget* parent = nullptr);
 
     // Activation: the map from the sky view's centre and zoom, and the controls filled from it.
