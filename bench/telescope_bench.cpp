@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -64,7 +65,18 @@ void AimAtCentre(AppState& s)
     s.Telescope.dec = dec;
 }
 
-// Arg 0: the quick redraw without a telescope; 1: with the reticle in view.
+// This thread's processor time in milliseconds: on a shared machine the wall clock also counts
+// the time other programs had the core.
+double ThreadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// The quick redraw with and without the reticle in view, alternating redraw by redraw so that
+// the machine's load falls on both alike; the counters give each one's mean processor time and
+// the difference.
 void BM_QuickRedrawReticle(benchmark::State& state)
 {
     auto s = Sky();
@@ -72,15 +84,29 @@ void BM_QuickRedrawReticle(benchmark::State& state)
         state.SkipWithError("no data folder: build it with kestrune-mkdata");
         return;
     }
-    if (state.range(0))
-        AimAtCentre(*s);
+    AimAtCentre(*s);
+    double with = 0, without = 0;
+    long n = 0;
     for (auto _ : state) {
+        // Which of the two goes first changes every time, so neither gains from the order.
+        const bool first = (n & 1) != 0;
+        s->Telescope.valid = first;
+        const double t0 = ThreadMs();
         RedrawSky(*s, true);
+        const double t1 = ThreadMs();
+        s->Telescope.valid = !first;
+        RedrawSky(*s, true);
+        const double t2 = ThreadMs();
         benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
+        (first ? with : without) += t1 - t0;
+        (first ? without : with) += t2 - t1;
+        ++n;
     }
-    state.SetLabel(state.range(0) ? "reticle" : "no telescope");
+    state.counters["without_ms"] = without / double(n);
+    state.counters["with_ms"] = with / double(n);
+    state.counters["added_us"] = (with - without) / double(n) * 1000.0;
 }
-BENCHMARK(BM_QuickRedrawReticle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickRedrawReticle)->Unit(benchmark::kMillisecond);
 
 // The reticle layer on its own: what it adds to every redraw.
 void BM_ReticleLayer(benchmark::State& state)
