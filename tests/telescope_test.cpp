@@ -528,6 +528,33 @@ TEST_F(TelescopeServer, ParkStartsAndAbortStopsIt)
     EXPECT_TRUE(control_->Connected());
 }
 
+// What the device says goes to the status bar in words: its warnings and errors, and a command
+// it refused (the simulator itself refuses nothing, so its reports are fed as the client would
+// deliver them).
+TEST_F(TelescopeServer, DeviceWarningsAndRefusalsShowInTheStatusBar)
+{
+    MessageRecorder messages(true);
+    ASSERT_TRUE(ConnectNow());
+    TelescopeEvent e;
+    e.session = control_->Client().Session();
+    e.device = "Telescope Simulator";
+    e.kind = TelescopeEvent::Kind::Message;
+    e.text = "Target is below the horizon limit.";
+    control_->OnEvent(e);
+    EXPECT_EQ(status_, "Telescope Simulator: " + s->Telescope.state + " - Target is below the horizon limit.");
+    e.kind = TelescopeEvent::Kind::Status;
+    e.status.coords = MountLight::Alert;
+    e.text.clear();
+    control_->OnEvent(e);
+    EXPECT_EQ(status_, "Telescope Simulator: error - the mount refused the command");
+    // A report of an earlier connection is dropped.
+    e.session -= 1;
+    e.status.coords = MountLight::Ok;
+    control_->OnEvent(e);
+    EXPECT_EQ(s->Telescope.state, "error");
+    EXPECT_TRUE(messages.calls.empty());
+}
+
 // The program's windows around a real server: the Connect dialog from the menu, the menu items
 // and the object window's buttons following the connection, a slew from the object window.
 TEST_F(TelescopeServer, MenuDialogAndObjectWindowDriveTheMount)
