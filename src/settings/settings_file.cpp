@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -89,11 +88,28 @@ void VisitSettingsLines(S& state, V& v)
     // Keys added since: found by name among the lines after these, so an older file that lacks
     // them keeps the defaults.
     v.keyedBoolean("NightVision", s.NightVision);
+    // The printable map's choices.
+    auto& m = s.Map;
+    v.keyedBoolean("MapShowStars", m.ShowStars);
+    v.keyedBoolean("MapShowStarLabels", m.ShowStarLabels);
+    v.keyedBoolean("MapLabelAllStars", m.LabelAllStars);
+    v.keyedBounded("MapStarLabelMag", m.StarLabelMag, -2.0f, 20.0f);
+    v.keyedBoolean("MapShowDeepSky", m.ShowDeepSky);
+    v.keyedBoolean("MapShowDeepSkyLabels", m.ShowDeepSkyLabels);
+    v.keyedBoolean("MapShowPlanets", m.ShowPlanets);
+    v.keyedBoolean("MapShowPlanetLabels", m.ShowPlanetLabels);
+    v.keyedBoolean("MapTitleBlock", m.TitleBlock);
+    v.keyedBoolean("MapTargetCross", m.TargetCross);
+    v.keyedBoolean("MapTelradRings", m.TelradRings);
+    v.keyedBoolean("MapEyepieceRing", m.EyepieceRing);
+    v.keyedBounded("MapEyepieceField", m.EyepieceField, 0.01f, 30.0f);
+    v.keyedWhole("MapFieldOfView", m.FieldOfView, 1, 180);
+    // The telescope of the Telescope menu, and its reticle's colour.
     v.keyedText("TelescopeHost", s.TelescopeHost, kMaxHostLength);
-    v.keyedInteger("TelescopePort", s.TelescopePort, 1, 65535);
+    v.keyedWhole("TelescopePort", s.TelescopePort, 1, 65535);
     v.keyedText("TelescopeDevice", s.TelescopeDevice, kMaxDeviceLength);
-    v.keyedInteger("TelescopeTimeout", s.TelescopeTimeout, 1, 60);
-    v.keyedInteger("Telescope", c.Telescope, INT_MIN, INT_MAX);
+    v.keyedWhole("TelescopeTimeout", s.TelescopeTimeout, 1, 60);
+    v.keyedWhole("Telescope", c.Telescope, 0, 0xFFFFFF);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
@@ -131,8 +147,9 @@ public:
     void frame(const char* key, int value) { line(key, IntToStr(value)); }
     void boolean(const char* key, bool value) { line(key, value ? "true" : "false"); }
     void keyedBoolean(const char* key, bool value) { boolean(key, value); }
+    void keyedBounded(const char* key, float value, float, float) { fixed(key, value); }
+    void keyedWhole(const char* key, int value, int, int) { integer(key, value); }
     void keyedText(const char* key, const std::string& value, std::size_t) { line(key, value); }
-    void keyedInteger(const char* key, int value, int, int) { integer(key, value); }
     void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
     void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
@@ -256,8 +273,23 @@ public:
         if (const std::optional<std::string> v = keyed(key))
             field = *v == "true";
     }
-    // A keyed value that does not fit is refused rather than ending the read: the lines before
-    // it were read whole.
+    // A number within its range; a value that does not convert or lies outside is refused.
+    void keyedBounded(const char* key, float& field, float lo, float hi)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        double d = std::nan("");
+        try {
+            d = StrToFloat(*v);
+        } catch (const ConversionError&) {
+        }
+        if (d >= lo && d <= hi)
+            field = static_cast<float>(d);
+        else
+            refuse(key, *v);
+    }
+    // A text of at most maxLength bytes; a longer one is refused.
     void keyedText(const char* key, std::string& field, std::size_t maxLength)
     {
         const std::optional<std::string> v = keyed(key);
@@ -268,20 +300,20 @@ public:
         else
             field = *v;
     }
-    void keyedInteger(const char* key, int& field, int min, int max)
+    void keyedWhole(const char* key, int& field, int lo, int hi)
     {
         const std::optional<std::string> v = keyed(key);
         if (!v)
             return;
+        int n = lo - 1;
         try {
-            const int n = StrToInt(*v);
-            if (n >= min && n <= max) {
-                field = n;
-                return;
-            }
+            n = StrToInt(*v);
         } catch (const ConversionError&) {
         }
-        refuse(key, v->substr(0, 32));
+        if (n >= lo && n <= hi)
+            field = n;
+        else
+            refuse(key, *v);
     }
     void fixed(const char* key, float& field) { real(key, field); }
     void scientific(const char* key, float& field) { real(key, field); }
