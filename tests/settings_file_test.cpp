@@ -141,6 +141,11 @@ TEST_F(SettingsFileTest, DefaultsAsWritten)
         "MapEyepieceRing=true",
         "MapEyepieceField=1",
         "MapFieldOfView=20",
+        "TelescopeHost=localhost",
+        "TelescopePort=7624",
+        "TelescopeDevice=",
+        "TelescopeTimeout=5",
+        "Telescope=3355647",
     };
     const std::string path = root + "Kestrune.ini";
     ASSERT_TRUE(WriteSettingsFile(*state, path));

@@ -7,6 +7,7 @@
 #include "dialogs/location_dialog.h"
 #include "dialogs/ppath_form.h"
 #include "dialogs/star_settings_dialog.h"
+#include "dialogs/telescope_dialog.h"
 #include "dialogs/time_date_dialog.h"
 #include "objectinfo/forms/image_panel.h"
 #include "objectinfo/forms/object_info_form.h"
@@ -34,6 +35,7 @@ AppWindows CreateAppWindows(AppState& state)
     w.PPathForm = new TPPathForm(state, w.MainF);
     w.StarSettings = new TStarSettings(state, w.MainF);
     w.TimeDate = new TTimeDate(state, w.MainF);
+    w.TelescopeConnect = new TTelescopeConnect(w.MainF);
     TMainF* main = w.MainF;
     TObjectInfo* info = w.ObjectInfo;
     info->Status = [main](int panel, const std::string& text) {
@@ -43,6 +45,11 @@ AppWindows CreateAppWindows(AppState& state)
         info->PickObject(x, y, main->Image()->mapToGlobal(QPoint(x, y)));
     };
     main->OnClockTick = [info] { info->ClockTick(); };
+    // The object window's telescope buttons: the shown object is the current one.
+    info->OnSlew = [main] { main->Telescope().SlewToObject(); };
+    info->OnSync = [main] { main->Telescope().SyncToObject(); };
+    main->OnTelescopeReady = [info](bool ready) { info->SetTelescopeReady(ready); };
+    main->FollowTelescope();
     TMapF* map = w.MapF;
     main->OnNightVision = [info, map] {
         info->NightVisionChanged();

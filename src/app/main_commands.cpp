@@ -77,6 +77,13 @@ void TMainF::ConnectCommands()
     on("ViewLegend", &TMainF::LegendClick);
     on("PrecisePositions", &TMainF::PrecisePositionsClick);
     on("ViewNightVision", &TMainF::ViewNightVisionClick);
+    on("TelescopeConnect", &TMainF::TelescopeConnectClick);
+    on("TelescopeDisconnect", &TMainF::TelescopeDisconnectClick);
+    on("TelescopeSlew", &TMainF::TelescopeSlewClick);
+    on("TelescopeSync", &TMainF::TelescopeSyncClick);
+    on("TelescopeAbort", &TMainF::TelescopeAbortClick);
+    on("TelescopePark", &TMainF::TelescopeParkClick);
+    on("TelescopeUnpark", &TMainF::TelescopeUnparkClick);
     for (int i = 0; i < 4; ++i) {
         if (QAction* a = Action(kProjectionItems[i]))
             connect(a, &QAction::triggered, this, [this, i] { ProjectionClick(i); });

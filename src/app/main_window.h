@@ -15,6 +15,7 @@
 #include "skyview/key_thread.h"
 #include "skyview/navigation.h"
 #include "skyview/readouts.h"
+#include "telescope/telescope_control.h"
 
 class QAction;
 class QComboBox;
@@ -135,6 +136,20 @@ public:
     void AboutClick();
     void CreateMapClick();
     void LocationBoxChange(int index);
+    // The Telescope menu (main_telescope.cpp). Connect... opens the connect dialog and connects to
+    // what it returns (kept in the settings); the others act on the connected mount.
+    void TelescopeConnectClick();
+    void TelescopeDisconnectClick();
+    void TelescopeSlewClick();
+    void TelescopeSyncClick();
+    void TelescopeAbortClick();
+    void TelescopeParkClick();
+    void TelescopeUnparkClick();
+    // The menu's items (and OnTelescopeReady) after the connection or the mount changed.
+    void FollowTelescope();
+    TelescopeControl& Telescope() { return *telescope_; }
+    // Whether commands can go to a mount now; the object window's buttons follow it.
+    std::function<void(bool ready)> OnTelescopeReady;
     // Replaces the save and open dialogs of the file commands (an empty path is a cancel).
     void SetFileChooser(std::function<QString(bool save)> chooser);
 
@@ -217,7 +232,9 @@ private:
     QScrollBar* vScroll_ = nullptr;
     QWidget* legend_ = nullptr;
     QLabel* legendPictures_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    QLabel* panels_[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The four panels of the sky, then the telescope's.
+    QLabel* panels_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    std::unique_ptr<TelescopeControl> telescope_;
     QTimer* redrawTimer_ = nullptr;
 };
 

@@ -16,8 +16,7 @@ namespace kestrune {
 
 namespace {
 
-// Arc seconds per year to radians per day, and days to Julian years.
-constexpr double kArcsecPerYearToRadPerDay = 1.327347e-8;
+// Days to Julian years.
 constexpr double kYearsPerDay = 0.0027378507871321013;
 constexpr double kMoonKmPerEarthRadius = 6378.14;
 
@@ -85,12 +84,9 @@ double StarEpoch(const AppState& s)
 void StarPositionOfDate(AppState& s, double jd, float& ra, float& dec)
 {
     const CurrentObjectRecord& c = s.CurrentObject;
-    const double epoch = StarEpoch(s);
     ra = c.ra;
     dec = c.dec;
-    PrecessPosition(ra, dec, jd, epoch, s.Frames.precession);
-    ra = float(ra + c.pmRA * (jd - epoch) * kArcsecPerYearToRadPerDay);
-    dec = float(dec + c.pmDec * (jd - epoch) * kArcsecPerYearToRadPerDay);
+    StarPlaceOfDate(ra, dec, c.pmRA, c.pmDec, jd, StarEpoch(s), s.Frames.precession);
 }
 
 void HorizonTexts(const AppState& s, float ra, float dec, const TIME& t, const char* elevation,

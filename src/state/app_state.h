@@ -87,6 +87,11 @@ struct AppSettings {
     bool NightVision = false;   // every window red on black
     bool PrecisePositions = false;  // the Sun, Moon and planets from the precise theories
     MapSettings Map;
+    // The INDI server and mount of the Telescope menu; the time-out bounds every wait on them.
+    std::string TelescopeHost = "localhost";
+    int TelescopePort = 7624;
+    std::string TelescopeDevice;   // empty: the first telescope the server offers
+    int TelescopeTimeout = 5;      // seconds
 
     bool operator==(const AppSettings&) const = default;
 };
@@ -107,6 +112,7 @@ struct ColourTable {
     int ConstLab = 5283856;
     int ConstBnd = 9498624;
     int GalOutln = 0;
+    int Telescope = 3355647;   // the telescope's reticle
 
     bool operator==(const ColourTable&) const = default;
 };
@@ -123,6 +129,15 @@ struct LocationLists {
     std::vector<std::string> MasterNames;  // every location's name, master order
     int SelectedLocation = 0;              // master index selected in the location dialog
     bool HeadRead = false;                 // the first settings read has read the favourites head
+};
+
+// Where the telescope points, as the mount last reported it; the sky view draws it as a reticle.
+// Written on the main thread only.
+struct TelescopeAim {
+    bool valid = false;    // a mount is connected and has reported its place
+    float ra = 0.0f;       // place of date, radians
+    float dec = 0.0f;
+    std::string state;     // "idle", "slewing", "tracking", "parked", or what went wrong
 };
 
 struct ScreenPoint {
@@ -182,6 +197,8 @@ struct AppState {
     // The object information window's data: the current object and the two lists.
     CurrentObjectRecord CurrentObject;
     ObjectLists Lists;
+
+    TelescopeAim Telescope;
 
     // Drawing resources.
     Bitmap SkyBitmap;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPoint>
 
+#include <functional>
 #include <optional>
 
 #include "skyview/readouts.h"
@@ -40,6 +41,14 @@ public:
     QPushButton* HighlightBut() const { return highlightBut_; }
     QPushButton* CenterBut() const { return centerBut_; }
     QPushButton* OkBut() const { return okBut_; }
+    QPushButton* SlewBut() const { return slewBut_; }
+    QPushButton* SyncBut() const { return syncBut_; }
+
+    // "Slew telescope" and "Sync" hand the current object to the telescope through these, which
+    // the program sets; the buttons are enabled while a mount is connected.
+    std::function<void()> OnSlew;
+    std::function<void()> OnSync;
+    void SetTelescopeReady(bool ready);
 
     // A button other than the left one went down on pixel (x, y) of the sky: the nearest object
     // becomes the current one and the window opens modally beside it; with nothing near, it
@@ -93,6 +102,8 @@ private:
     QPushButton* highlightBut_ = nullptr;
     QPushButton* centerBut_ = nullptr;
     QPushButton* okBut_ = nullptr;
+    QPushButton* slewBut_ = nullptr;
+    QPushButton* syncBut_ = nullptr;
     double timedJD_ = 0.0;
     bool firstActivation_ = true;
     bool nothingPicked_ = false;   // the pick that opens the window found nothing near
