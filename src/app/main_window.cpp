@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "objectinfo/object_list_file.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -338,6 +339,7 @@ void TMainF::BuildMenus()
     tools->setObjectName("ToolsMenu");
     AddAction(tools, "CreateMap", "Create &map");
     AddAction(tools, "FindObject", "&Find an object")->setShortcut(QKeySequence::Find);
+    AddAction(tools, "Tonight", "&Tonight (the list in use)");
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("HelpMenu");
@@ -357,6 +359,8 @@ void TMainF::showEvent(QShowEvent* e)
 void TMainF::FormShow()
 {
     started_ = RunStartup(state_, QCoreApplication::applicationFilePath().toStdString(), *this);
+    if (started_)
+        LoadObjectLists(state_);
     // The location lists, the tool bar's location box and its panel, once the settings are read.
     if (started_) {
         if (auto* location = findChild<TLocation*>("Location"))

@@ -25,6 +25,10 @@
 #include "skyview/render.h"
 #include "starmap/map_page.h"
 #include "starmap/star_map.h"
+#include "objectinfo/list_exchange.h"
+#include "objectinfo/object_list_file.h"
+#include "planner/night_chart.h"
+#include "planner/night_plan.h"
 
 using namespace kestrune;
 
@@ -51,7 +55,16 @@ const char* kUsage =
     "(2000 pixels wide). --ra and --dec give the map's centre (hours and degrees, or decimal),\n"
     "--field its field of view (1 to 180 degrees) with the grid increments the window chooses\n"
     "for it, --symbol the star symbol size; each is typed into the window's controls and drawn\n"
-    "as its \"Redraw\" does.\n";
+    "as its \"Redraw\" does.\n"
+    "\n"
+    "       kestrune-render --tonight --list FILE --data DIR --date YYYY-MM-DD --out PLAN.csv|PLAN.pdf\n"
+    "                       [--time HH:MM[:SS]] [--location N] [--settings FILE]\n"
+    "\n"
+    "Plans the night from sunset of the date to sunrise at the location for the objects of FILE:\n"
+    "a list exported as CSV, a text file of one name per line, or the program's ObjectLists.txt\n"
+    "(its list in use). PLAN.csv gets one row per object (name, rise, transit, set, highest\n"
+    "altitude, best time, hours dark and above 30 degrees; local times HH:MM), PLAN.pdf the table\n"
+    "and the altitude chart on one page. --time (default 12:00) marks the moment on the chart.\n";
 
 struct Options {
     std::string data, settings, out;
@@ -64,6 +77,8 @@ struct Options {
     bool haveAzimuth = false, haveElevation = false;
     float azimuth = 0.0f, elevation = 0.0f;
     bool map = false;
+    bool tonight = false;
+    std::string list;
     bool haveRA = false, haveDec = false;
     float ra = 0.0f, dec = 0.0f;  // radians
     int field = 0, symbol = 0;
@@ -110,6 +125,53 @@ int RenderStarMap(AppState& s, const Options& o)
     const MapPage page = RenderMapPage(s, map);
     const bool written = EndsWith(o.out, ".pdf") ? WriteMapPdf(page, o.out) : WriteMapPng(page, o.out);
     return written ? 0 : 1;
+}
+
+// The night of the date for the objects of the list file: its table as CSV, or the table and the
+// chart as a PDF page.
+int RenderTonight(AppState& s, const Options& o)
+{
+    std::string bytes, why;
+    if (!ReadImportFile(o.list, bytes, why)) {
+        std::fprintf(stderr, "kestrune-render: %s\n", why.c_str());
+        return 1;
+    }
+    std::vector<SelectionEntry> entries;
+    if (bytes.rfind("Kestrune object lists", 0) == 0) {
+        std::vector<NamedObjectList> lists;
+        int active = 0;
+        if (!ParseObjectListFile(bytes, lists, active, why)) {
+            std::fprintf(stderr, "kestrune-render: File %s is damaged: %s\n", o.list.c_str(), why.c_str());
+            return 1;
+        }
+        if (!lists.empty())
+            entries = lists[std::size_t(active)].entries;
+    } else {
+        const ListImport in = ImportList(s, bytes, EndsWith(o.list, ".csv"), kObjectListCapacity);
+        for (const std::string& p : in.problems)
+            std::fprintf(stderr, "kestrune-render: %s: %s\n", o.list.c_str(), p.c_str());
+        entries = in.entries;
+    }
+    const NightSky night = ComputeNightSky(s);
+    const std::vector<TonightRow> rows = ComputeTonight(s, night, entries);
+    if (EndsWith(o.out, ".csv")) {
+        if (!AtomicReplace(o.out, TonightCsv(s, rows))) {
+            std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    // The chart shows the objects in the table's order, at most ten.
+    std::vector<SelectionEntry> shown;
+    for (const TonightRow& r : rows)
+        if (shown.size() < 10)
+            shown.push_back(entries[std::size_t(r.entry)]);
+    const NightChart chart = BuildNightChart(s, night, shown);
+    if (!WriteTonightPdf(o.out, TonightHeading(s), NightSummary(s, night), TonightCells(s, rows), chart)) {
+        std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 bool ToInt(const std::string& text, int& out)
@@ -186,11 +248,17 @@ Options Parse(int argc, char** argv)
             o.map = true;
             continue;
         }
+        if (key == "--tonight") {
+            o.tonight = true;
+            continue;
+        }
         if (i + 1 >= argc)
             Fail("missing value after " + key);
         const std::string val = argv[++i];
         if (key == "--data") {
             o.data = val;
+        } else if (key == "--list") {
+            o.list = val;
         } else if (key == "--settings") {
             o.settings = val;
         } else if (key == "--out") {
@@ -253,6 +321,20 @@ Options Parse(int argc, char** argv)
         } else {
             Fail("unknown option " + key);
         }
+    }
+    if (o.tonight) {
+        if (o.list.empty())
+            Fail("--tonight needs --list FILE");
+        if (!EndsWith(o.out, ".csv") && !EndsWith(o.out, ".pdf"))
+            Fail("the plan is written as FILE.csv or FILE.pdf: " + o.out);
+        if (o.map)
+            Fail("--tonight and --map are two different outputs");
+        if (!o.haveTime) {
+            o.when.hour = 12;
+            o.haveTime = true;
+        }
+    } else if (!o.list.empty()) {
+        Fail("--list is an option of --tonight");
     }
     if (o.data.empty() || o.out.empty() || !o.haveDate || !o.haveTime)
         Fail("--data, --date, --time and --out are required");
@@ -329,6 +411,8 @@ int main(int argc, char** argv)
 
     if (o.map)
         return RenderStarMap(s, o);
+    if (o.tonight)
+        return RenderTonight(s, o);
 
     if (!WritePngFile(s.SkyBitmap.image(), o.out)) {
         std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
