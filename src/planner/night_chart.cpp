@@ -72,9 +72,15 @@ NightChart BuildNightChart(const AppState& s, const NightSky& night,
     return c;
 }
 
+namespace {
+// Scales, margins and names grow with the chart past 400 pixels high (a printed page).
+double Scale(const QRectF& area) { return std::max(1.0, area.height() / 400.0); }
+} // namespace
+
 QRectF ChartPlotArea(const QRectF& area)
 {
-    return area.adjusted(42.0, 10.0, -12.0, -26.0);
+    const double f = Scale(area);
+    return area.adjusted(42.0 * f, 10.0 * f, -12.0 * f, -26.0 * f);
 }
 
 QPointF ChartPoint(const NightChart& c, const QRectF& area, double jd, double altitude)
@@ -100,26 +106,28 @@ void DrawNightChart(QPainter& p, const QRectF& area, const NightChart& c)
         const double xa = ChartPoint(c, area, a, 0).x(), xb = ChartPoint(c, area, b, 0).x();
         p.fillRect(QRectF(xa, r.top(), xb - xa + 0.5, r.height()), SkyColour(n.sunAlt[std::size_t(k)]));
     }
+    const double f = Scale(area);
     QFont font = p.font();
-    font.setPixelSize(11);
+    font.setPixelSize(int(11 * f));
     p.setFont(font);
     const QFontMetricsF fm(font);
     // Scales: altitude every 15 degrees (30 marked, the limit of the dark hours), hours below.
     for (int d = 0; d <= 90; d += 15) {
         const double y = ChartPoint(c, area, c.from, d * kDeg).y();
-        p.setPen(QPen(d == 30 ? QColor(200, 200, 120, 160) : QColor(255, 255, 255, 50), 1.0,
+        p.setPen(QPen(d == 30 ? QColor(200, 200, 120, 160) : QColor(255, 255, 255, 50), f,
                       d == 30 ? Qt::DashLine : Qt::SolidLine));
         p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
         p.setPen(QColor(210, 210, 210));
         const QString label = QString::number(d) + QChar(0xb0);
-        p.drawText(QRectF(area.left(), y - 8, 38, 16), Qt::AlignRight | Qt::AlignVCenter, label);
+        p.drawText(QRectF(area.left(), y - 8 * f, 38 * f, 16 * f), Qt::AlignRight | Qt::AlignVCenter, label);
     }
     for (const auto& [jd, hour] : c.ticks) {
         const double x = ChartPoint(c, area, jd, 0).x();
-        p.setPen(QColor(255, 255, 255, 50));
+        p.setPen(QPen(QColor(255, 255, 255, 50), f));
         p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
         p.setPen(QColor(210, 210, 210));
-        p.drawText(QRectF(x - 20, r.bottom() + 3, 40, 16), Qt::AlignCenter, QString::fromStdString(hour));
+        p.drawText(QRectF(x - 20 * f, r.bottom() + 3 * f, 40 * f, 16 * f), Qt::AlignCenter,
+                   QString::fromStdString(hour));
     }
     p.setClipRect(r);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -136,10 +144,10 @@ void DrawNightChart(QPainter& p, const QRectF& area, const NightChart& c)
         }
         return path;
     };
-    p.setPen(QPen(QColor(220, 220, 220), 1.5, Qt::DashLine));
+    p.setPen(QPen(QColor(220, 220, 220), 1.5 * f, Qt::DashLine));
     p.drawPath(curve(n.moonAlt));
     for (const ChartLine& l : c.lines) {
-        p.setPen(QPen(l.colour, 2.0));
+        p.setPen(QPen(l.colour, 2.0 * f));
         p.drawPath(curve(l.altitude));
     }
     // Names at their peaks, moved down past names already placed.
@@ -154,9 +162,9 @@ void DrawNightChart(QPainter& p, const QRectF& area, const NightChart& c)
         const QPointF peak = ChartPoint(c, area, n.timeOf(top), l.altitude[std::size_t(top)]);
         const QString name = QString::fromStdString(l.name).section(',', 0, 0);
         const double w = fm.horizontalAdvance(name) + 4, h = fm.height();
-        QRectF box(std::clamp(peak.x() - w / 2, r.left(), r.right() - w), peak.y() - h - 2, w, h);
+        QRectF box(std::clamp(peak.x() - w / 2, r.left(), r.right() - w), peak.y() - h - 2 * f, w, h);
         if (box.top() < r.top())
-            box.moveTop(peak.y() + 3);
+            box.moveTop(peak.y() + 3 * f);
         for (int tries = 0; tries < 30; ++tries) {
             const bool clash = std::any_of(placed.begin(), placed.end(),
                                            [&](const QRectF& o) { return o.intersects(box); });
@@ -171,7 +179,7 @@ void DrawNightChart(QPainter& p, const QRectF& area, const NightChart& c)
     }
     if (std::isfinite(c.now)) {
         const double x = ChartPoint(c, area, c.now, 0).x();
-        p.setPen(QPen(QColor(255, 70, 70), 1.5));
+        p.setPen(QPen(QColor(255, 70, 70), 1.5 * f));
         p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
     }
     p.setClipping(false);

@@ -152,6 +152,9 @@ int RenderTonight(AppState& s, const Options& o)
             std::fprintf(stderr, "kestrune-render: %s: %s\n", o.list.c_str(), p.c_str());
         entries = in.entries;
     }
+    // The place's name for the heading, as the location dialog lists it.
+    if (s.Locations.MasterNames.empty())
+        BuildLocationLists(s);
     const NightSky night = ComputeNightSky(s);
     const std::vector<TonightRow> rows = ComputeTonight(s, night, entries);
     if (EndsWith(o.out, ".csv")) {

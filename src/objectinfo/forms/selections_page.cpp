@@ -369,6 +369,9 @@ void TSelectionsPage::SelectionRowChosen(int row)
 void TSelectionsPage::PageShown()
 {
     pageShown_ = true;
+    const ObjectLists& lists = state_.Lists;
+    if (ObjList->count() != int(lists.Selection.size()) || ListBox->count() != int(lists.Named.size()))
+        ShowLists();
     if (!info_.AddToListBut() || !info_.CenterBut())
         return;
     addWasEnabled_ = info_.AddToListBut()->isEnabled();
