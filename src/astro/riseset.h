@@ -30,6 +30,12 @@ constexpr double kAstronomicalTwilightAltitude = -18.0 * kPi / 180.0;
 // it all day, 2*pi when it stays above.
 double HourAngleAtAltitude(double dec, double latitude, double altitude);
 
+// The upper transit nearest the current moment (within twelve hours of it) as "hh:mm:ss" local
+// clock time, for the same fixed position.
+std::string TransitTimeText(float ra, float theta, const TIME& local);
+// The altitude at upper transit (radians): the highest the position stands at the site.
+double TransitAltitude(float dec, const ObserverSite& site);
+
 struct PhaseMagnitude {
     double fraction = 1.0;       // illuminated fraction k
     double magnitude = 0.0;

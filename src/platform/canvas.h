@@ -67,6 +67,9 @@ public:
     void SetFontBold(bool bold);
     void SetFontItalic(bool italic);
     const std::string& FontName() const { return fontName_; }
+    // The font the settings above stand for, as text is drawn and measured with it; painters
+    // other than the canvas's own (a PDF's) draw the same texts with it.
+    const QFont& Font() const;
     int FontSize() const { return fontSize_; }
     int FontColour() const { return fontColour_; }
     bool FontBold() const { return fontBold_; }
@@ -145,7 +148,6 @@ private:
     }
     bool Ready() const;
     void Begin(QPainter& painter) const; // pen and brush, no antialiasing
-    const QFont& Font() const;
     // Where and how one-pixel lines are drawn, looked up once per polyline.
     struct LinePixels {
         uchar* bits = nullptr;

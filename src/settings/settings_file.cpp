@@ -85,6 +85,22 @@ void VisitSettingsLines(S& state, V& v)
     // Keys added since: found by name among the lines after these, so an older file that lacks
     // them keeps the defaults.
     v.keyedBoolean("NightVision", s.NightVision);
+    // The printable map's choices.
+    auto& m = s.Map;
+    v.keyedBoolean("MapShowStars", m.ShowStars);
+    v.keyedBoolean("MapShowStarLabels", m.ShowStarLabels);
+    v.keyedBoolean("MapLabelAllStars", m.LabelAllStars);
+    v.keyedBounded("MapStarLabelMag", m.StarLabelMag, -2.0f, 20.0f);
+    v.keyedBoolean("MapShowDeepSky", m.ShowDeepSky);
+    v.keyedBoolean("MapShowDeepSkyLabels", m.ShowDeepSkyLabels);
+    v.keyedBoolean("MapShowPlanets", m.ShowPlanets);
+    v.keyedBoolean("MapShowPlanetLabels", m.ShowPlanetLabels);
+    v.keyedBoolean("MapTitleBlock", m.TitleBlock);
+    v.keyedBoolean("MapTargetCross", m.TargetCross);
+    v.keyedBoolean("MapTelradRings", m.TelradRings);
+    v.keyedBoolean("MapEyepieceRing", m.EyepieceRing);
+    v.keyedBounded("MapEyepieceField", m.EyepieceField, 0.01f, 30.0f);
+    v.keyedWhole("MapFieldOfView", m.FieldOfView, 1, 180);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
@@ -122,6 +138,8 @@ public:
     void frame(const char* key, int value) { line(key, IntToStr(value)); }
     void boolean(const char* key, bool value) { line(key, value ? "true" : "false"); }
     void keyedBoolean(const char* key, bool value) { boolean(key, value); }
+    void keyedBounded(const char* key, float value, float, float) { fixed(key, value); }
+    void keyedWhole(const char* key, int value, int, int) { integer(key, value); }
     void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
     void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
@@ -244,6 +262,37 @@ public:
     {
         if (const std::optional<std::string> v = keyed(key))
             field = *v == "true";
+    }
+    // A number within its range; a value that does not convert or lies outside is refused.
+    void keyedBounded(const char* key, float& field, float lo, float hi)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        double d = std::nan("");
+        try {
+            d = StrToFloat(*v);
+        } catch (const ConversionError&) {
+        }
+        if (d >= lo && d <= hi)
+            field = static_cast<float>(d);
+        else
+            refuse(key, *v);
+    }
+    void keyedWhole(const char* key, int& field, int lo, int hi)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        int n = lo - 1;
+        try {
+            n = StrToInt(*v);
+        } catch (const ConversionError&) {
+        }
+        if (n >= lo && n <= hi)
+            field = n;
+        else
+            refuse(key, *v);
     }
     void fixed(const char* key, float& field) { real(key, field); }
     void scientific(const char* key, float& field) { real(key, field); }

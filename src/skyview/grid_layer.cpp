@@ -280,27 +280,6 @@ void DrawPolyline(AppState& s, int last, bool split)
                      split || s.Settings.Projection == Mercator, s.View.cy / 4);
 }
 
-void DrawPolylineRuns(Canvas& c, const ScreenPoint* p, int count, bool cut, int jump)
-{
-    if (count < 1)
-        return;
-    if (!cut) {
-        c.Polyline(p, count);
-        return;
-    }
-    const int last = count - 1;
-    int first = 0;
-    for (int i = 0; i <= last; ++i) {
-        const bool end = i == last || std::abs(p[i + 1].x - p[i].x) >= jump ||
-                         std::abs(p[i + 1].y - p[i].y) >= jump;
-        if (end) {
-            if (i > first)
-                c.Polyline(p + first, i - first + 1);
-            first = i + 1;
-        }
-    }
-}
-
 void DrawReferenceLine(AppState& s, int which)
 {
     const ViewState& v = s.View;
