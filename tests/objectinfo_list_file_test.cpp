@@ -191,7 +191,7 @@ TEST_F(ListExchange, ExportThenImportGivesTheSameList)
 {
     std::vector<SelectionEntry> list;
     for (const char* name : {"M 42", "NGC 224", "IC 434", "Mars", "Barnard 33", "SAO 113271"}) {
-        const std::optional<SelectionEntry> e = ResolveObjectName(*s_, name);
+        const std::optional<SelectionEntry> e = ResolveListEntry(*s_, name);
         ASSERT_TRUE(e) << name;
         list.push_back(*e);
     }

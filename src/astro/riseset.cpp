@@ -106,6 +106,7 @@ double HourAngleAtAltitude(double dec, double latitude, double altitude)
     if (c < -1.0)
         return 2.0 * kPi;
     return std::acos(c);
+}
 
 std::string TransitTimeText(float ra, float theta, const TIME& local)
 {

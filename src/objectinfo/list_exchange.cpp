@@ -192,7 +192,7 @@ std::string CatalogueText(const SelectionEntry& e)
 
 } // namespace
 
-std::optional<SelectionEntry> ResolveObjectName(AppState& s, const std::string& text)
+std::optional<SelectionEntry> ResolveListEntry(AppState& s, const std::string& text)
 {
     KeepCurrent keep(s);
     return Resolve(s, text);

@@ -23,7 +23,7 @@ extern const char* const kListCsvHeader;
 // "SAO 113271", "IC 434", "Lynd 1622", "Barnard 33", "Arp 244", "RC3 12"), a body's name
 // ("Mars"), or words of the common names, which must match in full ("Orion Nebula"). The entry
 // has the object's label and stored position. This is the one place the import asks the search.
-std::optional<SelectionEntry> ResolveObjectName(AppState& s, const std::string& text);
+std::optional<SelectionEntry> ResolveListEntry(AppState& s, const std::string& text);
 
 // The list as the exported file: header, then name, catalogue and number, RA (hours) and Dec
 // (degrees) J2000, magnitude, type, note.
