@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
+#include "state/time_zones.h"
 #include "settings/settings_file.h"
 
 namespace kestrune {
@@ -44,6 +45,7 @@ protected:
         LocationRecord a{"Cape Town", -33.92f, 18.42f, 10.0f, 2.0f, false};
         LocationRecord b{"Vancouver", 49.25f, -123.12f, 70.0f, -8.0f, true};
         ASSERT_TRUE(WriteLocationFile(root + "Cities.dat", {{1}, {a, b}}));
+        ASSERT_TRUE(AtomicReplace(root + "CityZones.dat", FormatZoneFile({})));   // no zones: fixed offsets
     }
 
     std::string Write(const std::string& name, const std::string& text)
@@ -231,6 +233,9 @@ TEST_F(SettingsFileTest, RoundTripLosesOnlyTheFractionsOfR0AndPlanetResolution)
     expected.PlanetResolution = 2.0f;
     expected.TimeZone = 2.0f;           // from location 0, Cape Town
     expected.DaylightSaving = false;
+    // The place's clock shows the same moment as before the file was read, in its own time.
+    EXPECT_DOUBLE_EQ(JulianDayOf(back->Settings.CurrentTime, 2.0f, false), JulianDayOf(TIME{}, 8.0f, true));
+    expected.CurrentTime = back->Settings.CurrentTime;
     EXPECT_EQ(back->Settings, expected);
     EXPECT_EQ(back->Colours, c);
     EXPECT_FLOAT_EQ(back->View.Azimuth, 5.4321f);

@@ -21,6 +21,7 @@
 #include "state/current_object.h"
 #include "state/object_lists_data.h"
 #include "platform/canvas.h"
+#include "state/time_zones.h"
 
 namespace kestrune {
 
@@ -51,6 +52,9 @@ struct AppSettings {
     bool HorizonMask = true;
     int Projection = Stereographic;
     float R0 = 300.0f;
+    // The offset from Universal Time in force at CurrentTime: TimeZone hours east, an hour more
+    // when DaylightSaving. For a place with an IANA zone they follow the zone at the instant shown;
+    // the dialogs show the zone's own standard offset and flag (ShownZoneFields).
     bool DaylightSaving = true;
     float TimeZone = 8.0f;
     int location = 0;
@@ -159,10 +163,11 @@ struct AppState {
 
     TIME ReferenceClock;
     ClockState Clock;           // the animation clock's previous reading (Universal Time)
-    // The current place's daylight-saving rule, when it is a shipped place that keeps one; the
-    // date dialog's check box can override it for the moment shown.
-    std::optional<DaylightRule> LocationDaylight;
+    // The current place's IANA zone, when CityZones.dat names one. The date dialog can override
+    // it with a fixed zone and daylight flag for the moment shown, until another moment is chosen.
+    std::optional<ZoneClock> PlaceZone;
     bool DaylightOverridden = false;
+    bool ZoneFileReported = false;   // a missing or damaged CityZones.dat was named once
     float LocalSiderealTime = 0.0f;
     FrameState Frames;          // obliquity, conversion caches, precession bookkeeping
 

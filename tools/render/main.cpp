@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "state/app_state.h"
+#include "state/sky_model.h"
 #include "session/startup.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
@@ -47,6 +48,7 @@ const char* kUsage =
     "settings file: projection 0 Stereographic, 1 Lambert, 2 Plane, 3 Mercator; azimuth from the\n"
     "south point through west; elevation of the view centre.\n"
     "\n"
+    "       kestrune-render --local-times --data DIR < INSTANTS\n"
     "       kestrune-render --map --data DIR --date ... --time ... --out FILE.pdf|FILE.png\n"
     "                       [--ra HH:MM[:SS]] [--dec [-]DD:MM[:SS]] | [--object TEXT]\n"
     "                       [--field DEG] [--symbol 1-20] [the options above]\n"
@@ -412,10 +414,43 @@ private:
 
 } // namespace
 
+// --local-times: for lines "INDEX YYYY-MM-DDTHH:MM:SS" (a location of Cities.dat and an instant
+// of Universal Time) on standard input, the local time the program shows for that instant at that
+// place, as "INDEX UT LOCAL": the place made the observer as the location dialog makes it, and the
+// instant shown as the clock shows it. The comparison with Python's zoneinfo
+// (tools/compare_local_times.py) reads these lines.
+int LocalTimes(const std::string& data)
+{
+    AppState& s = TheAppState();
+    s.Settings.ProgPath = data.back() == '/' ? data : data + "/";
+    int applied = -1;
+    std::string line;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, stdin)) {
+        line = buffer;
+        int index = 0;
+        TIME ut;
+        if (std::sscanf(line.c_str(), "%d %d-%d-%dT%d:%d:%d", &index, &ut.year, &ut.month, &ut.day, &ut.hour,
+                        &ut.minute, &ut.second) != 7)
+            continue;
+        if (index != applied) {
+            ApplyLocation(s, index);
+            applied = index;
+        }
+        ShowUniversalMoment(s, ut);
+        const TIME& t = s.Settings.CurrentTime;
+        std::printf("%d %04d-%02d-%02dT%02d:%02d:%02d %04d-%02d-%02dT%02d:%02d:%02d\n", index, ut.year, ut.month,
+                    ut.day, ut.hour, ut.minute, ut.second, t.year, t.month, t.day, t.hour, t.minute, t.second);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--local-times" && std::string(argv[2]) == "--data")
+        return LocalTimes(argv[3]);
     const Options o = Parse(argc, argv);
     if (!o.settings.empty() && !FileExists(o.settings))
         Fail("no settings file " + o.settings);
