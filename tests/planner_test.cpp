@@ -12,6 +12,7 @@
 #include "state/app_state.h"
 #include "state/current_object.h"
 #include "state/sky_model.h"
+#include "state/time_zones.h"
 #include "astro/frames.h"
 #include "astro/sky_time.h"
 #include "planner/night_chart.h"
@@ -62,7 +63,7 @@ protected:
         UpdateObserverTrig(s.Observer);
         s.Settings.TimeZone = 0.0f;
         s.Settings.DaylightSaving = false;
-        s.LocationDaylight.reset();
+        s.PlaceZone = ZoneClock::Find("Europe/London");
         s.Settings.CurrentTime = MakeTime(2026, 12, 21, 23, 0);
         RefreshCurrentTime(s);
         night_ = new NightSky(ComputeNightSky(s));

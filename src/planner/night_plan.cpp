@@ -26,16 +26,18 @@ double WrapPi(double a)
     return a;
 }
 
-// Julian day of local noon of a civil date at s's place, with the daylight saving in force then.
-double LocalNoon(const AppState& s, TIME date)
+// Julian day of local noon near jd at s's place: the observer's clock read at jd and moved to
+// 12:00, read again so that a change of the clocks in between is followed.
+double LocalNoonNear(const AppState& s, double jd)
 {
-    date.hour = 12;
-    date.minute = 0;
-    date.second = 0;
-    date.hundredths = 0.0f;
-    const DaylightRule* rule = ActiveDaylightRule(s);
-    const bool dst = rule ? DaylightInEffect(*rule, date) : s.Settings.DaylightSaving;
-    return JulianDayOf(date, s.Settings.TimeZone, dst);
+    for (int pass = 0; pass < 2; ++pass) {
+        const TIME t = ObserverTimeOf(s, UniversalTimeOf(jd));
+        double off = t.hour + t.minute / 60.0 + t.second / 3600.0 - 12.0;
+        if (off > 12.0)
+            off -= 24.0;
+        jd -= off / 24.0;
+    }
+    return jd;
 }
 
 float Altitude(float ra, float dec, float lst, const ObserverSite& site)
@@ -95,9 +97,11 @@ NightSky ComputeNightSky(const AppState& s)
 {
     NightSky n;
     NightEdges& E = n.edges;
+    // Noon of the date shown, then of the next day.
     const TIME& shown = s.Settings.CurrentTime;
-    E.noon = LocalNoon(s, shown);
-    E.nextNoon = LocalNoon(s, AddDays(shown, 1.0));
+    const double clock = shown.hour + shown.minute / 60.0 + shown.second / 3600.0;
+    E.noon = LocalNoonNear(s, shown.julianDay - (clock - 12.0) / 24.0);
+    E.nextNoon = LocalNoonNear(s, E.noon + 1.0);
     n.first = E.noon;
     n.latitude = s.Observer.latitude;
     n.longitude = s.Observer.longitude;
