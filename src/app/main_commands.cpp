@@ -76,6 +76,7 @@ void TMainF::ConnectCommands()
     on("ViewConstLab", &TMainF::ViewConstLabClick);
     on("ViewToolBar", &TMainF::ToolBarClick);
     on("ViewLegend", &TMainF::LegendClick);
+    on("PrecisePositions", &TMainF::PrecisePositionsClick);
     on("ViewNightVision", &TMainF::ViewNightVisionClick);
     for (int i = 0; i < 4; ++i) {
         if (QAction* a = Action(kProjectionItems[i]))
@@ -196,6 +197,14 @@ void TMainF::ToggleSetting(bool& setting)
 {
     setting = !setting;
     GuardedRedrawSky(state_, false);
+}
+
+void TMainF::PrecisePositionsClick()
+{
+    state_.Settings.PrecisePositions = Action("PrecisePositions")->isChecked();
+    GuardedRedrawSky(state_, false);
+    if (OnClockTick)
+        OnClockTick();  // an open object page shows the place anew
 }
 
 void TMainF::ViewStarsClick() { ToggleSetting(state_.Settings.ShowStars); }

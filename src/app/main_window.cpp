@@ -276,6 +276,8 @@ void TMainF::BuildMenus()
     AddAction(settings, "LocationSet", "&Location...");
     AddAction(settings, "DateTimeSet", "Date and &Time...");
     AddAction(settings, "ColoursSet", "C&olours...");
+    settings->addSeparator();
+    AddAction(settings, "PrecisePositions", "Pr&ecise positions", true);
 
     QMenu* view = bar->addMenu("&View");
     view->setObjectName("ViewMenu");
@@ -463,6 +465,7 @@ void TMainF::SetControlsFromSettings(AppState& s)
     Action("ViewToolBar")->setChecked(set.ShowTools);
     legend_->setVisible(set.ShowLegend);
     Action("ViewLegend")->setChecked(set.ShowLegend);
+    Action("PrecisePositions")->setChecked(set.PrecisePositions);
     Action("ViewNightVision")->setChecked(set.NightVision);
     FollowNightVision();
     findChild<QPushButton*>("LegendBut")->setText(set.ShowLegend ? "Hide Legend" : "Show Legend");

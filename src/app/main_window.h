@@ -98,6 +98,8 @@ public:
     void CenterCoordClick(int frame);
     void CursorCoordClick(int frame);
     void ViewStarsClick();
+    // Settings > "Precise positions": the Sun, Moon and planets from the precise theories.
+    void PrecisePositionsClick();
     void ViewDeepSkyClick();
     void ViewPlanetsClick();
     void ViewPlanetPathsClick();

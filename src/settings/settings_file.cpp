@@ -85,6 +85,7 @@ void VisitSettingsLines(S& state, V& v)
     // Keys added since: found by name among the lines after these, so an older file that lacks
     // them keeps the defaults.
     v.keyedBoolean("NightVision", s.NightVision);
+    v.keyedBoolean("PrecisePositions", s.PrecisePositions);
     // The printable map's choices.
     auto& m = s.Map;
     v.keyedBoolean("MapShowStars", m.ShowStars);

@@ -85,6 +85,7 @@ struct AppSettings {
     bool Topocentric = false;
     float PlanetResolution = 4.0f;
     bool NightVision = false;   // every window red on black
+    bool PrecisePositions = false;  // the Sun, Moon and planets from the precise theories
     MapSettings Map;
 
     bool operator==(const AppSettings&) const = default;

@@ -268,6 +268,7 @@ PositionContext MakePositionContext(const AppState& s)
     c.lst = s.LocalSiderealTime;
     c.currentJD = s.Settings.CurrentTime.julianDay;
     c.lightTime = s.Settings.lighttime;
+    c.precise = s.Settings.PrecisePositions;
     return c;
 }
 
