@@ -11,6 +11,7 @@
 #include "dialogs/time_date_dialog.h"
 #include "objectinfo/forms/image_panel.h"
 #include "objectinfo/forms/object_info_form.h"
+#include "planner/forms/tonight_window.h"
 #include "starmap/forms/map_form.h"
 
 namespace kestrune {
@@ -59,6 +60,15 @@ AppWindows CreateAppWindows(AppState& state)
     main->OnFindObject = [&state, main, info] {
         state.CurrentObject.category = FindRequest;
         info->OpenModal(main->Image()->mapToGlobal(main->Image()->rect().center()));
+    };
+    // "Tonight" for the list in use, from the list page or the Tools menu.
+    info->OnTonight = [&state](QWidget* parent) {
+        TTonightWindow tonight(state, state.Lists.Selection, parent);
+        tonight.exec();
+    };
+    main->OnTonight = [&state, main] {
+        TTonightWindow tonight(state, state.Lists.Selection, main);
+        tonight.exec();
     };
     return w;
 }

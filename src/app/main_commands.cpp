@@ -61,6 +61,7 @@ void TMainF::ConnectCommands()
     on("About", &TMainF::AboutClick);
     on("CreateMap", &TMainF::CreateMapClick);
     on("FindObject", &TMainF::FindObjectClick);
+    on("Tonight", &TMainF::TonightClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
     on("ViewPlanets", &TMainF::ViewPlanetsClick);
@@ -289,6 +290,12 @@ void TMainF::LegendButClick()
     Action("ViewLegend")->toggle();
     LegendClick();
     image_->setFocus();
+}
+
+void TMainF::TonightClick()
+{
+    if (OnTonight)
+        OnTonight();
 }
 
 void TMainF::FindObjectClick()

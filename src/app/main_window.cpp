@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "objectinfo/object_list_file.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -352,6 +353,7 @@ void TMainF::BuildMenus()
     tools->setObjectName("ToolsMenu");
     AddAction(tools, "CreateMap", "Create &map");
     AddAction(tools, "FindObject", "&Find an object")->setShortcut(QKeySequence::Find);
+    AddAction(tools, "Tonight", "&Tonight (the list in use)");
 
     QMenu* scope = bar->addMenu("T&elescope");
     scope->setObjectName("TelescopeMenu");
@@ -386,6 +388,8 @@ void TMainF::showEvent(QShowEvent* e)
 void TMainF::FormShow()
 {
     started_ = RunStartup(state_, QCoreApplication::applicationFilePath().toStdString(), *this);
+    if (started_)
+        LoadObjectLists(state_);
     // The location lists, the tool bar's location box and its panel, once the settings are read.
     if (started_) {
         if (auto* location = findChild<TLocation*>("Location"))

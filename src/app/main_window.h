@@ -120,6 +120,7 @@ public:
     void LegendButClick();
     // "&Find an object" and the tool bar's "Find": the object information window on its search page.
     void FindObjectClick();
+    void TonightClick();
     void LocationSetClick();
     void DeepSkySetClick();
     void StarsSetClick();
@@ -185,6 +186,7 @@ public:
     std::function<void(int x, int y)> OnPick;
     // Opens the object information window on its search page; set where the windows are made.
     std::function<void()> OnFindObject;
+    std::function<void()> OnTonight;
     // The timer moved the clock: the object information window refreshes if it is visible.
     std::function<void()> OnClockTick;
     // Night vision came on or went off: the other windows show their pictures anew.

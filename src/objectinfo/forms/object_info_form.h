@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The object information window: modal when opened by picking or by "Find an object". Each page
 // is its own widget class; the window holds them and the four buttons they share, selects the page
 // of the current object and keeps its time-dependent fields up to date.
@@ -78,6 +80,8 @@ public:
     int OriginalCategory = -4;
     bool Highlighted = false;   // the current object's list entry is highlighted
     int ListPosition = 0;       // 1-based position in the selected-object list, 0 when not listed
+    // Opens "Tonight" for the list in use (the application wires the planner's window in).
+    std::function<void(QWidget* parent)> OnTonight;
     double TimedJD() const { return timedJD_; }
     // Where the read-outs of "Center View On" go: the main window's status bar.
     StatusWriter Status;
