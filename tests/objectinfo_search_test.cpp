@@ -154,8 +154,10 @@ TEST(ObjectSearch, TextSearchInEveryCatalogue)
     auto s = StateOn(data);
     struct Case { int category; const char* text; std::vector<std::string> rows; };
     const Case cases[] = {
-        {StarCategory, "betelgeuse", {"SAO 5, 58 Orionis, Betelgeuse"}},
-        {StarCategory, "Centauri", {"SAO 7, 1 Centauri"}},      // the component, no empty name
+        {StarCategory, "betelgeuse", {"SAO 5, 58 α Orionis, Betelgeuse"}},
+        // The letter's name finds it as the letter does.
+        {StarCategory, "Alpha Orionis", {"SAO 5, 58 α Orionis, Betelgeuse"}},
+        {StarCategory, "Centauri", {"SAO 7, α¹ Centauri"}},      // the component, no empty name
         {StarCategory, "Wonder", {"SAO 8, Nameless Wonder"}},
         {PlanetCategory, "titan", {"Titan"}},
         {RngcCategory, "Rosette", {"NGC 2237A, Rosette Nebula part"}},

@@ -27,12 +27,22 @@ struct HighlightEntry {
     int extension = 0;
 };
 
+// The object the search box found last, marked on the sky until the next one.
+struct FoundMark {
+    bool shown = false;
+    int category = 0;
+    int number = 0;
+    float ra = 0.0f;         // place of date, radians; a body's follows its computed place
+    float dec = 0.0f;
+};
+
 struct ObjectLists {
     std::vector<SelectionEntry> Selection;
     std::vector<HighlightEntry> Highlights;
     // The current object's state in the lists: highlighted, and its 1-based row (0 not listed).
     bool CurrentHighlighted = false;
     int CurrentListPosition = 0;
+    FoundMark Found;
 };
 
 } // namespace kestrune
