@@ -6,6 +6,7 @@
 #include "state/app_state.h"
 #include "app/main_window.h"
 #include "objectinfo/search.h"
+#include "astro/elements.h"
 #include "platform/messages.h"
 #include "objectinfo_fixtures.h"
 #include "test_support.h"
@@ -324,4 +325,193 @@ TEST(ObjectSearch, RealDataFindsTheFamousOnes)
     EXPECT_TRUE(CatalogueHasObject(s, Entry(RngcCategory), 224, 0));
     EXPECT_TRUE(CatalogueHasObject(s, Entry(BarnardCategory), 33, 0));
     EXPECT_TRUE(messages.texts().empty());
+}
+
+// ---- The index over everything ------------------------------------------------------------------
+
+TEST(SearchIndex, FoldsCaseAccentsGreekLettersAndMarks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  Betelgeuse ", "betelgeuse"}, {"Boötis", "bootis"},         {"α Ori", "alpha ori"},
+        {"α² Cen", "alpha2 cen"},        {"αOri", "alpha ori"},         {"Barnard's Loop", "barnards loop"},
+        {"St. Catherine’s Wheel", "st catherines wheel"},               {"NGC-224", "ngc 224"},
+        {"Ring-Tail Galaxy", "ring tail galaxy"},                      {"Æther Œuvre ß", "aether oeuvre ss"},
+        {"Łódź", "lodz"},                {"", ""},                      {"--", ""},
+    };
+    for (const auto& [typed, folded] : cases)
+        EXPECT_EQ(FoldSearchText(typed), folded) << typed;
+}
+
+namespace {
+
+// The index of the real data folder, built once for the tests that ask it.
+const SearchIndex* RealIndex()
+{
+    static std::unique_ptr<SearchIndex> index;
+    if (!index) {
+        const std::string root = BuildDataRoot();
+        if (!FileExists(root + kNamesFile) || !FileExists(root + "Catalogs/SAO/NAME_CROSSREF.DAT"))
+            return nullptr;
+        ElementTables elements;
+        ReadOrbitalElements(elements, root + "OElem.dat");
+        index = std::make_unique<SearchIndex>();
+        index->Build(root, elements);
+    }
+    return index.get();
+}
+
+std::vector<std::string> Designations(const std::vector<SearchMatch>& matches)
+{
+    std::vector<std::string> out;
+    for (const SearchMatch& m : matches)
+        out.push_back(m.designation);
+    return out;
+}
+
+} // namespace
+
+TEST(SearchIndex, EveryUsualFormFindsItsObjectFirst)
+{
+    const SearchIndex* index = RealIndex();
+    if (!index)
+        GTEST_SKIP() << "no data folder";
+    struct Case {
+        const char* typed;
+        const char* first;
+        MatchRank rank;
+    };
+    const Case cases[] = {
+        // Designations with or without the blank, in any case, by any of their prefixes.
+        {"M42", "M 42", MatchRank::Exact},            {"m 42", "M 42", MatchRank::Exact},
+        {"Messier 42", "M 42", MatchRank::Exact},      {"NGC 224", "NGC 224", MatchRank::Exact},
+        {"ngc224", "NGC 224", MatchRank::Exact},       {"ngc 61 a", "NGC 61A", MatchRank::Exact},
+        {"IC 434", "IC 434", MatchRank::Exact},        {"B 33", "Barnard 33", MatchRank::Exact},
+        {"Barnard 33", "Barnard 33", MatchRank::Exact}, {"LDN 1631", "Lynd 1631", MatchRank::Exact},
+        {"Lynd 1631", "Lynd 1631", MatchRank::Exact},  {"Arp 244", "Arp 244", MatchRank::Exact},
+        {"RC3 2090", "RC3 2090", MatchRank::Exact},    {"PGC 8121", "RC3 2090", MatchRank::Exact},
+        {"SAO 113271", "SAO 113271", MatchRank::Exact},
+        // A star without a name, read from the star file.
+        {"SAO 100000", "SAO 100000", MatchRank::Exact},
+        // Bayer and Flamsteed designations.
+        {"Alpha Orionis", "SAO 113271", MatchRank::Exact}, {"alpha Ori", "SAO 113271", MatchRank::Exact},
+        {"alf Ori", "SAO 113271", MatchRank::Exact},       {"α Ori", "SAO 113271", MatchRank::Exact},
+        {"58 Ori", "SAO 113271", MatchRank::Exact},        {"58 Orionis", "SAO 113271", MatchRank::Exact},
+        {"Alpha1 Cen", "SAO 252838", MatchRank::Exact},    {"α¹ Cen", "SAO 252838", MatchRank::Exact},
+        {"alpha 1 cen", "SAO 252838", MatchRank::Exact},   {"Psi2 Dra", "SAO 8961", MatchRank::Exact},
+        {"ψ² Draconis", "SAO 8961", MatchRank::Exact},     {"alpha tau", "SAO 94027", MatchRank::Exact},
+        // α² Cen has no star of its own in the catalogue: the pair's other one, a rank lower.
+        {"Alpha2 Cen", "SAO 252838", MatchRank::Prefix},   {"α² Cen", "SAO 252838", MatchRank::Prefix},
+        // Names whole, by their beginning and by a word, without case or accents.
+        {"Betelgeuse", "SAO 113271", MatchRank::Exact},    {"betel", "SAO 113271", MatchRank::Prefix},
+        {"BETELGEUSE", "SAO 113271", MatchRank::Exact},    {"Orion Nebula", "M 42", MatchRank::Exact},
+        {"Horsehead", "IC 434", MatchRank::Prefix},        {"Pleiades", "M 45", MatchRank::Exact},
+        {"kentaurus", "SAO 252838", MatchRank::Word},      {"Nasti", "SAO 14494", MatchRank::Exact},
+        {"Mönch", "SAO 140142", MatchRank::Exact},         {"Antennae", "Arp 244", MatchRank::Exact},
+        {"st catherines wheel", "M 99", MatchRank::Exact},
+        // The Sun, the Moon, planets and satellites.
+        {"Sun", "Sun", MatchRank::Exact},   {"Moon", "Moon", MatchRank::Exact},
+        {"Jupiter", "Jupiter", MatchRank::Exact}, {"io", "Io", MatchRank::Exact},
+        {"Titan", "Titan", MatchRank::Exact},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SearchMatch> found = index->Find(c.typed, 5);
+        ASSERT_FALSE(found.empty()) << c.typed;
+        EXPECT_EQ(found[0].designation, c.first) << c.typed << ": " << found[0].text;
+        EXPECT_EQ(found[0].rank, c.rank) << c.typed;
+    }
+    // Nothing to find: no rows.
+    for (const char* typed : {"", "   ", "--", "zzqxv", "NGC 99999"})
+        EXPECT_TRUE(index->Find(typed, 5).empty()) << typed;
+}
+
+TEST(SearchIndex, RowsSayWhatEachMatchIs)
+{
+    const SearchIndex* index = RealIndex();
+    if (!index)
+        GTEST_SKIP() << "no data folder";
+    auto first = [&](const char* typed) { return index->Find(typed, 1).at(0).text; };
+    EXPECT_EQ(first("M 42"), "M 42 – NGC 1976, Great Nebula in Orion, Great Orion Nebula, diffuse nebula, 4.0 mag");
+    // The name typed is the one shown first.
+    EXPECT_EQ(first("Orion Nebula"), "M 42 – NGC 1976, Orion Nebula, Great Nebula in Orion, diffuse nebula, 4.0 mag");
+    EXPECT_EQ(first("Betelgeuse"), "58 α Orionis, Betelgeuse – SAO 113271, star, 0.45 mag");
+    EXPECT_EQ(first("B 33"), "Barnard 33 – Horsehead Nebula, dark nebula");
+    EXPECT_EQ(first("Titan"), "Titan – satellite of Saturn");
+}
+
+TEST(SearchIndex, AndromedaAndOrionListTheNebulaBeforeTheConstellationsStars)
+{
+    const SearchIndex* index = RealIndex();
+    if (!index)
+        GTEST_SKIP() << "no data folder";
+    struct Case {
+        const char* typed;
+        const char* nebula;
+        const char* genitive;
+    };
+    for (const Case& c : {Case{"Andromeda", "M 31", "Andromedae"}, Case{"Orion", "M 42", "Orionis"}}) {
+        const std::vector<SearchMatch> found = index->Find(c.typed, 12);
+        ASSERT_GE(found.size(), 8u) << c.typed;
+        EXPECT_EQ(found[0].designation, c.nebula) << c.typed;
+        EXPECT_EQ(found[0].rank, MatchRank::Prefix) << c.typed;
+        // Then the stars by the word of their constellation, brightest first.
+        for (std::size_t i = 1; i < 6; ++i) {
+            EXPECT_EQ(found[i].category, StarCategory) << c.typed << " " << found[i].text;
+            EXPECT_NE(found[i].text.find(c.genitive), std::string::npos) << found[i].text;
+            EXPECT_LE(found[i - 1].rank, found[i].rank);
+            if (i > 1)
+                EXPECT_LE(found[i - 1].magnitude, found[i].magnitude) << found[i].text;
+        }
+    }
+    EXPECT_EQ(Designations(index->Find("Orion", 4)),
+              (std::vector<std::string>{"M 42", "SAO 131907", "SAO 113271", "SAO 112740"}));  // Rigel, Betelgeuse, Bellatrix
+}
+
+TEST(SearchIndex, TheLiveListAfterEachKeyOfBete)
+{
+    const SearchIndex* index = RealIndex();
+    if (!index)
+        GTEST_SKIP() << "no data folder";
+    std::string typed;
+    for (char key : std::string("bete")) {
+        typed += key;
+        const std::vector<SearchMatch> found = index->Find(typed, 10);
+        ASSERT_FALSE(found.empty()) << typed;
+        bool betelgeuse = false;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            betelgeuse = betelgeuse || found[i].designation == "SAO 113271";
+            // Every row has a word the text begins.
+            const std::string row = " " + FoldSearchText(found[i].text);
+            EXPECT_NE(row.find(" " + typed), std::string::npos) << typed << ": " << found[i].text;
+            if (i > 0 && found[i - 1].rank == found[i].rank)
+                EXPECT_LE(found[i - 1].magnitude, found[i].magnitude) << typed << ": " << found[i].text;
+        }
+        EXPECT_TRUE(betelgeuse) << typed;
+    }
+    EXPECT_EQ(Designations(index->Find("bet", 3)),
+              (std::vector<std::string>{"SAO 131907", "SAO 113271", "SAO 252582"}));  // β Ori, Betelgeuse, β Cen
+    EXPECT_EQ(Designations(index->Find("bete", 10)), std::vector<std::string>{"SAO 113271"});
+}
+
+TEST(SearchIndex, ABodyBelowTheHorizonSaysSo)
+{
+    auto s = std::make_unique<AppState>();
+    ASSERT_TRUE(StartUpOnRealData(*s, 640, 400, MakeTime(2026, 1, 15, 21, 0)));
+    const SearchIndex& index = SkySearchIndex(*s);
+    // A January evening in Vancouver: Jupiter high in Gemini, Venus under the horizon by the Sun.
+    const SearchMatch venus = index.Find("Venus", 1).at(0);
+    const SearchMatch jupiter = index.Find("Jupiter", 1).at(0);
+    EXPECT_TRUE(MatchBelowHorizon(*s, venus));
+    EXPECT_FALSE(MatchBelowHorizon(*s, jupiter));
+    const std::string row = MatchRowText(*s, venus);
+    EXPECT_EQ(row.rfind("Venus – planet, -", 0), 0u) << row;
+    EXPECT_EQ(row.substr(row.size() - std::string(", below the horizon").size()), ", below the horizon");
+    EXPECT_EQ(MatchRowText(*s, jupiter).find("below"), std::string::npos);
+
+    // Chosen, it is the current object at its place of the moment, and marked.
+    MakeMatchCurrent(*s, jupiter);
+    EXPECT_EQ(s->CurrentObject.category, PlanetCategory);
+    EXPECT_EQ(s->CurrentObject.numberOf(PlanetCategory), int(Jupiter));
+    EXPECT_FLOAT_EQ(s->CurrentObject.ra, float(s->Elements.states[Jupiter].longitude));
+    EXPECT_TRUE(s->Lists.Found.shown);
+    EXPECT_EQ(s->Lists.Found.category, PlanetCategory);
 }

@@ -480,8 +480,10 @@ std::string FoldSearchText(std::string_view utf8)
             put(kLatinAFold.substr(cp - 0x100, 1), false);
         } else if (cp >= 0x391 && cp <= 0x3A9 && cp != 0x3A2) {
             put(kGreekNames[cp - 0x391], true);
+            gap = true;
         } else if (cp >= 0x3B1 && cp <= 0x3C9) {
             put(kGreekNames[cp - 0x3B1], true);
+            gap = true;
         } else if (cp == 0xB9 || cp == 0xB2 || cp == 0xB3 || cp == 0x2070 || (cp >= 0x2074 && cp <= 0x2079)) {
             // Superscript digits: a component belongs to the letter before it ("α²").
             const char d = cp == 0xB9 ? '1' : cp == 0xB2 ? '2' : cp == 0xB3 ? '3' : char('0' + (cp - 0x2070));
