@@ -145,7 +145,9 @@ TEST(MainWindow, EveryMenuLetterIsUniqueAndTheUsualShortcutsAreThere)
     EXPECT_EQ(w.findChild<QMenu*>("ProjectionMenu")->title(), "P&rojection");
     EXPECT_EQ(w.Action("Exit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(w.Action("About")->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(w.Action("FindObject")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    // Ctrl+F goes to the search box; the search page keeps a shortcut of its own.
+    EXPECT_EQ(w.Action("SearchFocus")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_EQ(w.Action("FindObject")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     // No shortcut is given twice.
     QMap<QString, QString> shortcuts;
     for (QAction* a : w.findChildren<QAction*>()) {

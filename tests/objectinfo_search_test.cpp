@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "state/app_state.h"
+#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "astro/frames.h"
+#include "platform/colour.h"
+#include "skyview/highlight_layer.h"
 #include "objectinfo/search.h"
 #include "astro/elements.h"
 #include "platform/messages.h"
@@ -15,8 +19,14 @@
 #include "objectinfo/forms/find_page.h"
 #include "objectinfo/forms/object_info_form.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QPushButton>
@@ -293,7 +303,7 @@ TEST(ObjectSearch, FindAnObjectFromTheMenuItsShortcutAndTheToolBar)
     w.OnFindObject = [&] { ++opened; };
     QAction* find = w.Action("FindObject");
     ASSERT_NE(find, nullptr);
-    EXPECT_EQ(find->shortcut(), QKeySequence(QKeySequence::Find));
+    EXPECT_EQ(find->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     find->trigger();
     auto* button = w.findChild<QPushButton*>("FindBut");
     ASSERT_NE(button, nullptr);
@@ -458,8 +468,9 @@ TEST(SearchIndex, AndromedaAndOrionListTheNebulaBeforeTheConstellationsStars)
             EXPECT_EQ(found[i].category, StarCategory) << c.typed << " " << found[i].text;
             EXPECT_NE(found[i].text.find(c.genitive), std::string::npos) << found[i].text;
             EXPECT_LE(found[i - 1].rank, found[i].rank);
-            if (i > 1)
+            if (i > 1) {
                 EXPECT_LE(found[i - 1].magnitude, found[i].magnitude) << found[i].text;
+            }
         }
     }
     EXPECT_EQ(Designations(index->Find("Orion", 4)),
@@ -482,8 +493,9 @@ TEST(SearchIndex, TheLiveListAfterEachKeyOfBete)
             // Every row has a word the text begins.
             const std::string row = " " + FoldSearchText(found[i].text);
             EXPECT_NE(row.find(" " + typed), std::string::npos) << typed << ": " << found[i].text;
-            if (i > 0 && found[i - 1].rank == found[i].rank)
+            if (i > 0 && found[i - 1].rank == found[i].rank) {
                 EXPECT_LE(found[i - 1].magnitude, found[i].magnitude) << typed << ": " << found[i].text;
+            }
         }
         EXPECT_TRUE(betelgeuse) << typed;
     }
@@ -514,4 +526,135 @@ TEST(SearchIndex, ABodyBelowTheHorizonSaysSo)
     EXPECT_FLOAT_EQ(s->CurrentObject.ra, float(s->Elements.states[Jupiter].longitude));
     EXPECT_TRUE(s->Lists.Found.shown);
     EXPECT_EQ(s->Lists.Found.category, PlanetCategory);
+}
+
+namespace {
+
+// The window started on the build folder's data as the program starts (its settings, the clock),
+// shown and active. It is never closed, so the settings file is not written.
+bool StartShown(TMainF& w)
+{
+    if (!FileExists(BuildDataRoot() + kNamesFile))
+        return false;
+    w.resize(1100, 700);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (int i = 0; i < 100 && !w.Started(); ++i)
+        QTest::qWait(10);
+    return w.Started();
+}
+
+} // namespace
+
+TEST(SearchBox, ListsMatchesAsTheUserTypesAndEnterChoosesTheBest)
+{
+    auto s = std::make_unique<AppState>();
+    MessageRecorder messages;
+    TMainF w(*s);
+    if (!StartShown(w))
+        GTEST_SKIP() << "no data folder";
+    std::vector<SearchMatch> chosen;
+    w.OnSearchChoice = [&](const SearchMatch& m) { chosen.push_back(m); };
+
+    // Ctrl+F on the sky puts the keys into the box.
+    w.Image()->setFocus();
+    QTest::keyClick(w.Image(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(w.SearchBox()->hasFocus());
+
+    const float r0 = s->Settings.R0;
+    const char* const firsts[] = {"SAO 131907", "SAO 131907", "SAO 131907", "SAO 113271"};
+    std::string typed;
+    for (int k = 0; k < 4; ++k) {
+        typed += "bete"[k];
+        QTest::keyClick(w.SearchBox(), "bete"[k]);
+        ASSERT_FALSE(w.SearchMatches().empty()) << typed;
+        EXPECT_EQ(w.SearchMatches()[0].designation, firsts[k]) << typed;
+        QAbstractItemModel* rows = w.SearchList()->model();
+        ASSERT_EQ(rows->rowCount(), int(w.SearchMatches().size()));
+        EXPECT_EQ(rows->index(0, 0).data().toString().toStdString(), MatchRowText(*s, w.SearchMatches()[0]));
+        EXPECT_TRUE(w.SearchList()->popup()->isVisible()) << typed;
+    }
+    // Text keys zoom nothing while they are typed into the box.
+    QTest::keyClick(w.SearchBox(), Qt::Key_Plus);
+    QTest::keyClick(w.SearchBox(), Qt::Key_Backspace);
+    EXPECT_EQ(s->Settings.R0, r0);
+
+    QTest::keyClick(w.SearchBox(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].designation, "SAO 113271");
+    EXPECT_EQ(w.SearchBox()->text(), "SAO 113271");
+
+    // A row picked with the arrow keys is the one chosen, once.
+    w.SearchBox()->clear();
+    QTest::keyClicks(w.SearchBox(), "bet");
+    QTest::keyClick(w.SearchList()->popup(), Qt::Key_Down);
+    QTest::keyClick(w.SearchList()->popup(), Qt::Key_Down);
+    EXPECT_EQ(w.SearchBox()->text(), "SAO 113271");
+    QTest::keyClick(w.SearchList()->popup(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[1].designation, "SAO 113271");
+
+    // Text that matches nothing says so in a row that cannot be chosen.
+    w.SearchBox()->clear();
+    QTest::keyClicks(w.SearchBox(), "zzqxv");
+    EXPECT_TRUE(w.SearchMatches().empty());
+    ASSERT_EQ(w.SearchList()->model()->rowCount(), 1);
+    EXPECT_EQ(w.SearchList()->model()->index(0, 0).data().toString(), "No object is called \"zzqxv\"");
+    QTest::keyClick(w.SearchBox(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen.size(), 2u);
+
+    // Escape takes the text and the mark away.
+    s->Lists.Found.shown = true;
+    QTest::keyClick(w.SearchBox(), Qt::Key_Escape);
+    EXPECT_TRUE(w.SearchBox()->text().isEmpty());
+    EXPECT_FALSE(s->Lists.Found.shown);
+    EXPECT_TRUE(messages.calls.empty());
+}
+
+TEST(SearchBox, AChoiceTurnsTheViewOpensThePageAndMarksIt)
+{
+    auto s = std::make_unique<AppState>();
+    MessageRecorder messages;
+    AppWindows windows = CreateAppWindows(*s);
+    TMainF& w = *windows.MainF;
+    if (!StartShown(w))
+        GTEST_SKIP() << "no data folder";
+    QString page;
+    QTimer::singleShot(50, [&] {
+        if (auto* info = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (auto* tabs = info->findChild<QTabWidget*>("PageControl"))
+                page = tabs->tabText(tabs->currentIndex());
+            info->accept();
+        }
+    });
+    // Whether or not the clock has it above the horizon, the mark shows.
+    s->Settings.HorizonMask = false;
+    w.SearchBox()->setFocus();
+    QTest::keyClicks(w.SearchBox(), "M 42");
+    QTest::keyClick(w.SearchBox(), Qt::Key_Return);
+    for (int i = 0; i < 20 && page.isEmpty(); ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(page, "Deep Sky Objects");
+    EXPECT_EQ(s->CurrentObject.category, MessierCategory);
+    EXPECT_EQ(s->CurrentObject.numberOf(MessierCategory), 42);
+    // The view looks at it, and it carries the mark.
+    float az = 0.0f, alt = 0.0f;
+    EquatorialToHorizon(s->CurrentObject.ra, s->CurrentObject.dec, s->LocalSiderealTime, s->Observer, az, alt);
+    EXPECT_NEAR(s->View.Azimuth, az, 1e-4);
+    EXPECT_NEAR(s->View.Elevation, alt, 1e-4);
+    EXPECT_TRUE(s->Lists.Found.shown);
+    EXPECT_EQ(s->Lists.Found.category, MessierCategory);
+    const QImage& sky = s->SkyBitmap.image();
+    const QRgb mark = ColourToQRgb(s->Colours.HighLight);
+    // Its right arm, beside the centre where the object now stands.
+    int lit = 0;
+    for (int y = s->View.cy - 2; y <= s->View.cy + 1; ++y)
+        for (int x = s->View.cx + kFoundMarkGap; x < s->View.cx + kFoundMarkGap + kFoundMarkArm - 1; ++x)
+            lit += (sky.pixel(x, y) & 0xFFFFFFu) == (mark & 0xFFFFFFu);
+    EXPECT_GE(lit, kFoundMarkArm);
+    EXPECT_TRUE(messages.texts().empty());
+    delete windows.MainF;
 }

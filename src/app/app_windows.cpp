@@ -48,6 +48,13 @@ AppWindows CreateAppWindows(AppState& state)
         state.CurrentObject.category = FindRequest;
         info->OpenModal(main->Image()->mapToGlobal(main->Image()->rect().center()));
     };
+    // A match from the search box: the view turns onto it, its page opens beside it and it is
+    // marked on the sky.
+    main->OnSearchChoice = [&state, main, info](const SearchMatch& m) {
+        MakeMatchCurrent(state, m);
+        info->CenterViewOnObject();
+        info->OpenModal(main->Image()->mapToGlobal(main->Image()->rect().center()));
+    };
     return w;
 }
 

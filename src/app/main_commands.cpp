@@ -59,6 +59,7 @@ void TMainF::ConnectCommands()
     on("About", &TMainF::AboutClick);
     on("CreateMap", &TMainF::CreateMapClick);
     on("FindObject", &TMainF::FindObjectClick);
+    on("SearchFocus", &TMainF::FocusSearchClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
     on("ViewPlanets", &TMainF::ViewPlanetsClick);

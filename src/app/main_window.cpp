@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -206,7 +207,9 @@ void TMainF::BuildToolBar(QWidget* central)
     };
     textButton("Update", "Update Display");
     textButton("LegendBut", "Hide Legend");
-    textButton("FindBut", "Find Object")->setToolTip("Find an object (Ctrl+F)");
+    textButton("FindBut", "Find Object")->setToolTip("Find an object by catalogue (Ctrl+Shift+F)");
+    BuildSearchBox(toolBar_);
+    row->addWidget(searchBox_);
 
     // The open list keeps the bar's colours, so its rows stay readable.
     const QString listStyle =
@@ -348,7 +351,8 @@ void TMainF::BuildMenus()
     QMenu* tools = bar->addMenu("&Tools");
     tools->setObjectName("ToolsMenu");
     AddAction(tools, "CreateMap", "Create &map");
-    AddAction(tools, "FindObject", "&Find an object")->setShortcut(QKeySequence::Find);
+    AddAction(tools, "SearchFocus", "&Search by name")->setShortcut(QKeySequence::Find);
+    AddAction(tools, "FindObject", "&Find an object")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("HelpMenu");

@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "state/app_state.h"
 #include "dialogs/window_host.h"
+#include "objectinfo/search.h"
 #include "session/startup.h"
 #include "skyview/key_thread.h"
 #include "skyview/navigation.h"
@@ -18,7 +20,10 @@
 
 class QAction;
 class QComboBox;
+class QCompleter;
 class QLabel;
+class QLineEdit;
+class QStandardItemModel;
 class QPushButton;
 class QScrollBar;
 class QTimer;
@@ -114,6 +119,8 @@ public:
     void LegendButClick();
     // "&Find an object" and the tool bar's "Find": the object information window on its search page.
     void FindObjectClick();
+    // Ctrl+F: the tool bar's search box takes the keys (the search page when the bar is hidden).
+    void FocusSearchClick();
     void LocationSetClick();
     void DeepSkySetClick();
     void StarsSetClick();
@@ -168,6 +175,21 @@ public:
     // The timer moved the clock: the object information window refreshes if it is visible.
     std::function<void()> OnClockTick;
 
+    // ---- The tool bar's search box (main_search.cpp) ----
+    QLineEdit* SearchBox() const { return searchBox_; }
+    QCompleter* SearchList() const { return searchList_; }
+    // The list under the box follows each key: the best matches of the text, as rows.
+    void SearchBoxEdited(const QString& text);
+    // Enter with no row chosen: the best match.
+    void SearchBoxReturn();
+    // Row `row` of the list was chosen.
+    void SearchRowChosen(int row);
+    // Escape: the text, the list and the mark go.
+    void SearchBoxClear();
+    const std::vector<SearchMatch>& SearchMatches() const { return searchMatches_; }
+    // A match was chosen: turn the view onto it and open its page; set where the windows are made.
+    std::function<void(const SearchMatch&)> OnSearchChoice;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -203,6 +225,12 @@ private:
     bool shown_ = false;
     bool started_ = false;
     QWidget* toolBar_ = nullptr;
+    void BuildSearchBox(QWidget* bar);
+    QLineEdit* searchBox_ = nullptr;
+    QCompleter* searchList_ = nullptr;
+    QStandardItemModel* searchRows_ = nullptr;
+    std::vector<SearchMatch> searchMatches_;
+    bool searchChoicePending_ = false;
     SkyImage* image_ = nullptr;
     QScrollBar* hScroll_ = nullptr;
     QScrollBar* vScroll_ = nullptr;

@@ -980,8 +980,10 @@ void SearchIndex::Build(const std::string& root, const ElementTables& elements)
                 continue;
             // "UGC 12889, PGC 2": designations of catalogues the index does not hold otherwise.
             for (const std::string& d : SplitNames(r.designations)) {
+                if (d.size() < 5 || (d.compare(0, 4, "UGC ") != 0 && d.compare(0, 4, "PGC ") != 0))
+                    continue;
                 const std::string key = DesignationForm(FoldSearchText(d));
-                if (key.rfind("ugc#", 0) == 0 || key.rfind("pgc#", 0) == 0) {
+                if (!key.empty() && key.back() != '#') {
                     b.Key(uint32_t(e), key, false);
                     JoinTo(also[uint32_t(e)], d);
                 }
