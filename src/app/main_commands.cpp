@@ -72,6 +72,10 @@ void TMainF::ConnectCommands()
     on("ViewConstBound", &TMainF::ViewConstBoundClick);
     on("ViewConstFig", &TMainF::ViewConstFigClick);
     on("ViewConstLab", &TMainF::ViewConstLabClick);
+    on("ViewPlanetLabels", &TMainF::ViewPlanetLabelsClick);
+    on("ViewStarLabels", &TMainF::ViewStarLabelsClick);
+    on("ViewMessierLabels", &TMainF::ViewMessierLabelsClick);
+    on("ViewDeepSkyLabels", &TMainF::DeepSkySetClick);
     on("ViewToolBar", &TMainF::ToolBarClick);
     on("ViewLegend", &TMainF::LegendClick);
     for (int i = 0; i < 4; ++i) {
@@ -204,6 +208,9 @@ void TMainF::ViewHorizonMaskClick() { ToggleSetting(state_.Settings.HorizonMask)
 void TMainF::ViewConstBoundClick() { ToggleSetting(state_.Settings.DrawConstBound); }
 void TMainF::ViewConstFigClick() { ToggleSetting(state_.Settings.DrawConstFig); }
 void TMainF::ViewConstLabClick() { ToggleSetting(state_.Settings.DrawConstLab); }
+void TMainF::ViewPlanetLabelsClick() { ToggleSetting(state_.Settings.LabelPlanets); }
+void TMainF::ViewStarLabelsClick() { ToggleSetting(state_.Settings.LabelStars); }
+void TMainF::ViewMessierLabelsClick() { ToggleSetting(state_.Settings.LabelMessier); }
 
 // The three plane switches follow their item's check mark.
 void TMainF::ViewHorizonPlaneClick()

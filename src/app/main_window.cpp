@@ -311,7 +311,16 @@ void TMainF::BuildMenus()
     view->addSeparator();
     AddAction(view, "ViewConstBound", "Constellation &Boundaries", true);
     AddAction(view, "ViewConstFig", "Constellation &Figures", true);
-    AddAction(view, "ViewConstLab", "Constellation &Labels", true);
+    // Every kind of name on the sky in one place; the deep-sky types' own labels are in the
+    // deep-sky dialog.
+    QMenu* labels = view->addMenu("&Labels");
+    labels->setObjectName("LabelsMenu");
+    AddAction(labels, "ViewConstLab", "&Constellations", true);
+    AddAction(labels, "ViewPlanetLabels", "Sun, Moon and &Planets", true);
+    AddAction(labels, "ViewStarLabels", "Named &Stars", true);
+    AddAction(labels, "ViewMessierLabels", "&Messier Objects", true);
+    labels->addSeparator();
+    AddAction(labels, "ViewDeepSkyLabels", "&Deep Sky Objects by Type...");
     view->addSeparator();
     AddAction(view, "ViewToolBar", "&Tool Bar", true);
     AddAction(view, "ViewLegend", "Lege&nd", true);
@@ -470,6 +479,9 @@ void TMainF::SetControlsFromSettings(AppState& s)
     Action("ViewConstBound")->setChecked(set.DrawConstBound);
     Action("ViewConstFig")->setChecked(set.DrawConstFig);
     Action("ViewConstLab")->setChecked(set.DrawConstLab);
+    Action("ViewPlanetLabels")->setChecked(set.LabelPlanets);
+    Action("ViewStarLabels")->setChecked(set.LabelStars);
+    Action("ViewMessierLabels")->setChecked(set.LabelMessier);
     toolBar_->setVisible(set.ShowTools);
     Action("ViewToolBar")->setChecked(set.ShowTools);
     legend_->setVisible(set.ShowLegend);

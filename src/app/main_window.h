@@ -114,6 +114,9 @@ public:
     void ViewConstBoundClick();
     void ViewConstFigClick();
     void ViewConstLabClick();
+    void ViewPlanetLabelsClick();
+    void ViewStarLabelsClick();
+    void ViewMessierLabelsClick();
     void ToolBarClick();
     void LegendClick();
     void LegendButClick();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +23,7 @@ constexpr std::size_t kMaxLineLength = 1023;
 // pixel coordinates overflow.
 constexpr int kMaxR0 = 1000000;
 
-// The 52 lines in file order. The writer and the reader are two visitors of this one sequence,
+// The 52 lines in file order, then the optional ones. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.
 template <class S, class V>
 void VisitSettingsLines(S& state, V& v)
@@ -82,6 +83,12 @@ void VisitSettingsLines(S& state, V& v)
     v.integer("ConstLab", c.ConstLab);
     v.integer("ConstBnd", c.ConstBnd);
     v.integer("GalOutln", c.GalOutln);
+    // Lines added later: a file without them keeps the defaults.
+    const AppSettings defaults;
+    v.optionalBoolean("LabelPlanets", s.LabelPlanets, defaults.LabelPlanets);
+    v.optionalBoolean("LabelStars", s.LabelStars, defaults.LabelStars);
+    v.optionalInteger("StarLabelMag", s.StarLabelMag, defaults.StarLabelMag);
+    v.optionalBoolean("LabelMessier", s.LabelMessier, defaults.LabelMessier);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
@@ -118,6 +125,8 @@ public:
     }
     void frame(const char* key, int value) { line(key, IntToStr(value)); }
     void boolean(const char* key, bool value) { line(key, value ? "true" : "false"); }
+    void optionalBoolean(const char* key, bool value, bool) { boolean(key, value); }
+    void optionalInteger(const char* key, int value, int) { integer(key, value); }
     void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
     void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
@@ -236,6 +245,17 @@ public:
             refuse(key, v);   // not one of the four frames
     }
     void boolean(const char* key, bool& field) { field = value(key) == "true"; }
+    // Found by their key anywhere after the fixed lines; missing, they take their default.
+    void optionalBoolean(const char* key, bool& field, bool fallback)
+    {
+        const std::optional<std::string> v = optionalValue(key);
+        field = v ? *v == "true" : fallback;
+    }
+    void optionalInteger(const char* key, int& field, int fallback)
+    {
+        const std::optional<std::string> v = optionalValue(key);
+        field = v ? StrToInt(*v) : fallback;
+    }
     void fixed(const char* key, float& field) { real(key, field); }
     void scientific(const char* key, float& field) { real(key, field); }
     void imageGeometry()
@@ -301,6 +321,18 @@ private:
         return column < l.size() ? l.substr(column) : std::string();
     }
     std::string list(const char*) { return next(); }
+    std::optional<std::string> optionalValue(const char* key) const
+    {
+        const std::string prefix = std::string(key) + "=";
+        for (std::size_t i = std::min(index_, lines_.size()); i < lines_.size(); ++i) {
+            std::string l = lines_[i];
+            if (l.size() > kMaxLineLength) l.resize(kMaxLineLength);
+            l = TrimLine(l);
+            if (l.compare(0, prefix.size(), prefix) == 0)
+                return l.substr(prefix.size());
+        }
+        return std::nullopt;
+    }
     // Element i of a list line starts at the 1-based position key length + 2 + step * i, just
     // after "key={".
     static std::string element(const std::string& line, const char* key, std::size_t i, std::size_t step,

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "skyview/deepsky_layer.h"
 #include "skyview/layers.h"
+#include "skyview/sky_labels.h"
 
 namespace kestrune {
 
@@ -73,14 +75,28 @@ void RedrawSky(AppState& s, bool quick)
         DrawConstellationBoundaries(s);
     if (set.DrawConstFig)
         DrawConstellationFigures(s);
-    if (set.ShowStars)
+    // Names go where they cover no symbol of any layer, so they are placed once all have drawn.
+    SkyLabels labels;
+    const bool labelled = AnySkyLabels(s, quick);
+    if (labelled)
+        labels.Reset(s.View.W, s.View.H);
+    s.PlacedLabels.clear();
+    if (set.ShowStars) {
         DrawStars(s);
+        if (labelled && set.LabelStars)
+            AskStarLabels(s, labels);
+    }
     if (set.ShowPlanetPaths && !quick)
         DrawPlanetPaths(s, jd);
-    if (set.ShowPlanets && !quick)
+    if (set.ShowPlanets && !quick) {
         DrawSolarSystem(s, jd);
+        if (labelled && set.LabelPlanets)
+            AskBodyLabels(s, labels);
+    }
     if (set.ShowDeepSky && !quick)
-        DrawDeepSky(s);
+        DrawDeepSky(s, labelled ? &labels : nullptr);
+    if (labelled)
+        PlaceSkyLabels(s, labels);
     DrawHighlights(s);
     if (s.PresentSky)
         s.PresentSky();

@@ -64,6 +64,12 @@ struct AppSettings {
     std::array<int, 5> BodyCounts{9, 1, 0, 0, 0};
     bool Topocentric = false;
     float PlanetResolution = 4.0f;
+    // Names on the sky: the Sun, Moon and planets, the named stars within StarLabelMag
+    // (hundredths of a magnitude), the Messier objects.
+    bool LabelPlanets = true;
+    bool LabelStars = true;
+    int StarLabelMag = 200;
+    bool LabelMessier = true;
 
     bool operator==(const AppSettings&) const = default;
 };
@@ -100,6 +106,12 @@ struct LocationLists {
     std::vector<std::string> MasterNames;  // every location's name, master order
     int SelectedLocation = 0;              // master index selected in the location dialog
     bool HeadRead = false;                 // the first settings read has read the favourites head
+};
+
+// A label written on the sky view: its rectangle (right and bottom outside) and text.
+struct SkyLabelBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;
 };
 
 struct ScreenPoint {
@@ -171,6 +183,7 @@ struct AppState {
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
     GridWindowRect GridWindow;
+    std::vector<SkyLabelBox> PlacedLabels;   // the labels of the last redraw
     // Hands SkyBitmap to the sky image and repaints it; set by the main window, empty headless.
     std::function<void()> PresentSky;
 
