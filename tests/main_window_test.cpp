@@ -31,6 +31,7 @@
 #include "objectinfo/forms/object_info_form.h"
 #include "starmap/forms/map_form.h"
 #include "platform/messages.h"
+#include "skyview/render.h"
 
 using namespace kestrune;
 
@@ -230,4 +231,24 @@ TEST(MainWindow, F1ShowsTheAboutBoxAndCtrlQCloses)
     EXPECT_FALSE(w.MainF->isVisible());
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Kestrune.ini"));  // the shut-down ran
     delete w.MainF;
+}
+
+// A right-click on the margin around the sky disc picks nothing; on the disc it picks.
+TEST(MainWindow, RightClickOnTheMarginOutsideTheSkyPicksNothing)
+{
+    MessageRecorder recorder;
+    AppState s;
+    TMainF w(s);
+    s.Settings.Projection = Stereographic;
+    s.Settings.R0 = 300.0f;
+    SetSkyImageSize(s, 800, 400);
+    int picks = 0;
+    w.OnPick = [&](int, int) { ++picks; };
+    w.ImageMouseDown(Qt::RightButton, 20, 20);      // the corner, far off the disc
+    w.ImageMouseDown(Qt::MiddleButton, 780, 200);   // beside it on the centre row
+    EXPECT_EQ(picks, 0);
+    w.ImageMouseDown(Qt::RightButton, 400, 200);
+    w.ImageMouseDown(Qt::RightButton, 400 + 140, 200);   // just inside the rim
+    EXPECT_EQ(picks, 2);
+    w.ImageMouseUp(Qt::RightButton, 400, 200);
 }

@@ -502,8 +502,11 @@ TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
     std::ifstream in(root_ + "Kestrune.ini");
     int lines = 0;
     for (std::string l; std::getline(in, l);) ++lines;
-    EXPECT_EQ(lines, 52);
+    EXPECT_EQ(lines, 56);
     const AppSettings& s = state->Settings;
+    // Names on the sky from the first start: the planets, the brightest named stars, Messier.
+    EXPECT_TRUE(s.LabelPlanets && s.LabelStars && s.LabelMessier);
+    EXPECT_EQ(s.StarLabelMag, 200);
     EXPECT_EQ(s.MaxStarMag, 600);
     EXPECT_TRUE(s.ShowStars && s.ShowPlanets && s.ShowGrid && s.ShowLegend);
     EXPECT_TRUE(s.DrawConstFig && s.DrawConstLab);

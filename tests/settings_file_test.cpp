@@ -123,6 +123,10 @@ TEST_F(SettingsFileTest, DefaultsAsWritten)
         "ConstLab=5283856",
         "ConstBnd=9498624",
         "GalOutln=0",
+        "LabelPlanets=true",
+        "LabelStars=true",
+        "StarLabelMag=200",
+        "LabelMessier=true",
     };
     const std::string path = root + "Kestrune.ini";
     ASSERT_TRUE(WriteSettingsFile(*state, path));
@@ -147,7 +151,7 @@ TEST_F(SettingsFileTest, ListLinesAsTheWriterProducesThem)
     s.MinLngInc = 7.5f;
     state->View.Azimuth = 0.0125f;
     const auto lines = Lines(SettingsFileText(*state));
-    ASSERT_EQ(lines.size(), 52u);
+    ASSERT_EQ(lines.size(), 56u);
     EXPECT_EQ(lines[13], "UseCat={1,1,0,0,0,0,1}");
     EXPECT_EQ(lines[28], "StarSizes={0 ,7 ,14,21,28,35,42,49,56,63,70,77}");
     EXPECT_EQ(lines[12].substr(0, 18), "MaxMag={1000,500 ,");
@@ -392,6 +396,54 @@ TEST_F(SettingsFileTest, UnwritablePathIsReported)
     EXPECT_FALSE(WriteSettingsFile(*state, path));
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Could not write file " + path}));
     EXPECT_FALSE(FileExists(path));
+}
+
+
+// The label lines came after the first 52: they are found by their key, and a file without them
+// (one written before them) gives the defaults, whatever was in memory.
+TEST_F(SettingsFileTest, LabelSettingsRoundTripAndOldFilesGetTheDefaults)
+{
+    MessageRecorder messages;
+    auto state = std::make_unique<AppState>();
+    state->Settings.ProgPath = root;
+    AppSettings& set = state->Settings;
+    set.LabelPlanets = false;
+    set.LabelStars = true;
+    set.StarLabelMag = 350;
+    set.LabelMessier = false;
+    const std::string text = SettingsFileText(*state);
+    auto fresh = std::make_unique<AppState>();
+    fresh->Settings.ProgPath = root;
+    ReadSettingsFile(*fresh, Write("labels.def", text));
+    EXPECT_FALSE(fresh->Settings.LabelPlanets);
+    EXPECT_TRUE(fresh->Settings.LabelStars);
+    EXPECT_EQ(fresh->Settings.StarLabelMag, 350);
+    EXPECT_FALSE(fresh->Settings.LabelMessier);
+
+    // In another order, or with lines of a later version between them.
+    auto lines = Lines(text);
+    std::swap(lines[52], lines[55]);
+    lines.insert(lines.begin() + 54, "SomethingNewer=1");
+    auto again = std::make_unique<AppState>();
+    again->Settings.ProgPath = root;
+    ReadSettingsFile(*again, Write("shuffled.def", Join(lines)));
+    EXPECT_EQ(again->Settings, fresh->Settings);
+
+    // The old file: the 52 lines only. The state read into keeps no label choice of its own.
+    lines = Lines(text);
+    lines.resize(52);
+    ReadSettingsFile(*fresh, Write("old.def", Join(lines)));
+    const AppSettings defaults;
+    EXPECT_EQ(fresh->Settings.LabelPlanets, defaults.LabelPlanets);
+    EXPECT_EQ(fresh->Settings.LabelStars, defaults.LabelStars);
+    EXPECT_EQ(fresh->Settings.StarLabelMag, 200);
+    EXPECT_EQ(fresh->Settings.LabelMessier, defaults.LabelMessier);
+    EXPECT_TRUE(messages.calls.empty());
+
+    // A limit that is no number fails as every number of the file does.
+    lines = Lines(text);
+    lines[54] = "StarLabelMag=bright";
+    EXPECT_THROW(ReadSettingsFile(*fresh, Write("bad.def", Join(lines))), ConversionError);
 }
 
 } // namespace

@@ -203,7 +203,8 @@ void TMainF::ShowReadouts(int x, int y, bool cursor, bool centre)
 void TMainF::ImageMouseDown(Qt::MouseButton button, int x, int y)
 {
     const bool left = button == Qt::LeftButton;
-    if (!left && OnPick)
+    // The margin around the sky shape holds no sky: a click there picks nothing.
+    if (!left && OnPick && PixelInSkyShape(state_, x, y))
         OnPick(x, y);
     SkyMouseDown(state_, left, x, y);
 }

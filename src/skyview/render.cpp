@@ -52,6 +52,33 @@ void DrawSkyBackground(AppState& s)
     }
 }
 
+bool PixelInSkyShape(const AppState& s, int x, int y)
+{
+    const ViewState& v = s.View;
+    const float r0 = s.Settings.R0;
+    if (!(4.0f * v.W > r0))
+        return true;   // the whole image is sky
+    // The shapes' boxes as the background fills them: right and bottom edges outside.
+    auto inEllipse = [&](float r) {
+        const float left = float(int(v.cx - r)), right = float(int(v.cx + r));
+        const float top = float(int(v.cy - r)), bottom = float(int(v.cy + r));
+        const float a = (right - left) / 2.0f, b = (bottom - top) / 2.0f;
+        if (a <= 0.0f || b <= 0.0f)
+            return false;
+        const float dx = (float(x) + 0.5f - (left + a)) / a, dy = (float(y) + 0.5f - (top + b)) / b;
+        return dx * dx + dy * dy <= 1.0f;
+    };
+    switch (s.Settings.Projection) {
+    case Stereographic: return inEllipse(r0 / 2.0f);
+    case Lambert: return inEllipse(r0);
+    case Plane: return true;
+    default: {
+        const float half = r0 * float(M_PI) / 2.0f;
+        return x >= std::clamp(int(v.cx - half), 0, v.W) && x < std::clamp(int(v.cx + half), 0, v.W);
+    }
+    }
+}
+
 void RedrawSky(AppState& s, bool quick)
 {
     const AppSettings& set = s.Settings;
