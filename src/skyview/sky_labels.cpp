@@ -93,7 +93,7 @@ namespace {
 
 constexpr int kBodyCellHalf = 7;
 constexpr int kLabelGap = 2;            // between a symbol's edge and its label
-constexpr int kKeptStarLimit = 600;     // fainter stars are dots a label may cover
+constexpr int kKeptStarLimit = 450;     // fainter stars are small dots a label may cover
 
 } // namespace
 
@@ -188,29 +188,6 @@ void AskBodyLabels(AppState& s, SkyLabels& labels)
 
 namespace {
 
-// Label widths from the advances of their characters, measured once each per redraw: the labels
-// are short texts, and a pixel to spare covers any kerning.
-class TextWidths {
-public:
-    explicit TextWidths(const Canvas& c) : canvas_(c) { advance_.fill(-1); }
-    int Of(const std::string& text)
-    {
-        int w = 1;
-        for (unsigned char ch : text) {
-            if (ch >= advance_.size())
-                return canvas_.TextWidth(text) + 1;
-            if (advance_[ch] < 0)
-                advance_[ch] = canvas_.TextWidth(std::string(1, char(ch)));
-            w += advance_[ch];
-        }
-        return w;
-    }
-
-private:
-    const Canvas& canvas_;
-    std::array<int, 128> advance_;
-};
-
 std::string LabelText(const AppState& s, const LabelCandidate& l)
 {
     if (l.source >= 0 && l.source < kDeepSkyCatalogueCount) {
@@ -250,7 +227,6 @@ void PlaceSkyLabels(AppState& s, SkyLabels& labels)
     c.SetFontBold(false);
     c.SetBrushStyle(BrushStyle::Clear);
     const int h = c.TextHeight("Ag");
-    TextWidths widths(c);
     LabelSpace& space = labels.Space();
     int colour = -1;
     for (const LabelCandidate* l : order) {
@@ -263,7 +239,7 @@ void PlaceSkyLabels(AppState& s, SkyLabels& labels)
         const std::string text = LabelText(s, *l);
         if (text.empty())
             continue;
-        const int w = widths.Of(text);
+        const int w = c.TextWidth(text) + 1;   // a pixel to spare
         int x = l->rightStart;
         if (!space.Free(x, top, x + w, top + h)) {
             x = l->leftEnd - w;
