@@ -252,3 +252,33 @@ TEST(MainWindow, RightClickOnTheMarginOutsideTheSkyPicksNothing)
     EXPECT_EQ(picks, 2);
     w.ImageMouseUp(Qt::RightButton, 400, 200);
 }
+
+// View, Labels: one check for each kind of name, following the settings and changing them.
+TEST(MainWindow, TheLabelsSubmenuHasACheckForEachKind)
+{
+    MessageRecorder recorder;
+    AppState s;
+    s.Settings.LabelStars = false;
+    TMainF w(s);
+    w.SetControlsFromSettings(s);
+    QMenu* labels = w.findChild<QMenu*>("LabelsMenu");
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(labels->title(), "&Labels");
+    const struct {
+        const char* action;
+        bool AppSettings::*setting;
+    } kinds[] = {{"ViewConstLab", &AppSettings::DrawConstLab},
+                 {"ViewPlanetLabels", &AppSettings::LabelPlanets},
+                 {"ViewStarLabels", &AppSettings::LabelStars},
+                 {"ViewMessierLabels", &AppSettings::LabelMessier}};
+    for (const auto& k : kinds) {
+        QAction* a = w.Action(k.action);
+        ASSERT_NE(a, nullptr) << k.action;
+        EXPECT_TRUE(labels->actions().contains(a)) << k.action;
+        EXPECT_EQ(a->isChecked(), s.Settings.*k.setting) << k.action;
+        const bool before = s.Settings.*k.setting;
+        a->trigger();
+        EXPECT_NE(s.Settings.*k.setting, before) << k.action;
+        EXPECT_EQ(a->isChecked(), s.Settings.*k.setting) << k.action;
+    }
+}
