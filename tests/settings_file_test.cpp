@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
+#include "state/time_zones.h"
 #include "settings/settings_file.h"
 
 namespace kestrune {
@@ -44,6 +45,7 @@ protected:
         LocationRecord a{"Cape Town", -33.92f, 18.42f, 10.0f, 2.0f, false};
         LocationRecord b{"Vancouver", 49.25f, -123.12f, 70.0f, -8.0f, true};
         ASSERT_TRUE(WriteLocationFile(root + "Cities.dat", {{1}, {a, b}}));
+        ASSERT_TRUE(AtomicReplace(root + "CityZones.dat", FormatZoneFile({})));   // no zones: fixed offsets
     }
 
     std::string Write(const std::string& name, const std::string& text)
@@ -123,6 +125,21 @@ TEST_F(SettingsFileTest, DefaultsAsWritten)
         "ConstLab=5283856",
         "ConstBnd=9498624",
         "GalOutln=0",
+        "NightVision=false",
+        "MapShowStars=true",
+        "MapShowStarLabels=true",
+        "MapLabelAllStars=false",
+        "MapStarLabelMag=4",
+        "MapShowDeepSky=true",
+        "MapShowDeepSkyLabels=true",
+        "MapShowPlanets=true",
+        "MapShowPlanetLabels=true",
+        "MapTitleBlock=true",
+        "MapTargetCross=true",
+        "MapTelradRings=true",
+        "MapEyepieceRing=true",
+        "MapEyepieceField=1",
+        "MapFieldOfView=20",
         "LabelPlanets=true",
         "LabelStars=true",
         "StarLabelMag=200",
@@ -151,7 +168,7 @@ TEST_F(SettingsFileTest, ListLinesAsTheWriterProducesThem)
     s.MinLngInc = 7.5f;
     state->View.Azimuth = 0.0125f;
     const auto lines = Lines(SettingsFileText(*state));
-    ASSERT_EQ(lines.size(), 56u);
+    ASSERT_EQ(lines.size(), 53u + 14u + 4u);  // the 52 in order, then the keys added since (the map's 14, the labels' 4)
     EXPECT_EQ(lines[13], "UseCat={1,1,0,0,0,0,1}");
     EXPECT_EQ(lines[28], "StarSizes={0 ,7 ,14,21,28,35,42,49,56,63,70,77}");
     EXPECT_EQ(lines[12].substr(0, 18), "MaxMag={1000,500 ,");
@@ -198,6 +215,11 @@ TEST_F(SettingsFileTest, RoundTripLosesOnlyTheFractionsOfR0AndPlanetResolution)
     s.DrawConstLab = false;
     s.Topocentric = true;
     s.DrawPPath = {true, false, false, false, true, false, false, false, true};
+    s.Map.ShowPlanets = false;
+    s.Map.LabelAllStars = true;
+    s.Map.StarLabelMag = 5.5f;
+    s.Map.EyepieceField = 0.75f;
+    s.Map.FieldOfView = 35;
     ColourTable& c = state->Colours;
     c.Hor = 1;
     c.Sky = 0x123456;
@@ -215,6 +237,9 @@ TEST_F(SettingsFileTest, RoundTripLosesOnlyTheFractionsOfR0AndPlanetResolution)
     expected.PlanetResolution = 2.0f;
     expected.TimeZone = 2.0f;           // from location 0, Cape Town
     expected.DaylightSaving = false;
+    // The place's clock shows the same moment as before the file was read, in its own time.
+    EXPECT_DOUBLE_EQ(JulianDayOf(back->Settings.CurrentTime, 2.0f, false), JulianDayOf(TIME{}, 8.0f, true));
+    expected.CurrentTime = back->Settings.CurrentTime;
     EXPECT_EQ(back->Settings, expected);
     EXPECT_EQ(back->Colours, c);
     EXPECT_FLOAT_EQ(back->View.Azimuth, 5.4321f);
@@ -222,6 +247,38 @@ TEST_F(SettingsFileTest, RoundTripLosesOnlyTheFractionsOfR0AndPlanetResolution)
     EXPECT_NEAR(back->Observer.latitude, -33.92 * std::numbers::pi / 180.0, 1e-6);
     EXPECT_NEAR(back->Observer.cosLat, std::cos(-33.92 * std::numbers::pi / 180.0), 1e-6);
     EXPECT_EQ(SettingsFileText(*back), SettingsFileText(*state));
+}
+
+TEST_F(SettingsFileTest, MapLinesAreReadByKeyAndMayBeMissing)
+{
+    // A file of the 52 lines only, as written before the map kept its settings: the map's
+    // stay as they were, and nothing is reported.
+    auto lines = Lines(SettingsFileText(*state));
+    std::vector<std::string> old(lines.begin(), lines.begin() + 52);
+    auto back = Fresh();
+    back->Settings.Map.FieldOfView = 33;
+    ReadSettingsFile(*back, Write("old.def", Join(old)));
+    EXPECT_TRUE(messages.calls.empty());
+    EXPECT_EQ(back->Settings.Map.FieldOfView, 33);
+    EXPECT_EQ(back->Settings.Map, [] { MapSettings m; m.FieldOfView = 33; return m; }());
+
+    // In any order; a number out of its range is refused by key, a switch is on for "true" only.
+    old.push_back("MapFieldOfView=45");
+    old.push_back("MapShowPlanets=false");
+    old.push_back("MapEyepieceField=-1");
+    old.push_back("MapTitleBlock=yes");
+    old.push_back("MapStarLabelMag=x");
+    const std::string path = Write("map.def", Join(old));
+    back = Fresh();
+    ReadSettingsFile(*back, path);
+    EXPECT_EQ(back->Settings.Map.FieldOfView, 45);
+    EXPECT_FALSE(back->Settings.Map.ShowPlanets);
+    EXPECT_FLOAT_EQ(back->Settings.Map.EyepieceField, 1.0f);
+    EXPECT_FLOAT_EQ(back->Settings.Map.StarLabelMag, 4.0f);
+    EXPECT_FALSE(back->Settings.Map.TitleBlock);
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_NE(messages.texts()[0].find("MapStarLabelMag=x, MapEyepieceField=-1 are out of range"), std::string::npos)
+        << messages.texts()[0];
 }
 
 TEST_F(SettingsFileTest, DecimalSeparatorOfTheLocale)
@@ -400,8 +457,8 @@ TEST_F(SettingsFileTest, UnwritablePathIsReported)
 
 
 // The label lines came after the first 52: they are found by their key, and a file without them
-// (one written before them) gives the defaults, whatever was in memory.
-TEST_F(SettingsFileTest, LabelSettingsRoundTripAndOldFilesGetTheDefaults)
+// (one written before them) leaves the labels as they were: the defaults at start-up.
+TEST_F(SettingsFileTest, LabelSettingsRoundTripAndOldFilesKeepTheDefaults)
 {
     MessageRecorder messages;
     auto state = std::make_unique<AppState>();
@@ -412,6 +469,14 @@ TEST_F(SettingsFileTest, LabelSettingsRoundTripAndOldFilesGetTheDefaults)
     set.StarLabelMag = 350;
     set.LabelMessier = false;
     const std::string text = SettingsFileText(*state);
+    auto lineOf = [](const std::vector<std::string>& lines, const std::string& key) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(key + "=", 0) == 0)
+                return i;
+        return lines.size();
+    };
+    auto lines = Lines(text);
+    ASSERT_GE(lineOf(lines, "LabelPlanets"), 52u);
     auto fresh = std::make_unique<AppState>();
     fresh->Settings.ProgPath = root;
     ReadSettingsFile(*fresh, Write("labels.def", text));
@@ -421,29 +486,32 @@ TEST_F(SettingsFileTest, LabelSettingsRoundTripAndOldFilesGetTheDefaults)
     EXPECT_FALSE(fresh->Settings.LabelMessier);
 
     // In another order, or with lines of a later version between them.
-    auto lines = Lines(text);
-    std::swap(lines[52], lines[55]);
-    lines.insert(lines.begin() + 54, "SomethingNewer=1");
+    std::swap(lines[lineOf(lines, "LabelPlanets")], lines[lineOf(lines, "LabelMessier")]);
+    lines.insert(lines.begin() + std::ptrdiff_t(lineOf(lines, "StarLabelMag")), "SomethingNewer=1");
     auto again = std::make_unique<AppState>();
     again->Settings.ProgPath = root;
     ReadSettingsFile(*again, Write("shuffled.def", Join(lines)));
     EXPECT_EQ(again->Settings, fresh->Settings);
 
-    // The old file: the 52 lines only. The state read into keeps no label choice of its own.
+    // The old file: the 52 lines only. Read at start-up, the labels are the defaults.
     lines = Lines(text);
     lines.resize(52);
-    ReadSettingsFile(*fresh, Write("old.def", Join(lines)));
+    auto old = std::make_unique<AppState>();
+    old->Settings.ProgPath = root;
+    ReadSettingsFile(*old, Write("old.def", Join(lines)));
     const AppSettings defaults;
-    EXPECT_EQ(fresh->Settings.LabelPlanets, defaults.LabelPlanets);
-    EXPECT_EQ(fresh->Settings.LabelStars, defaults.LabelStars);
-    EXPECT_EQ(fresh->Settings.StarLabelMag, 200);
-    EXPECT_EQ(fresh->Settings.LabelMessier, defaults.LabelMessier);
+    EXPECT_TRUE(old->Settings.LabelPlanets && old->Settings.LabelStars && old->Settings.LabelMessier);
+    EXPECT_EQ(old->Settings.StarLabelMag, defaults.StarLabelMag);
+    EXPECT_EQ(defaults.StarLabelMag, 200);
     EXPECT_TRUE(messages.calls.empty());
 
-    // A limit that is no number fails as every number of the file does.
+    // A limit that is no number, or out of range, is refused and named; the earlier one stays.
     lines = Lines(text);
-    lines[54] = "StarLabelMag=bright";
-    EXPECT_THROW(ReadSettingsFile(*fresh, Write("bad.def", Join(lines))), ConversionError);
+    lines[lineOf(lines, "StarLabelMag")] = "StarLabelMag=bright";
+    ReadSettingsFile(*fresh, Write("bad.def", Join(lines)));
+    EXPECT_EQ(fresh->Settings.StarLabelMag, 350);
+    ASSERT_EQ(messages.calls.size(), 1u);
+    EXPECT_NE(messages.texts().front().find("StarLabelMag=bright"), std::string::npos);
 }
 
 } // namespace

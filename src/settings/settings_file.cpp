@@ -23,7 +23,7 @@ constexpr std::size_t kMaxLineLength = 1023;
 // pixel coordinates overflow.
 constexpr int kMaxR0 = 1000000;
 
-// The 52 lines in file order, then the optional ones. The writer and the reader are two visitors of this one sequence,
+// The 52 lines in file order, then the keys added since. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.
 template <class S, class V>
 void VisitSettingsLines(S& state, V& v)
@@ -83,12 +83,30 @@ void VisitSettingsLines(S& state, V& v)
     v.integer("ConstLab", c.ConstLab);
     v.integer("ConstBnd", c.ConstBnd);
     v.integer("GalOutln", c.GalOutln);
-    // Lines added later: a file without them keeps the defaults.
-    const AppSettings defaults;
-    v.optionalBoolean("LabelPlanets", s.LabelPlanets, defaults.LabelPlanets);
-    v.optionalBoolean("LabelStars", s.LabelStars, defaults.LabelStars);
-    v.optionalInteger("StarLabelMag", s.StarLabelMag, defaults.StarLabelMag);
-    v.optionalBoolean("LabelMessier", s.LabelMessier, defaults.LabelMessier);
+    // Keys added since: found by name among the lines after these, so an older file that lacks
+    // them keeps the defaults.
+    v.keyedBoolean("NightVision", s.NightVision);
+    // The printable map's choices.
+    auto& m = s.Map;
+    v.keyedBoolean("MapShowStars", m.ShowStars);
+    v.keyedBoolean("MapShowStarLabels", m.ShowStarLabels);
+    v.keyedBoolean("MapLabelAllStars", m.LabelAllStars);
+    v.keyedBounded("MapStarLabelMag", m.StarLabelMag, -2.0f, 20.0f);
+    v.keyedBoolean("MapShowDeepSky", m.ShowDeepSky);
+    v.keyedBoolean("MapShowDeepSkyLabels", m.ShowDeepSkyLabels);
+    v.keyedBoolean("MapShowPlanets", m.ShowPlanets);
+    v.keyedBoolean("MapShowPlanetLabels", m.ShowPlanetLabels);
+    v.keyedBoolean("MapTitleBlock", m.TitleBlock);
+    v.keyedBoolean("MapTargetCross", m.TargetCross);
+    v.keyedBoolean("MapTelradRings", m.TelradRings);
+    v.keyedBoolean("MapEyepieceRing", m.EyepieceRing);
+    v.keyedBounded("MapEyepieceField", m.EyepieceField, 0.01f, 30.0f);
+    v.keyedWhole("MapFieldOfView", m.FieldOfView, 1, 180);
+    // Names on the sky view.
+    v.keyedBoolean("LabelPlanets", s.LabelPlanets);
+    v.keyedBoolean("LabelStars", s.LabelStars);
+    v.keyedWhole("StarLabelMag", s.StarLabelMag, -150, 1100);
+    v.keyedBoolean("LabelMessier", s.LabelMessier);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
@@ -125,8 +143,9 @@ public:
     }
     void frame(const char* key, int value) { line(key, IntToStr(value)); }
     void boolean(const char* key, bool value) { line(key, value ? "true" : "false"); }
-    void optionalBoolean(const char* key, bool value, bool) { boolean(key, value); }
-    void optionalInteger(const char* key, int value, int) { integer(key, value); }
+    void keyedBoolean(const char* key, bool value) { boolean(key, value); }
+    void keyedBounded(const char* key, float value, float, float) { fixed(key, value); }
+    void keyedWhole(const char* key, int value, int, int) { integer(key, value); }
     void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
     void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
@@ -245,16 +264,41 @@ public:
             refuse(key, v);   // not one of the four frames
     }
     void boolean(const char* key, bool& field) { field = value(key) == "true"; }
-    // Found by their key anywhere after the fixed lines; missing, they take their default.
-    void optionalBoolean(const char* key, bool& field, bool fallback)
+    void keyedBoolean(const char* key, bool& field)
     {
-        const std::optional<std::string> v = optionalValue(key);
-        field = v ? *v == "true" : fallback;
+        if (const std::optional<std::string> v = keyed(key))
+            field = *v == "true";
     }
-    void optionalInteger(const char* key, int& field, int fallback)
+    // A number within its range; a value that does not convert or lies outside is refused.
+    void keyedBounded(const char* key, float& field, float lo, float hi)
     {
-        const std::optional<std::string> v = optionalValue(key);
-        field = v ? StrToInt(*v) : fallback;
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        double d = std::nan("");
+        try {
+            d = StrToFloat(*v);
+        } catch (const ConversionError&) {
+        }
+        if (d >= lo && d <= hi)
+            field = static_cast<float>(d);
+        else
+            refuse(key, *v);
+    }
+    void keyedWhole(const char* key, int& field, int lo, int hi)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        int n = lo - 1;
+        try {
+            n = StrToInt(*v);
+        } catch (const ConversionError&) {
+        }
+        if (n >= lo && n <= hi)
+            field = n;
+        else
+            refuse(key, *v);
     }
     void fixed(const char* key, float& field) { real(key, field); }
     void scientific(const char* key, float& field) { real(key, field); }
@@ -321,15 +365,16 @@ private:
         return column < l.size() ? l.substr(column) : std::string();
     }
     std::string list(const char*) { return next(); }
-    std::optional<std::string> optionalValue(const char* key) const
+    // The value of "key=..." among the lines not read in order yet; none when no line has it.
+    std::optional<std::string> keyed(const char* key) const
     {
-        const std::string prefix = std::string(key) + "=";
-        for (std::size_t i = std::min(index_, lines_.size()); i < lines_.size(); ++i) {
+        const std::string head = std::string(key) + "=";
+        for (std::size_t i = index_; i < lines_.size(); ++i) {
             std::string l = lines_[i];
             if (l.size() > kMaxLineLength) l.resize(kMaxLineLength);
             l = TrimLine(l);
-            if (l.compare(0, prefix.size(), prefix) == 0)
-                return l.substr(prefix.size());
+            if (l.compare(0, head.size(), head) == 0)
+                return l.substr(head.size());
         }
         return std::nullopt;
     }
