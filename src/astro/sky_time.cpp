@@ -151,11 +151,13 @@ double EdgeDayNumber(const DaylightEdge& e, int year)
         t.day = 1;
         // Weekday of the first (0 Sunday): Julian day numbers count Mondays as 0.
         const int first = static_cast<int>(std::fmod(std::floor(LocalDayNumber(t) + 0.5) + 1.0, 7.0));
-        int day = 1 + ((e.weekday - first) % 7 + 7) % 7;
+        // Reduced first, so a weekday or count of any size cannot overflow: no month has a
+        // sixth weekday of a kind, so a count past 5 means the last.
+        int day = 1 + ((e.weekday % 7 - first) % 7 + 7) % 7;
         if (e.day <= 0) {
             while (day + 7 <= length) day += 7;
         } else {
-            day += 7 * (e.day - 1);
+            day += 7 * (std::min(e.day, 6) - 1);
             while (day > length) day -= 7;
         }
         t.day = day;
@@ -378,6 +380,9 @@ std::string JulianDayText(double jd)
 std::string RightAscensionText(float ra)
 {
     const double h = static_cast<double>(ra) * 24.0 / (2.0 * kPi);
+    // No angle a page shows comes near this; a damaged one must not reach the casts below.
+    if (!(std::fabs(h) < 1.0e9))
+        return "n.a.";
     int H = static_cast<int>(std::floor(h));
     const double m = (h - H) * 60.0;
     int Mi = static_cast<int>(std::floor(m));
@@ -399,6 +404,8 @@ std::string DeclinationText(float dec, bool fine)
 {
     // Degrees in single precision, as the angle is held: -0.5 deg comes out as 0.5 exactly.
     const float d = std::fabs(dec) * 180.0f / kPiF;
+    if (!(d < 1.0e9f))
+        return "n.a.";
     int D = static_cast<int>(std::floor(d));
     const float f = d - static_cast<float>(D);
     int Mi = static_cast<int>(std::floor(60.0f * f));

@@ -85,6 +85,7 @@ float UpdateSiderealTime(ElementTables& elements, const TIME& local, float timeZ
 std::string DateTimeText(const TIME& t);
 std::string TimeReadoutText(const TIME& t);
 std::string JulianDayText(double jd);
+// An angle that is not finite or far beyond a turn (a damaged record) reads "n.a.".
 std::string RightAscensionText(float ra);
 std::string DeclinationText(float dec, bool fine);
 

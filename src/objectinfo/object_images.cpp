@@ -54,6 +54,18 @@ bool Matches(const ImageRecord& r, const CurrentObjectRecord& obj)
     }
 }
 
+// Whether the list gives the name back as it is: its field is Windows-1252 padded with blanks,
+// and the look-up stops at a line break and drops blanks around the name.
+bool KeptAsIs(const std::string& name)
+{
+    ImageRecord r;
+    r.file = name;
+    BinaryWriter out;
+    WriteImageRecord(out, r);
+    BinaryReader in(out.bytes());
+    return ReadImageRecord(in, r) && Trim(r.file) == name;
+}
+
 }  // namespace
 
 bool IsSafeImageName(const std::string& name)
@@ -110,6 +122,10 @@ ImageStore StoreObjectImage(const std::string& progPath, const ImageIds& ids,
     if (!IsSafeImageName(name)) {
         ShowMessage("The picture's file name cannot hold \"..\": " + name);
         return ImageStore::FileMissing;
+    }
+    if (!KeptAsIs(name)) {
+        ShowMessage("The picture's file name cannot be kept in the picture list as it is: " + name);
+        return ImageStore::NameNotKept;
     }
     ImageRecord r;
     r.rngc = int16_t(ids.rngc);

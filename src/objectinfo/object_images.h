@@ -43,7 +43,9 @@ struct ImageIds {
     int other = 0, otherNumber = 0, otherExtension = 0;
 };
 
-enum class ImageStore { Stored, FileMissing, ListMissing, NameTooLong, NotWritten };
+// NameNotKept: the list would give back another name (a letter Windows-1252 lacks, blanks at
+// either end, a line break).
+enum class ImageStore { Stored, FileMissing, ListMissing, NameTooLong, NameNotKept, NotWritten };
 
 // Files the chosen picture for the current object: the object's record is replaced, or a new
 // one appended and the count raised. Only the file name is stored. Every failure except a chosen
