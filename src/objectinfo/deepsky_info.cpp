@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "state/app_state.h"
 #include "astro/sky_time.h"
@@ -182,6 +183,54 @@ void SetPosition(CurrentObjectRecord& obj, float ra, float dec, float magnitude)
     obj.magnitude = magnitude;
 }
 
+// What a record may hold: a place on the sphere (with a little slack for rounding), a magnitude
+// of something in the sky, sizes below half a turn. Anything else, a NaN included, is damage.
+constexpr float kSlack = 1e-3f;
+constexpr float kTurn = 6.2831853f;
+bool PlausiblePlace(float ra, float dec)
+{
+    return ra >= -kSlack && ra <= kTurn + kSlack && std::fabs(dec) <= kTurn / 4 + kSlack;
+}
+bool PlausibleMagnitude(float m) { return m == kMagnitudeNotAvailable || (m > -30.0f && m < 40.0f); }
+bool PlausibleAngle(float a, float limit) { return a >= -limit && a <= limit; }
+bool PlausibleSize(float a, float limit) { return a >= 0.0f && a <= limit; }
+
+// A record's values that no object has: each is shown as "n.a." (the place as no place), and the
+// file and record are named once. True when the record was whole.
+class RecordCheck {
+public:
+    RecordCheck(std::string path, std::string record) : path_(std::move(path)), record_(std::move(record)) {}
+    // The position, kept when plausible, else none (the timed fields then say "n.a.").
+    void Place(CurrentObjectRecord& obj, float ra, float dec, float magnitude)
+    {
+        const bool place = PlausiblePlace(ra, dec), mag = PlausibleMagnitude(magnitude);
+        if (!place) Note("position");
+        if (!mag) Note("magnitude");
+        const float none = std::numeric_limits<float>::quiet_NaN();
+        SetPosition(obj, place ? ra : none, place ? dec : none, mag ? magnitude : kMagnitudeNotAvailable);
+    }
+    // Whether a value passes; a failing one is noted under `what`.
+    bool Value(bool plausible, const char* what)
+    {
+        if (!plausible) Note(what);
+        return plausible;
+    }
+    ~RecordCheck()
+    {
+        if (!what_.empty())
+            ReportDamagedFile(path_, "the record of " + record_ + " has a " + what_ + " no object has");
+    }
+
+private:
+    void Note(const char* what)
+    {
+        if (what_.find(what) == std::string::npos) what_ += (what_.empty() ? "" : ", ") + std::string(what);
+    }
+    std::string path_, record_, what_;
+};
+
+constexpr const char* kNotAvailable = "n.a.";
+
 // The number asked for is not in its file: nothing of another object is shown.
 DeepSkyPageFill& NoSuchObject(DeepSkyPageFill& fill, CurrentObjectRecord& obj)
 {
@@ -250,7 +299,8 @@ DeepSkyPageFill ShowRngcRecord(AppState& s)
 
     fill.dsNum = "RNGC Catalog Number: " + IntToStr(rec.number) + RngcExtensionText(rec.extension);
     fill.dsType = "Object type: " + RngcTypeText(rec.type);
-    SetPosition(obj, rec.ra, rec.dec, rec.magnitude);
+    RecordCheck(path, "NGC " + IntToStr(rec.number) + RngcExtensionText(rec.extension))
+        .Place(obj, rec.ra, rec.dec, rec.magnitude);
     fill.refreshTimed = true;
 
     const std::string palomar = TrimBlanks(rec.palomar);
@@ -333,7 +383,7 @@ DeepSkyPageFill ShowIcRecord(AppState& s)
         return NoSuchObject(fill, obj);
     fill.dsNum = "IC Catalog Number: " + IntToStr(n);
     fill.dsType = "Object type: " + IcTypeText(rec.type);
-    SetPosition(obj, rec.ra, rec.dec, static_cast<float>(rec.magnitude));
+    RecordCheck(path, "IC " + IntToStr(n)).Place(obj, rec.ra, rec.dec, static_cast<float>(rec.magnitude));
     fill.refreshTimed = true;
 
     fill.descFilled = true;
@@ -371,7 +421,7 @@ DeepSkyPageFill ShowMessierRecord(AppState& s)
     obj.extension = 0;
     fill.enableRngc = rec.rngc != 0;
     fill.dsType = "Object type: " + MessierTypeText(rec.type);
-    SetPosition(obj, rec.ra, rec.dec, rec.magnitude);
+    RecordCheck(path, "M " + IntToStr(n)).Place(obj, rec.ra, rec.dec, rec.magnitude);
     fill.refreshTimed = true;
 
     fill.descFilled = true;
@@ -396,7 +446,10 @@ DeepSkyPageFill ShowLyndRecord(AppState& s)
     if (!FindLyndFullRecord(path, n, rec))
         return NoSuchObject(fill, obj);
     fill.dsNum = "Lynd Catalog Number: " + IntToStr(n);
-    SetPosition(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    RecordCheck check(path, "Lynd " + IntToStr(n));
+    check.Place(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    // The whole sky is 41,253 square degrees.
+    const bool area = check.Value(PlausibleSize(rec.area, 41253.0f), "area");
     fill.dsName = "";
     obj.name.clear();
     fill.descFilled = true;
@@ -407,7 +460,7 @@ DeepSkyPageFill ShowLyndRecord(AppState& s)
     if (!TrimBlanks(rec.barnard).empty())
         desc.AddField("Barnard catalogue cross references:", rec.barnard);
     desc.AddField("Opacity:", LyndOpacityText(rec.opacity));
-    desc.AddField("Area (square degrees):", FormatFloat("###0.000", rec.area));
+    desc.AddField("Area (square degrees):", area ? FormatFloat("###0.000", rec.area) : kNotAvailable);
     desc.AddField("Revised Lynd catalog number:", IntToStr(rec.revised));
     desc.AddField("Lynd I.D. number:", IntToStr(rec.idNumber));
     return fill;
@@ -426,7 +479,8 @@ DeepSkyPageFill ShowBarnardRecord(AppState& s)
     if (!FindBarnardRecord(path, n, obj.extension, rec))
         return NoSuchObject(fill, obj);
     fill.dsNum = "Barnard Catalog Number: " + IntToStr(n) + (rec.extension != 0 ? "A" : "");
-    SetPosition(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    RecordCheck(path, "Barnard " + IntToStr(n) + (rec.extension != 0 ? "A" : ""))
+        .Place(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
     obj.name = TrimBlanks(rec.name);
     fill.dsName = "Common name(s): " + obj.name;
     fill.descFilled = true;
@@ -474,7 +528,10 @@ DeepSkyPageFill ShowArpRecord(AppState& s)
 
     fill.dsNum = "Catalogue Number: Arp " + IntToStr(n);
     fill.dsName = "Common name(s): " + obj.name;
-    SetPosition(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    RecordCheck check(path, "Arp " + IntToStr(n));
+    check.Place(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    // Arc minutes: half a turn is 10,800.
+    const bool size = check.Value(PlausibleSize(rec.size, 10800.0f), "size");
     fill.descFilled = true;
     fill.refreshTimed = true;
     fill.dsType = "Object type: Peculiar galaxy";
@@ -483,7 +540,7 @@ DeepSkyPageFill ShowArpRecord(AppState& s)
     };
     fill.desc.AddField("Arp's primary taxonomy:", taxonomy(rec.primary));
     fill.desc.AddField("Arp's secondary taxonomy:", taxonomy(rec.secondary));
-    fill.desc.AddField("Size:", FormatFloat("###0.0", rec.size) + "'");
+    fill.desc.AddField("Size:", size ? FormatFloat("###0.0", rec.size) + "'" : kNotAvailable);
     return fill;
 }
 
@@ -530,7 +587,12 @@ DeepSkyPageFill ShowRc3Record(AppState& s)
     if (galaxy == nullptr)
         return NoSuchObject(fill, obj);
     fill.dsNum = "Catalogue number: RC3 " + IntToStr(n);
-    SetPosition(obj, galaxy->ra, galaxy->dec, galaxy->magnitude);
+    // The place and sizes come from the position file read at start-up.
+    RecordCheck check(DataPath(s, kRc3File), "RC3 " + IntToStr(n));
+    check.Place(obj, galaxy->ra, galaxy->dec, galaxy->magnitude);
+    const bool major = check.Value(PlausibleSize(galaxy->major, kTurn / 2), "major axis");
+    const bool minor = check.Value(PlausibleSize(galaxy->minor, kTurn / 2), "minor axis");
+    const bool angle = check.Value(PlausibleAngle(galaxy->posAngle, kTurn), "position angle");
     fill.descFilled = true;
     fill.refreshTimed = true;
     fill.dsType = "Object type: galaxy";
@@ -540,10 +602,10 @@ DeepSkyPageFill ShowRc3Record(AppState& s)
     desc.AddField("Galaxy type:", names.galaxyType);
     desc.AddField("Hubble stage:", names.hubbleStage);
     desc.AddField("Luminosity class:", TrimBlanks(names.luminosityClass));
-    desc.AddField("Major axis diameter:", DeclinationText(galaxy->major, false));
-    desc.AddField("Minor axis diameter:", DeclinationText(galaxy->minor, false));
-    desc.AddField("Position angle:",
-                  FormatFloat("##0.0", galaxy->posAngle * kDegreesPerRadian) + "°");
+    desc.AddField("Major axis diameter:", major ? DeclinationText(galaxy->major, false) : kNotAvailable);
+    desc.AddField("Minor axis diameter:", minor ? DeclinationText(galaxy->minor, false) : kNotAvailable);
+    desc.AddField("Position angle:", angle ? FormatFloat("##0.0", galaxy->posAngle * kDegreesPerRadian) + "°"
+                                           : kNotAvailable);
     return fill;
 }
 

@@ -1,5 +1,6 @@
 #include "objectinfo/object_info.h"
 
+#include <cmath>
 #include <fstream>
 #include <vector>
 
@@ -131,7 +132,20 @@ TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)
     out.jd = jd;
     CurrentObjectRecord& c = s.CurrentObject;
 
-    if (IsDeepSkyCategory(c.category)) {
+    if (IsDeepSkyCategory(c.category) && !(std::isfinite(c.ra) && std::isfinite(c.dec))) {
+        // A damaged record gave no place (its page has said so): nothing follows from it.
+        out.RA = "Right ascension: n.a.";
+        out.Dec = "Declination: n.a.";
+        out.GalRA = "Galactic long.: n.a.";
+        out.GalDec = "Galactic lat.: n.a.";
+        out.Elevation = "Elevation: n.a.";
+        out.Azimuth = "Azimuth: n.a.";
+        out.RiseTime = "Rising time: n.a.";
+        out.SetTime = "Setting time: n.a.";
+        out.VMag = c.magnitude == -100.0f ? std::string("Visual magnitude: n.a.")
+                                          : "Visual magnitude: " + FormatFloat("#0.0", c.magnitude);
+        out.valid = true;
+    } else if (IsDeepSkyCategory(c.category)) {
         const double years = (jd - s.Frames.EpochOf(c.category)) * kYearsPerDay;
         const float ra = float(c.ra + c.pmRA * years);
         const float dec = float(c.dec + c.pmDec * years);
@@ -292,6 +306,8 @@ void CenterViewOnObject(AppState& s, const StatusWriter& out)
 {
     float ra = 0.0f, dec = 0.0f;
     PositionOfDate(s, s.Settings.CurrentTime.julianDay, ra, dec);
+    if (!std::isfinite(ra) || !std::isfinite(dec))
+        return;   // an object without a place (a damaged record) leaves the view where it is
     float az = 0.0f, alt = 0.0f;
     EquatorialToHorizon(ra, dec, s.LocalSiderealTime, s.Observer, az, alt);
     s.View.Azimuth = az;

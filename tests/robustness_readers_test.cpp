@@ -1,0 +1,302 @@
+// Inputs found by fuzzing the readers that landed after the first set (deep-sky pages, daylight
+// rules, pictures, the element radius), each through the reader it reached. The inputs live in
+// fuzz/regressions, where the fuzz targets replay them too.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "astro/elements.h"
+#include "astro/sky_time.h"
+#include "catalogues/deepsky_files.h"
+#include "catalogues/deepsky_records.h"
+#include "objectinfo/deepsky_info.h"
+#include "objectinfo/object_images.h"
+#include "objectinfo/object_info.h"
+#include "objectinfo/object_lists.h"
+#include "platform/binary_io.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "settings/locations.h"
+#include "settings/settings_file.h"
+#include "state/app_state.h"
+#include "state/catalogue_loading.h"
+#include "objectinfo_fixtures.h"
+
+using namespace kestrune;
+
+namespace {
+
+std::string Input(const std::string& name)
+{
+    std::ifstream in(std::string(KESTRUNE_SOURCE_DIR) + "/fuzz/regressions/" + name + ".input", std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The framed inputs: a 4-byte little-endian length and that many bytes, then the next part.
+std::string TakePart(std::string& rest)
+{
+    if (rest.size() < 4) return std::exchange(rest, {});
+    std::uint32_t n = 0;
+    std::memcpy(&n, rest.data(), 4);
+    n = std::min<std::uint32_t>(n, std::uint32_t(rest.size() - 4));
+    std::string part = rest.substr(4, n);
+    rest.erase(0, 4 + std::size_t(n));
+    return part;
+}
+
+int Count(const MessageRecorder& r, const std::string& what)
+{
+    int n = 0;
+    for (const auto& t : r.texts()) n += t.find(what) != std::string::npos;
+    return n;
+}
+
+} // namespace
+
+// A radius is held as read: one beyond a float is refused like any element, and what the
+// writer writes reads back whole.
+TEST(Readers, AnElementRadiusBeyondAFloatIsRefusedAndNeverWrittenAsInf)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("OElem.dat").toStdString();
+    ASSERT_TRUE(AtomicReplace(path, Input("elements/radius-beyond-float")));
+    ElementTables t;
+    const ElementReadResult r = ReadOrbitalElements(t, path);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.message, "'1e39' is not a valid floating point value");
+    for (int b = 0; b < t.counts[0]; ++b) EXPECT_TRUE(std::isfinite(t.records[std::size_t(b)].radius)) << b;
+
+    ASSERT_TRUE(WriteOrbitalElements(t, dir.filePath("Again.dat").toStdString()));
+    EXPECT_EQ(ReadText(dir.filePath("Again.dat").toStdString()).find("inf"), std::string::npos);
+    ElementTables back;
+    EXPECT_TRUE(ReadOrbitalElements(back, dir.filePath("Again.dat").toStdString()).message.empty());
+
+    // A radius a float holds is kept exactly as written, not as an angle.
+    ElementTables one;
+    one.counts = {1, 0, 0, 0, 0};
+    one.records[0].name = "Sun";
+    one.records[0].radius = 3e38f;
+    ASSERT_TRUE(WriteOrbitalElements(one, path));
+    ElementTables read;
+    EXPECT_TRUE(ReadOrbitalElements(read, path).complete);
+    EXPECT_EQ(read.records[0].radius, 3e38f);
+}
+
+// An orbit with an eccentricity past 1 has no place: kept (rise and set say "n.a."), and named.
+TEST(Readers, AnEccentricityPastOneIsNamed)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("OElem.dat").toStdString();
+    ElementTables t;
+    t.counts = {2, 0, 0, 0, 0};
+    t.records[0].name = "Sun";
+    t.records[0].elements[8] = 5.0f;
+    t.records[1].name = "Mercury";
+    t.records[1].elements[8] = 0.2f;
+    ASSERT_TRUE(WriteOrbitalElements(t, path));
+    ElementTables back;
+    const ElementReadResult r = ReadOrbitalElements(back, path);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.message, "File " + path + " is damaged: the eccentricity of Sun is 5, outside 0 to 1");
+    EXPECT_EQ(back.counts[0], 2);
+}
+
+// A record whose values no object has is shown as damaged: "n.a." where its values would be, one
+// message naming the file and record, never a cast of a NaN or a vast angle.
+TEST(Readers, DeepSkyRecordsWithoutUsableValuesAreShownAsDamaged)
+{
+    struct Case {
+        const char* input;
+        int category;
+        const char* file;
+        const char* record;
+        const char* naField;   // a description line that must read "n.a."
+    } cases[] = {
+        {"deepsky_pages/messier-nan-ra", MessierCategory, kMessierFile, "M 31", nullptr},
+        {"deepsky_pages/arp-huge-dec", ArpCategory, kArpFile, "Arp 85", nullptr},
+        {"deepsky_pages/rc3-huge-axis", Rc3Category, kRc3File, "RC3 6", "Major axis diameter: n.a."},
+    };
+    for (const Case& c : cases) {
+        testfix::ObjectData data;
+        BinaryWriter none;
+        data.Write(kRc3NamesFile, none);
+        const std::string bytes = Input(c.input);
+        ASSERT_GT(bytes.size(), 9u);
+        std::int32_t asked = 0;
+        std::memcpy(&asked, bytes.data() + 1, 4);
+        ASSERT_TRUE(AtomicReplace(data.Root() + c.file, bytes.substr(9)));
+
+        AppState s;
+        s.Settings.ProgPath = data.Root();
+        MessageRecorder messages;
+        if (c.category == Rc3Category) LoadDeepSky(s, Rc3Cat);
+        messages.clear();
+        s.CurrentObject.category = c.category;
+        s.CurrentObject.numberOf(c.category) = asked & 0xffff;
+        const DeepSkyPageFill fill = ShowDeepSkyRecord(s, c.category);
+        ASSERT_TRUE(fill.refreshTimed) << c.input;
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"File " + data.Root() + c.file +
+                                                              " is damaged: the record of " + c.record +
+                                                              (c.naField ? " has a major axis no object has"
+                                                                         : " has a position no object has")})
+            << c.input;
+        if (c.naField) EXPECT_NE(fill.desc.PlainText().find(c.naField), std::string::npos) << fill.desc.PlainText();
+
+        TIME t;
+        t.julianDay = 2461000.5;
+        const TimedFieldTexts timed = ComputeTimedFields(s, t);
+        if (!c.naField) {
+            EXPECT_EQ(timed.RA, "Right ascension: n.a.") << c.input;
+            EXPECT_EQ(timed.Dec, "Declination: n.a.") << c.input;
+            EXPECT_EQ(timed.RiseTime, "Rising time: n.a.") << c.input;
+            // Nowhere to turn the view to or to mark.
+            EXPECT_EQ(ToggleHighlight(s), HighlightChange::Refused);
+        }
+    }
+    // The text forms themselves never cast what no angle is.
+    EXPECT_EQ(RightAscensionText(std::nanf("")), "n.a.");
+    EXPECT_EQ(DeclinationText(3.4e22f, false), "n.a.");
+    EXPECT_EQ(DeclinationText(-std::numeric_limits<float>::infinity(), true), "n.a.");
+    EXPECT_EQ(DeclinationText(0.5f, false), "28° 38' 52.4\"");
+}
+
+// A rule's day count of any size picks a real day: past the fifth it means the last.
+TEST(Readers, DaylightRuleCountsOfAnySizeDoNotOverflow)
+{
+    std::string rest = Input("daylight/rule-day-overflow");
+    const std::string place = TakePart(rest);
+    EXPECT_EQ(place, "-8 Vancouver, Canada");
+    const auto rule = FindDaylightRule(rest, "Vancouver, Canada", -8.0f);
+    ASSERT_TRUE(rule.has_value());
+    EXPECT_EQ(rule->start.day, 2147483647);
+
+    DaylightRule last = *rule;
+    last.start.day = 5;
+    TIME t;
+    t.year = 2026;
+    for (int month : {1, 3, 4, 7, 10, 12}) {
+        t.month = month;
+        for (int day : {1, 15, 31}) {
+            t.day = std::min(day, MonthLength(month, false));
+            EXPECT_EQ(DaylightInEffect(*rule, t), DaylightInEffect(last, t)) << month << "/" << day;
+        }
+    }
+    DaylightRule odd = *rule;
+    odd.start.weekday = 2147483647;
+    odd.end.day = -2147483647 - 1;
+    DaylightInEffect(odd, t);   // defined, whatever it says
+}
+
+// A picture name the list would give back differently is refused, and nothing is stored.
+TEST(Readers, APictureNameTheListCannotHoldIsRefused)
+{
+    std::string rest = Input("images/non-cp1252-name");
+    const std::string list = TakePart(rest);
+    const std::string picture = TakePart(rest);
+    const std::string chosen = rest;
+    EXPECT_EQ(chosen, "Łódź.bmp");
+
+    testfix::ObjectData data;
+    data.WriteWindowFiles();
+    const std::string root = data.Root();
+    ASSERT_TRUE(AtomicReplace(ImageListPath(root), list));
+    for (const std::string& name : {chosen, std::string("M31.bmp "), std::string("M31\n.bmp"),
+                                    std::string(" M31.bmp"), std::string("Café.bmp")}) {
+        ASSERT_TRUE(AtomicReplace(root + "Images/" + name, picture)) << name;
+        MessageRecorder messages;
+        ImageState state;
+        ImageIds ids;
+        ids.messier = 31;
+        const ImageStore stored = StoreObjectImage(root, ids, root + "Images/" + name, state);
+        if (name == "Café.bmp") {
+            // Windows-1252 has é: stored, and found again under its own name.
+            EXPECT_EQ(stored, ImageStore::Stored);
+            CurrentObjectRecord m31;
+            m31.category = MessierCategory;
+            m31.numberOf(MessierCategory) = 31;
+            ImageState found;
+            EXPECT_EQ(LookUpObjectImage(root, m31, found), ImageLookUp::Found);
+            EXPECT_EQ(found.path, root + "Images/Café.bmp");
+            continue;
+        }
+        EXPECT_EQ(stored, ImageStore::NameNotKept) << name;
+        EXPECT_FALSE(state.shown);
+        EXPECT_EQ(messages.texts(),
+                  std::vector<std::string>{"The picture's file name cannot be kept in the picture list as it is: " + name});
+        EXPECT_EQ(ReadText(ImageListPath(root)), list) << name;
+    }
+}
+
+// Values no setting can take are refused with their key, the earlier value kept.
+TEST(Readers, SettingsFarOutOfRangeAreRefusedByKey)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/";
+    AppState s;
+    s.Settings.ProgPath = root;
+    LocationRecord oslo;
+    oslo.name = "Oslo";
+    ASSERT_TRUE(WriteLocationFile(LocationFilePath(s), {{0}, {oslo, oslo}}));
+    s.Settings.location = 1;
+    s.Settings.MaxStarMag = 650;
+    s.Settings.RedrawInterval = 1000;
+    s.Settings.StarSizes[3] = 21;
+    std::string text = SettingsFileText(s);
+    auto set = [&](const std::string& key, const std::string& value) {
+        const std::size_t at = text.find("\n" + key + "=") + 1;
+        text.replace(at, text.find('\n', at) - at, key + "=" + value);
+    };
+    set("location", "2147483647");
+    set("MaxStarMag", "2147483647");
+    set("RedrawInterval", "-2147483648");
+    set("StarSizes", "{0 ,7 ,14,99,28,35,42,49,56,63,70,77}");
+    const std::string path = root + "Kestrune.ini";
+    ASSERT_TRUE(AtomicReplace(path, text));
+
+    AppState back;
+    back.Settings.ProgPath = root;
+    back.Settings.location = 1;
+    back.Settings.MaxStarMag = 650;
+    back.Settings.RedrawInterval = 1000;
+    back.Settings.StarSizes[3] = 21;
+    MessageRecorder messages;
+    ReadSettingsFile(back, path);
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"File " + path + " is damaged: MaxStarMag=2147483647, StarSizes=99, "
+                                       "RedrawInterval=-2147483648, location=2147483647 are out of range; the "
+                                       "earlier value is kept"});
+    EXPECT_EQ(back.Settings.MaxStarMag, 650);
+    EXPECT_EQ(back.Settings.RedrawInterval, 1000);
+    EXPECT_EQ(back.Settings.StarSizes[3], 21);
+    EXPECT_EQ(back.Settings.StarSizes[4], 28);
+    EXPECT_EQ(back.Settings.location, 1);
+
+    // The ends of each range are taken.
+    set("location", "1");
+    set("MaxStarMag", "150");
+    set("RedrawInterval", "0");
+    set("StarSizes", "{0 ,7 ,14,77,28,35,42,49,56,63,70,77}");
+    ASSERT_TRUE(AtomicReplace(path, text));
+    messages.clear();
+    ReadSettingsFile(back, path);
+    EXPECT_TRUE(messages.calls.empty()) << messages.texts().front();
+    EXPECT_EQ(back.Settings.MaxStarMag, 150);
+    EXPECT_EQ(back.Settings.StarSizes[3], 77);
+}
