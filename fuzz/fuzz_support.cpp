@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,64 @@ std::string DataFolder()
     if (const char* d = std::getenv("KESTRUNE_FUZZ_DATA"))
         return std::string(d) + "/";
     return std::string(KESTRUNE_BUILD_DIR) + "/";
+}
+
+void MirrorDataFolder()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    namespace fs = std::filesystem;
+    const fs::path from = DataFolder();
+    for (const auto& e : fs::recursive_directory_iterator(from)) {
+        const fs::path rel = fs::relative(e.path(), from);
+        const std::string top = rel.begin()->string();
+        // Only the data folder's own files, not the build's.
+        if (!(top == "Catalogs" || top == "Constellations" || top == "Symbols" || top == "Planets" ||
+              top == "Images" || rel.extension() == ".dat" || rel.extension() == ".DAT" ||
+              rel.extension() == ".ini" || rel.extension() == ".bmp"))
+            continue;
+        const fs::path to = fs::path(Scratch()) / rel;
+        if (e.is_directory()) {
+            fs::create_directories(to);
+        } else if (e.is_regular_file()) {
+            fs::create_directories(to.parent_path());
+            fs::create_symlink(e.path(), to);
+        }
+    }
+}
+
+std::string ReplaceDataFile(const std::string& name, const std::uint8_t* data, std::size_t size)
+{
+    MirrorDataFolder();
+    return WriteInput(name, data, size);
+}
+
+void RestoreDataFile(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    fs::remove(Scratch() + name);
+    if (fs::exists(fs::path(DataFolder()) / name))
+        fs::create_symlink(fs::path(DataFolder()) / name, Scratch() + name);
+}
+
+std::string TakePart(const std::uint8_t*& data, std::size_t& size)
+{
+    if (size < 4) {
+        std::string rest(reinterpret_cast<const char*>(data), size);
+        data += size;
+        size = 0;
+        return rest;
+    }
+    std::uint32_t n = std::uint32_t(data[0]) | std::uint32_t(data[1]) << 8 | std::uint32_t(data[2]) << 16 |
+                      std::uint32_t(data[3]) << 24;
+    data += 4;
+    size -= 4;
+    n = std::min<std::uint32_t>(n, std::uint32_t(size));
+    std::string part(reinterpret_cast<const char*>(data), n);
+    data += n;
+    size -= n;
+    return part;
 }
 
 } // namespace kestrune::fuzz
