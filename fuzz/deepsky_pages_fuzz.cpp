@@ -42,14 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::QuietMessages();
     const std::string name = kFiles[data[0] % kFileCount];
     const int numbers[2] = {Number(data + 1), Number(data + 5)};
+    static const DeepSkyTable rc3 = [] {
+        fuzz::MirrorDataFolder();
+        AppState first;
+        first.Settings.ProgPath = fuzz::Scratch();
+        LoadDeepSky(first, Rc3Cat);
+        return first.DeepSky.Cat[Rc3Cat];
+    }();
     fuzz::ReplaceDataFile(name, data + 9, size - 9);
     {
         AppState s;
         s.Settings.ProgPath = fuzz::Scratch();
-        // The RC3 page reads its galaxy from the loaded table; a replaced position file is loaded too.
-        LoadDeepSky(s, Rc3Cat);
+        // The RC3 page reads its galaxy from the loaded table, loaded from the real file once; a
+        // replaced position file is loaded for each input.
+        s.DeepSky.Cat[Rc3Cat] = rc3;
         for (int c = 0; c < kDeepSkyCatalogueCount; ++c)
-            if (name == DeepSkyPositionFile(c) && c != Rc3Cat) LoadDeepSky(s, c);
+            if (name == DeepSkyPositionFile(c)) LoadDeepSky(s, c);
         TIME t;
         t.year = 2026;
         t.month = 1;

@@ -61,13 +61,6 @@ std::string TakePart(std::string& rest)
     return part;
 }
 
-int Count(const MessageRecorder& r, const std::string& what)
-{
-    int n = 0;
-    for (const auto& t : r.texts()) n += t.find(what) != std::string::npos;
-    return n;
-}
-
 } // namespace
 
 // A radius is held as read: one beyond a float is refused like any element, and what the
@@ -135,8 +128,9 @@ TEST(Readers, DeepSkyRecordsWithoutUsableValuesAreShownAsDamaged)
     };
     for (const Case& c : cases) {
         testfix::ObjectData data;
-        BinaryWriter none;
-        data.Write(kRc3NamesFile, none);
+        BinaryWriter names;
+        for (int k = 0; k < 6; ++k) WriteRc3NamesRecord(names, Rc3NamesRecord{});
+        data.Write(kRc3NamesFile, names);
         const std::string bytes = Input(c.input);
         ASSERT_GT(bytes.size(), 9u);
         std::int32_t asked = 0;
@@ -157,7 +151,9 @@ TEST(Readers, DeepSkyRecordsWithoutUsableValuesAreShownAsDamaged)
                                                               (c.naField ? " has a major axis no object has"
                                                                          : " has a position no object has")})
             << c.input;
-        if (c.naField) EXPECT_NE(fill.desc.PlainText().find(c.naField), std::string::npos) << fill.desc.PlainText();
+        if (c.naField) {
+            EXPECT_NE(fill.desc.PlainText().find(c.naField), std::string::npos) << fill.desc.PlainText();
+        }
 
         TIME t;
         t.julianDay = 2461000.5;
@@ -183,11 +179,17 @@ TEST(Readers, DaylightRuleCountsOfAnySizeDoNotOverflow)
     std::string rest = Input("daylight/rule-day-overflow");
     const std::string place = TakePart(rest);
     EXPECT_EQ(place, "-8 Vancouver, Canada");
-    const auto rule = FindDaylightRule(rest, "Vancouver, Canada", -8.0f);
-    ASSERT_TRUE(rule.has_value());
-    EXPECT_EQ(rule->start.day, 2147483647);
+    // The reader refuses the rule and says so; the place then has none.
+    std::string damage;
+    EXPECT_FALSE(FindDaylightRule(rest, "Vancouver, Canada", -8.0f, &damage).has_value());
+    EXPECT_EQ(damage, "line 1 is neither a rule nor a place it can read; Vancouver, Canada keeps rule US, which it "
+                      "does not hold");
 
-    DaylightRule last = *rule;
+    // The rules themselves take any count: past the fifth it means the last.
+    DaylightRule rule;
+    rule.start = {3, 2147483647, 0, 120};
+    rule.end = {11, 1, 0, 120};
+    DaylightRule last = rule;
     last.start.day = 5;
     TIME t;
     t.year = 2026;
@@ -195,10 +197,10 @@ TEST(Readers, DaylightRuleCountsOfAnySizeDoNotOverflow)
         t.month = month;
         for (int day : {1, 15, 31}) {
             t.day = std::min(day, MonthLength(month, false));
-            EXPECT_EQ(DaylightInEffect(*rule, t), DaylightInEffect(last, t)) << month << "/" << day;
+            EXPECT_EQ(DaylightInEffect(rule, t), DaylightInEffect(last, t)) << month << "/" << day;
         }
     }
-    DaylightRule odd = *rule;
+    DaylightRule odd = rule;
     odd.start.weekday = 2147483647;
     odd.end.day = -2147483647 - 1;
     DaylightInEffect(odd, t);   // defined, whatever it says

@@ -383,7 +383,9 @@ TEST_F(SettingsFileTest, LocationsHeadReadOncePerRunAndRetriedWhileMissing)
     EXPECT_EQ(fresh->Observer.elevation, 70.0f);
     EXPECT_EQ(fresh->Settings.TimeZone, -8.0f);
     EXPECT_TRUE(fresh->Settings.DaylightSaving);
-    EXPECT_EQ(messages.calls.size(), 1u);
+    // Without its daylight rules the place keeps its flag all year, and that is said.
+    EXPECT_EQ(messages.texts().back(), "Could not open file " + root + "CityDST.dat");
+    EXPECT_EQ(messages.calls.size(), 2u);
 }
 
 TEST_F(SettingsFileTest, UnwritablePathIsReported)

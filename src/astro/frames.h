@@ -84,6 +84,15 @@ inline double NormalizeAngle(double x)
     return x - 2.0 * kPi * std::floor(x / (2.0 * kPi));
 }
 
+// Whether a catalogue position lies on the sphere: right ascension in [0, 2pi] and declination
+// within the poles, with a little slack for rounding. A NaN does not; a file that gives one is
+// damaged.
+inline bool PlausibleSkyPlace(float ra, float dec)
+{
+    constexpr float kSlack = 1e-3f;
+    return ra >= -kSlack && ra <= kTwoPiF + kSlack && std::fabs(dec) <= kTwoPiF / 4.0f + kSlack;
+}
+
 // (1, lat, lon) in (x, y, z) to a unit vector, in place.
 inline void SphericalToVector(SkyVector& v)
 {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class QImage;
+
 namespace kestrune {
 
 struct CurrentObjectRecord;
@@ -52,6 +54,11 @@ enum class ImageStore { Stored, FileMissing, ListMissing, NameTooLong, NameNotKe
 // file that does not exist shows its message; on Stored, state.path is the chosen path.
 ImageStore StoreObjectImage(const std::string& progPath, const ImageIds& ids,
                             const std::string& chosenPath, ImageState& state);
+
+// Loads a picture of the list (or NoImage.bmp) as the window shows it. A missing file shows
+// "Could not open file " + path, one the image reader refuses or a bitmap cut short is named
+// damaged; false when nothing was loaded.
+bool LoadPicture(const std::string& path, QImage& picture);
 
 // Where the thumbnail sits in its panel for a picture of w x h pixels.
 struct ThumbRect {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "state/sky_model.h"
+#include "astro/frames.h"
 #include "astro/riseset.h"
 #include "catalogues/star_file.h"
 #include "platform/binary_io.h"
@@ -260,6 +261,20 @@ StarPageTexts ReadStarPage(AppState& s, int n)
         if (!ReadFullStarRecord(r, rec))
             return out;
     }
+    // Record n holds SAO n, or a zero record for a number without a star.
+    {
+        const std::string shape = RecordFileShapeDamage(fullPath, 0, kFullStarRecordSize);
+        if (!shape.empty())
+            ReportDamagedFileOnce(fullPath, shape);
+        const bool own = rec.number == n || rec.number == 0;
+        const bool place = PlausibleSkyPlace(rec.ra, rec.dec) && std::isfinite(rec.pmRA) && std::isfinite(rec.pmDec) &&
+                           std::fabs(rec.pmRA) < 100.0f && std::fabs(rec.pmDec) < 100.0f;
+        if (!own || !place || HoldsControlCharacter(rec.spectral)) {
+            ReportDamagedFileOnce(fullPath, "record " + IntToStr(n) + (own ? " has a place, motion or type no star has"
+                                                                          : " holds SAO " + IntToStr(rec.number)));
+            return out;
+        }
+    }
     out.stNum = "SAO catalogue number: " + IntToStr(rec.number);
 
     const std::string namePath = StarNamePath(s);
@@ -271,9 +286,18 @@ StarPageTexts ReadStarPage(AppState& s, int n)
     c.name.clear();
     BinaryReader names = BinaryReader::FromFile(namePath);
     NameRecord nr;
+    {
+        const std::string shape = RecordFileShapeDamage(names.size(), 0, kNameRecordSize);
+        if (!shape.empty())
+            ReportDamagedFileOnce(namePath, shape);
+    }
+    int noStar = 0;   // the first record that names no star
     for (int k = 0; k < kNameRecords; ++k) {
         if (!names.seek(std::size_t(k) * kNameRecordSize) || !ReadNameRecord(names, nr))
             break;
+        if ((nr.number < 1 || nr.number > kSaoNumbers || HoldsControlCharacter(nr.designation) ||
+             HoldsControlCharacter(nr.name)) && noStar == 0)
+            noStar = k + 1;
         if (nr.number == rec.number) {
             const StarDesignationTexts t = FormatStarDesignation(nr.designation, nr.name, c);
             out.Pre = t.Pre;
@@ -282,6 +306,9 @@ StarPageTexts ReadStarPage(AppState& s, int n)
             break;
         }
     }
+
+    if (noStar > 0)
+        ReportDamagedFileOnce(namePath, "record " + IntToStr(noStar) + " names no star");
 
     c.ra = rec.ra;
     c.pmRA = rec.pmRA;

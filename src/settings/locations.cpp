@@ -217,33 +217,77 @@ std::string DaylightRulesPath(const AppState& state)
     return state.Settings.ProgPath + "CityDST.dat";
 }
 
+namespace {
+
+// A rule whose fields name a real day and time.
+bool UsableEdge(const DaylightEdge& e)
+{
+    const bool day = e.weekday < 0 ? e.day >= 1 && e.day <= 31 : e.day >= 0 && e.day <= 5;
+    return e.month >= 1 && e.month <= 12 && e.weekday >= -1 && e.weekday <= 6 && day && e.minutes >= 0 &&
+           e.minutes <= 1440;
+}
+
+} // namespace
+
 std::optional<DaylightRule> FindDaylightRule(const std::string& rulesText, const std::string& name,
-                                             float timeZone)
+                                             float timeZone, std::string* damage)
 {
     std::map<std::string, DaylightRule> rules;
+    std::optional<DaylightRule> found;
+    std::string missingRule;
+    std::vector<int> unusable;
     std::istringstream lines(rulesText);
     std::string line;
+    int number = 0;
     while (std::getline(lines, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream in(line);
         std::string kind, code;
-        if (!(in >> kind >> code)) continue;
+        if (!(in >> kind)) continue;   // a blank line
+        if (kind[0] == '#') continue;
+        in >> code;
         if (kind == "rule") {
             DaylightRule r;
-            if (in >> r.start.month >> r.start.day >> r.start.weekday >> r.start.minutes >>
-                r.end.month >> r.end.day >> r.end.weekday >> r.end.minutes)
+            std::string rest;
+            if (in >> r.start.month >> r.start.day >> r.start.weekday >> r.start.minutes >> r.end.month >>
+                    r.end.day >> r.end.weekday >> r.end.minutes &&
+                !(in >> rest) && UsableEdge(r.start) && UsableEdge(r.end))
                 rules[code] = r;
+            else
+                unusable.push_back(number);
         } else if (kind == "city") {
             float zone = 0.0f;
-            if (!(in >> zone)) continue;
             std::string rest;
-            std::getline(in, rest);
-            if (TrimBlanks(rest) != name || std::fabs(zone - timeZone) > 1e-4f) continue;
+            if (code.empty() || !(in >> zone) || !std::getline(in, rest) || TrimBlanks(rest).empty()) {
+                unusable.push_back(number);
+                continue;
+            }
+            if (found || TrimBlanks(rest) != name || std::fabs(zone - timeZone) > 1e-4f) continue;
             const auto it = rules.find(code);
-            if (it != rules.end()) return it->second;
+            if (it != rules.end())
+                found = it->second;
+            else
+                missingRule = code;
+        } else {
+            unusable.push_back(number);
         }
     }
-    return std::nullopt;
+    if (damage) {
+        std::string what;
+        if (rules.empty() && unusable.empty()) what = "it holds no rules";
+        if (!unusable.empty())
+            what = unusable.size() == 1
+                       ? "line " + std::to_string(unusable.front()) + " is neither a rule nor a place it can read"
+                       : std::to_string(unusable.size()) + " lines (the first line " + std::to_string(unusable.front()) +
+                             ") are neither a rule nor a place it can read";
+        if (!missingRule.empty())
+            what += (what.empty() ? "" : "; ") + name + " keeps rule " + missingRule + ", which it does not hold";
+        if (!rulesText.empty() && rulesText.back() != '\n')
+            what += std::string(what.empty() ? "" : "; ") + "its last line is cut";
+        *damage = what;
+    }
+    return found;
 }
 
 void ApplyLocation(AppState& state, int index)
@@ -267,7 +311,12 @@ void ApplyLocation(AppState& state, int index)
             std::ifstream in(rules, std::ios::binary);
             std::ostringstream text;
             text << in.rdbuf();
-            state.LocationDaylight = FindDaylightRule(text.str(), r->name, r->timeZone);
+            std::string damage;
+            state.LocationDaylight = FindDaylightRule(text.str(), r->name, r->timeZone, &damage);
+            if (!damage.empty()) ReportDamagedFile(rules, damage);
+        } else {
+            // The place keeps its flag all year, an hour off in winter: say why.
+            ShowMessage("Could not open file " + rules);
         }
         if (state.LocationDaylight)
             state.Settings.DaylightSaving =

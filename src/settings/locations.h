@@ -82,8 +82,11 @@ std::optional<LocationReading> ReadLocationRecord(const AppState& state, int ind
 //   city CODE  zone  name
 // (fields of DaylightEdge; "#" starts a comment). A place matches by its stored name and zone.
 std::string DaylightRulesPath(const AppState& state);
+// Lines that are neither a rule nor a place it can read (fields out of their ranges included)
+// are passed over; with `damage` given, what was wrong with the text is put there (empty when
+// nothing).
 std::optional<DaylightRule> FindDaylightRule(const std::string& rulesText, const std::string& name,
-                                             float timeZone);
+                                             float timeZone, std::string* damage = nullptr);
 
 // Makes master entry `index` the observer: `location`, latitude with its cosine and sine,
 // longitude, elevation, time zone and daylight saving. A shipped place whose flag is set takes

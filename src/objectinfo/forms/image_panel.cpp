@@ -71,7 +71,7 @@ void TImagePanel::ShowThumbnail(bool found, const std::string& path)
 {
     FullImgBtn->setEnabled(found);
     QImage picture;
-    if (found && FileExists(path) && picture.load(QString::fromStdString(path))) {
+    if (found && LoadPicture(path, picture)) {
         const ThumbRect r = ThumbnailRect(picture.width(), picture.height());
         OImage->setGeometry(r.left, r.top, r.width, r.height);
         OImage->setPixmap(QPixmap::fromImage(picture));
@@ -82,9 +82,8 @@ void TImagePanel::ShowThumbnail(bool found, const std::string& path)
     const ThumbRect r;
     OImage->setGeometry(r.left, r.top, r.width, r.height);
     const std::string none = NoImagePath(state_.Settings.ProgPath);
-    if (!FileExists(none) || !picture.load(QString::fromStdString(none))) {
+    if (!LoadPicture(none, picture)) {
         OImage->clear();
-        ShowMessage("Could not open file " + none);
         return;
     }
     OImage->setPixmap(QPixmap::fromImage(picture));
@@ -163,10 +162,8 @@ TImgForm::TImgForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowSta
 bool TImgForm::ShowFullImage(const std::string& caption, const std::string& path)
 {
     QImage picture;
-    if (path.empty() || !FileExists(path) || !picture.load(QString::fromStdString(path))) {
-        ShowMessage("Could not open file " + path);
+    if (!LoadPicture(path, picture))
         return false;
-    }
     setWindowTitle(QString::fromStdString(caption));
     FImage->setPixmap(QPixmap::fromImage(picture));
     FImage->resize(picture.size());
