@@ -8,7 +8,9 @@ copy links every other file to the build's data folder. The render draws the sky
 deep-sky catalogue on and, with --pages, fills the object window's pages, so the files the window
 reads are read too. A case is
 
-  said       a message names the damaged file ("Could not open file ...", "File ... is damaged: ...")
+  said       a message names the damaged file ("Could not open file ...", "File ... is damaged: ..."),
+             or, for the text files read by conversion (Kestrune.ini, OElem.dat, PPath.dat), the
+             reader's conversion error ends the read
   silent     no message names it, but the picture or the pages differ from the undamaged run
   no effect  no message, and nothing drawn or shown differs
   crashed    the render died (a signal, or an exit code other than 0 and 1)
@@ -118,11 +120,17 @@ def run_case(build, work, base, rel, how, index):
     os.unlink(path)
     if how != "missing":
         with open(path, "wb") as f:
-            f.write(damaged(original, how, index))
+            f.write(damaged(original, how, rel + how))
     rc, err, digest = render(build, folder)
     shutil.rmtree(folder, ignore_errors=True)
     messages = [line for line in err.splitlines() if line.startswith("Kestrune: ")]
+    # A text file's conversion error is its reader's own message (the read ends there); it names
+    # the value, not the file.
+    converting = rel.endswith((".ini", "OElem.dat", "PPath.dat"))
     named = [line for line in messages if rel in line.replace("//", "/")]
+    # Conversion errors quote the value first: "'abc' is not a valid integer value".
+    if converting and not named:
+        named = [line for line in messages if line.startswith("Kestrune: '")]
     return rel, how, rc, named, digest, "\n".join(messages)
 
 

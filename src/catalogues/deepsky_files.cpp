@@ -460,12 +460,28 @@ DeepSkyTable ReadRc3Positions(BinaryReader& in)
     return t;
 }
 
+namespace {
+
+// Objects whose type is none of the 22 are kept (the layer draws no symbol for them), and named.
+DeepSkyTable& NoteTypes(DeepSkyTable& t)
+{
+    long odd = 0;
+    for (const DeepSkyObject& o : t.objects) odd += o.type < 0 || o.type >= kDeepSkyTypes;
+    if (odd > 0)
+        t.damage += (t.damage.empty() ? "" : "; ") + std::to_string(odd) +
+                    (odd == 1 ? " object has a type" : " objects have a type") + " outside 0..21";
+    return t;
+}
+
+} // namespace
+
 DeepSkyTable ReadDeepSkyPositions(int catalogue, BinaryReader& in)
 {
+    DeepSkyTable t;
     switch (catalogue) {
-    case RngcCat: return ReadRngcPositions(in);
-    case IcCat: return ReadIcPositions(in);
-    case MessierCat: return ReadMessierPositions(in);
+    case RngcCat: return NoteTypes(t = ReadRngcPositions(in));
+    case IcCat: return NoteTypes(t = ReadIcPositions(in));
+    case MessierCat: return NoteTypes(t = ReadMessierPositions(in));
     case LyndCat: return ReadLyndPositions(in);
     case BarnardCat: return ReadBarnardPositions(in);
     case ArpCat: return ReadArpPositions(in);

@@ -330,8 +330,13 @@ DeepSkyPageFill ShowRngcRecord(AppState& s)
         return fill;
     CheckShape(path, 0, kRngcFullRecordSize);
     RngcFullRecord rec;
-    if (!FindRngcFullRecord(path, n, e, rec))
+    if (!FindRngcFullRecord(path, n, e, rec)) {
+        // The scan ends on the last record it read: one no object has means the file is damaged,
+        // not that the catalogue lacks the number.
+        if (!RngcNumber(rec.number, rec.extension) || rec.number == 0)
+            ReportDamagedFileOnce(path, "its records from NGC " + IntToStr(n) + " on hold numbers no object has");
         return NoSuchObject(fill, obj);
+    }
 
     fill.dsNum = "RNGC Catalog Number: " + IntToStr(rec.number) + RngcExtensionText(rec.extension);
     fill.dsType = "Object type: " + RngcTypeText(rec.type);
@@ -467,6 +472,10 @@ DeepSkyPageFill ShowMessierRecord(AppState& s)
     if (!LoadMessierRecord(path, n, rec))
         return NoSuchObject(fill, obj);
     fill.dsNum = "Messier Catalog Number: " + IntToStr(n);
+    if (!RngcNumber(rec.rngc, 0) || rec.type < 0 || rec.type > 5) {
+        ReportDamagedFileOnce(path, "the record of M " + IntToStr(n) + " has an NGC number or type no object has");
+        rec.rngc = 0;
+    }
     obj.numberOf(RngcCategory) = rec.rngc;
     obj.extension = 0;
     fill.enableRngc = rec.rngc != 0;

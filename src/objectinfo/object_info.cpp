@@ -246,6 +246,11 @@ StarPageTexts ReadStarPage(AppState& s, int n)
     }
     FullStarRecord rec;
     {
+        const std::string shape = RecordFileShapeDamage(fullPath, 0, kFullStarRecordSize);
+        if (!shape.empty())
+            ReportDamagedFileOnce(fullPath, shape);
+    }
+    {
         std::ifstream in(fullPath, std::ios::binary);
         in.seekg(0, std::ios::end);
         const std::int64_t size = in.tellg();
@@ -263,9 +268,6 @@ StarPageTexts ReadStarPage(AppState& s, int n)
     }
     // Record n holds SAO n, or a zero record for a number without a star.
     {
-        const std::string shape = RecordFileShapeDamage(fullPath, 0, kFullStarRecordSize);
-        if (!shape.empty())
-            ReportDamagedFileOnce(fullPath, shape);
         const bool own = rec.number == n || rec.number == 0;
         const bool place = PlausibleSkyPlace(rec.ra, rec.dec) && std::isfinite(rec.pmRA) && std::isfinite(rec.pmDec) &&
                            std::fabs(rec.pmRA) < 100.0f && std::fabs(rec.pmDec) < 100.0f;

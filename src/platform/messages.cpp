@@ -12,7 +12,13 @@ MessageHandler* gHandler = &gStderrHandler;
 
 } // namespace
 
-void StderrMessageHandler::Show(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kMessageCaption, text.c_str()); }
+void StderrMessageHandler::Show(const std::string& text)
+{
+    // Whole, as a conversion error may quote a value holding a NUL.
+    std::fprintf(stderr, "%s: ", kMessageCaption);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
 
 bool StderrMessageHandler::AskOkCancel(const std::string& text)
 {
