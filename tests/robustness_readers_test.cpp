@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
 #include "astro/elements.h"
+#include "astro/frames.h"
 #include "astro/sky_time.h"
 #include "catalogues/deepsky_files.h"
 #include "catalogues/deepsky_records.h"
@@ -301,4 +305,155 @@ TEST(Readers, SettingsFarOutOfRangeAreRefusedByKey)
     EXPECT_TRUE(messages.calls.empty()) << messages.texts().front();
     EXPECT_EQ(back.Settings.MaxStarMag, 150);
     EXPECT_EQ(back.Settings.StarSizes[3], 77);
+}
+
+namespace {
+
+std::array<bool, kDeepSkyTypes> AllShown()
+{
+    std::array<bool, kDeepSkyTypes> a;
+    a.fill(true);
+    return a;
+}
+
+std::array<int, kDeepSkyTypes> NoLimit()
+{
+    std::array<int, kDeepSkyTypes> a;
+    a.fill(3000);
+    return a;
+}
+
+} // namespace
+
+// A damaged position file is named once with what is wrong, and what it holds of use is kept.
+TEST(Readers, DamagedDeepSkyPositionFilesAreNamedAndKeepWhatIsValid)
+{
+    const float nan = std::nanf("");
+    BinaryWriter rngc, barnard, rc3, arp;
+    WriteRngcPositions(rngc, {{1976, 0, 3, 1.46f, -0.09f, 4.0f}, {7000, 0, 3, 5.49f, 0.77f, 12.0f}});
+    WriteBarnardRecord(barnard, {33, 0, 1.48f, -0.04f, "Horsehead Nebula", 1630});
+    WriteBarnardRecord(barnard, {34, 0, nan, 0.5f, "Nowhere", 0});
+    WriteRc3Positions(rc3, {{1, 0.1f, 1.4f, 11.0f, 0.01f, 0.005f, 0.3f}, {2, 0.2f, 1.2f, 12.0f, 0.01f, 0.005f, 0.3f}});
+    WriteArpFile(arp, {}, {{"Arp One", 2.0f, 2.1f, 0.4f, 0, 0}});
+    const std::string r = rngc.str(), b = barnard.str(), c = rc3.str(), a = arp.str();
+    std::string rc3Past = c;
+    rc3Past.replace(4 * kDeepSkyZones, 4, std::string("\x09\x00\x00\x00", 4));   // the end start says 9
+
+    struct Case {
+        int catalogue;
+        std::string bytes;
+        std::size_t kept;
+        const char* what;
+    } cases[] = {
+        {RngcCat, "", 0, "it is empty"},
+        {RngcCat, r.substr(0, 100), 0, "its 100 bytes are too few to hold its 432 zone counts"},
+        {RngcCat, r.substr(0, r.size() - 18), 1, "its zone counts say 2 objects, it holds 1"},
+        {RngcCat, r + "xyz", 2, "3 bytes follow its last whole record"},
+        {BarnardCat, b, 1, "1 object has no place on the sky"},
+        {BarnardCat, b.substr(0, 20), 0, "its 20 bytes are too few to hold a record"},
+        {Rc3Cat, rc3Past, 2, "its zone starts do not rise from 0 to its 2 records"},
+        {ArpCat, a.substr(0, 2000), 0, "its 2000 bytes are too few to hold its 44 taxonomy texts"},
+        {ArpCat, a + "z", 1, "1 bytes follow its last whole record"},
+        {MessierCat, std::string(kMessierRecordSize + 5, '\0'), 1, "5 bytes follow its last whole record"},
+    };
+    for (const Case& k : cases) {
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString() + "/";
+        const std::string path = root + DeepSkyPositionFile(k.catalogue);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(AtomicReplace(path, k.bytes.empty() ? std::string() : k.bytes));
+        MessageRecorder messages;
+        DeepSkyTable t;
+        LoadDeepSky(t, k.catalogue, root, AllShown(), NoLimit());
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"File " + path + " is damaged: " + k.what}) << k.what;
+        EXPECT_EQ(t.objects.size(), k.kept) << k.what;
+        for (const DeepSkyObject& o : t.objects) EXPECT_TRUE(PlausibleSkyPlace(o.ra, o.dec)) << k.what;
+    }
+}
+
+// The daylight rules of a place whose flag is set: missing, empty, cut or unreadable is said, and
+// the place keeps its flag as stored.
+TEST(Readers, ADamagedDaylightFileIsSaidWhenAPlaceNeedsIt)
+{
+    const std::string good = "# rules\nrule US 3 2 0 120 11 1 0 120\ncity US -8 Vancouver, Canada\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;
+        const char* message;   // nullptr: nothing said
+    } cases[] = {
+        {"whole", good, nullptr},
+        {"missing", std::nullopt, "Could not open file "},
+        {"empty", std::string(), "is damaged: it holds no rules"},
+        {"cut", good.substr(0, good.size() - 9), "is damaged: its last line is cut"},
+        {"a month past 12", "rule US 13 2 0 120 11 1 0 120\ncity US -8 Vancouver, Canada\n",
+         "is damaged: line 1 is neither a rule nor a place it can read; Vancouver, Canada keeps rule US"},
+        {"flipped", std::string(good.rbegin(), good.rend()), "is damaged: "},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        AppState s;
+        s.Settings.ProgPath = dir.path().toStdString() + "/";
+        LocationRecord vancouver;
+        vancouver.name = "Vancouver, Canada";
+        vancouver.latitude = 49.25f;
+        vancouver.longitude = -123.1f;
+        vancouver.timeZone = -8.0f;
+        vancouver.daylightSaving = true;
+        ASSERT_TRUE(WriteLocationFile(LocationFilePath(s), {{0}, {vancouver}}));
+        if (c.text) {
+            ASSERT_TRUE(AtomicReplace(DaylightRulesPath(s), *c.text));
+        }
+        s.Settings.CurrentTime.year = 2026;
+        s.Settings.CurrentTime.month = 1;
+        s.Settings.CurrentTime.day = 15;
+        MessageRecorder messages;
+        ApplyLocation(s, 0);
+        if (!c.message) {
+            EXPECT_TRUE(messages.calls.empty()) << c.name;
+            EXPECT_TRUE(s.LocationDaylight.has_value());
+            EXPECT_FALSE(s.Settings.DaylightSaving);   // January
+            continue;
+        }
+        ASSERT_EQ(messages.calls.size(), 1u) << c.name;
+        EXPECT_NE(messages.texts()[0].find(c.message), std::string::npos) << messages.texts()[0];
+        EXPECT_NE(messages.texts()[0].find(DaylightRulesPath(s)), std::string::npos) << messages.texts()[0];
+        EXPECT_TRUE(s.Settings.DaylightSaving) << c.name;   // the stored flag
+    }
+}
+
+// The window's files read on demand: a cut record file, a picture list whose count is wrong and a
+// cut picture are each said once however often they are read.
+TEST(Readers, DamagedWindowFilesAreSaidOnceARun)
+{
+    testfix::ObjectData data;
+    data.WriteWindowFiles();
+    const std::string root = data.Root();
+    const std::string names = ReadText(root + kNamesFile);
+    ASSERT_TRUE(AtomicReplace(root + kNamesFile, names.substr(0, names.size() - 5)));
+    std::string list = ReadText(ImageListPath(root));
+    list[0] = 3;   // three records said, none held
+    ASSERT_TRUE(AtomicReplace(ImageListPath(root), list));
+
+    AppState s;
+    s.Settings.ProgPath = root;
+    MessageRecorder messages;
+    for (int k = 0; k < 3; ++k) {
+        s.CurrentObject.category = MessierCategory;
+        s.CurrentObject.numberOf(MessierCategory) = 42;
+        ShowDeepSkyRecord(s, MessierCategory);
+        ImageState image;
+        LookUpObjectImage(root, s.CurrentObject, image);
+    }
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"File " + root + kNamesFile + " is damaged: it ends 123 bytes into a record",
+                                        "File " + ImageListPath(root) + " is damaged: its count says 3 records, it holds 0"}));
+
+    // A bitmap cut short loads with blank rows: said each time it is shown.
+    const std::string picture = ReadText(NoImagePath(root));
+    ASSERT_TRUE(AtomicReplace(root + "Images/cut.bmp", picture.substr(0, picture.size() / 2)));
+    messages.clear();
+    QImage loaded;
+    LoadPicture(root + "Images/cut.bmp", loaded);
+    ASSERT_EQ(messages.calls.size(), 1u);
+    EXPECT_EQ(messages.texts()[0].rfind("File " + root + "Images/cut.bmp is damaged: ", 0), 0u) << messages.texts()[0];
 }

@@ -49,10 +49,13 @@ void NoteUnplaced(FileDamage& damage, long n)
 }
 
 // Bytes the reader left: records it did not take, or a record cut short.
+void NoteLeftover(FileDamage& damage, std::size_t bytes)
+{
+    if (bytes > 0) damage.Note(std::to_string(bytes) + " bytes follow its last whole record");
+}
 void NoteLeftover(FileDamage& damage, const BinaryReader& in)
 {
-    if (in.ok() && in.remaining() > 0)
-        damage.Note(std::to_string(in.remaining()) + " bytes follow its last whole record");
+    if (in.ok()) NoteLeftover(damage, in.remaining());
 }
 
 std::string TooShort(const BinaryReader& in, const char* what)
@@ -325,7 +328,9 @@ DeepSkyTable ReadMessierPositions(BinaryReader& in)
     FileDamage damage;
     long unplaced = 0;
     MessierRecord m;
+    std::size_t read = 0;
     for (int k = 0; k < kMessierRecords && ReadMessierRecord(in, m); ++k) {
+        ++read;
         if (!PlausibleSkyPlace(m.ra, m.dec)) {
             ++unplaced;
             continue;
@@ -340,7 +345,7 @@ DeepSkyTable ReadMessierPositions(BinaryReader& in)
         t.objects.push_back(o);
     }
     NoteUnplaced(damage, unplaced);
-    NoteLeftover(damage, in);
+    NoteLeftover(damage, in.size() - read * kMessierRecordSize);
     t.damage = damage.What();
     return t;
 }
@@ -356,7 +361,9 @@ DeepSkyTable ReadBarnardPositions(BinaryReader& in)
     FileDamage damage;
     long unplaced = 0;
     BarnardRecord b;
+    std::size_t read = 0;
     while (ReadBarnardRecord(in, b)) {
+        ++read;
         if (!PlausibleSkyPlace(b.ra, b.dec)) {
             ++unplaced;
             continue;
@@ -370,7 +377,7 @@ DeepSkyTable ReadBarnardPositions(BinaryReader& in)
         t.objects.push_back(o);
     }
     NoteUnplaced(damage, unplaced);
-    NoteLeftover(damage, in);
+    NoteLeftover(damage, in.size() - read * kBarnardRecordSize);
     t.damage = damage.What();
     return t;
 }
@@ -387,7 +394,9 @@ DeepSkyTable ReadArpPositions(BinaryReader& in)
     if (in.remaining() < std::size_t(kArpRecordSize)) damage.Note("it holds no record");
     long unplaced = 0;
     ArpRecord a;
+    std::size_t read = 0;
     for (int n = 1; ReadArpRecord(in, a); ++n) {
+        ++read;
         if (a.empty()) continue;
         if (!PlausibleSkyPlace(a.ra, a.dec)) {
             ++unplaced;
@@ -401,7 +410,7 @@ DeepSkyTable ReadArpPositions(BinaryReader& in)
         t.objects.push_back(o);
     }
     NoteUnplaced(damage, unplaced);
-    NoteLeftover(damage, in);
+    NoteLeftover(damage, in.size() - kArpHeaderSize - read * kArpRecordSize);
     t.damage = damage.What();
     return t;
 }
