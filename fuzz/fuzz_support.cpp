@@ -61,20 +61,24 @@ void MirrorDataFolder()
     done = true;
     namespace fs = std::filesystem;
     const fs::path from = DataFolder();
-    for (const auto& e : fs::recursive_directory_iterator(from)) {
-        const fs::path rel = fs::relative(e.path(), from);
-        const std::string top = rel.begin()->string();
-        // Only the data folder's own files, not the build's.
-        if (!(top == "Catalogs" || top == "Constellations" || top == "Symbols" || top == "Planets" ||
-              top == "Images" || rel.extension() == ".dat" || rel.extension() == ".DAT" ||
-              rel.extension() == ".ini" || rel.extension() == ".bmp"))
-            continue;
-        const fs::path to = fs::path(Scratch()) / rel;
-        if (e.is_directory()) {
-            fs::create_directories(to);
-        } else if (e.is_regular_file()) {
-            fs::create_directories(to.parent_path());
-            fs::create_symlink(e.path(), to);
+    // Only the data folder's own files, not the build's (whose files come and go while CTest runs).
+    auto link = [&](const fs::path& file) {
+        const fs::path to = fs::path(Scratch()) / fs::relative(file, from);
+        std::error_code error;
+        fs::create_directories(to.parent_path(), error);
+        fs::create_symlink(file, to, error);
+    };
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(from, error)) {
+        const fs::path name = e.path().filename();
+        const std::string top = name.string();
+        if (e.is_directory() && (top == "Catalogs" || top == "Constellations" || top == "Symbols" ||
+                                 top == "Planets" || top == "Images")) {
+            for (const auto& f : fs::recursive_directory_iterator(e.path(), error))
+                if (f.is_regular_file()) link(f.path());
+        } else if (e.is_regular_file() && (name.extension() == ".dat" || name.extension() == ".DAT" ||
+                                           name.extension() == ".ini" || name.extension() == ".bmp")) {
+            link(e.path());
         }
     }
 }
