@@ -16,6 +16,8 @@
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
 #include "state/catalogue_loading.h"
+#include "state/current_object.h"
+#include "state/object_lists_data.h"
 
 using namespace kestrune;
 
@@ -85,6 +87,10 @@ void BM_QuickRedrawLayer(benchmark::State& state)
                                         "figures",    "stars", "grid window", "highlights"};
     const int layer = int(state.range(0));
     ComputeGridWindow(*s);
+    // A full highlight list: the hundred brightest stars loaded, most of them in or near view.
+    for (int i = 0; i < kObjectListCapacity && i < s->Stars.Loaded.count; ++i)
+        s->Lists.Highlights.push_back(
+            HighlightEntry{s->Stars.Loaded.ra[std::size_t(i)], s->Stars.Loaded.dec[std::size_t(i)], StarCategory, i + 1, 0});
     for (auto _ : state) {
         layers[layer](*s);
         benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
