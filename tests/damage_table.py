@@ -29,7 +29,7 @@ import sys
 import tempfile
 
 START_UP = [
-    "Kestrune.ini", "Cities.dat", "CityDST.dat", "OElem.dat", "PPath.dat",
+    "Kestrune.ini", "Cities.dat", "CityZones.dat", "OElem.dat", "PPath.dat",
     "Catalogs/SAO/SAO_str.DAT", "Catalogs/SAO/SAO_SORTED.DAT",
     "Constellations/Boundaries.dat", "Constellations/Figures.dat", "Constellations/CNames.dat",
     "Symbols/Planets.bmp", "Symbols/NonStellar.bmp", "Symbols/Compas.bmp",

@@ -77,10 +77,12 @@ TEST(Layout, WidgetsOnlyInWindowFolders)
         std::ifstream in(entry.path());
         std::string line;
         while (std::getline(in, line)) {
-            if (!window)
+            if (!window) {
                 EXPECT_FALSE(std::regex_search(line, widgets)) << rel << ": " << line;
-            if (FolderOf(rel) == "astro")
+            }
+            if (FolderOf(rel) == "astro") {
                 EXPECT_FALSE(std::regex_search(line, noQt)) << rel << ": " << line;
+            }
         }
     }
     EXPECT_GT(files, 100);

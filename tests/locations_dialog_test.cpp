@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
+#include "state/time_zones.h"
 #include "settings/settings_file.h"
 
 namespace kestrune {
@@ -63,6 +64,7 @@ protected:
                         {"Sydney", -33.5f, 151.2f, 58, 10, true}};
         file.favourites = {0, 3};
         ASSERT_TRUE(WriteLocationFile(root + "Cities.dat", file));
+        ASSERT_TRUE(AtomicReplace(root + "CityZones.dat", FormatZoneFile({})));   // no zones: fixed offsets
         state->Settings.location = 3;
         dialog = std::make_unique<TLocation>(*state, &main);
         dialog->FormCreate();

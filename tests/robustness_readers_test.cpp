@@ -1,5 +1,5 @@
-// Inputs found by fuzzing the readers that landed after the first set (deep-sky pages, daylight
-// rules, pictures, the element radius), each through the reader it reached. The inputs live in
+// Inputs found by fuzzing the readers that landed after the first set (deep-sky pages, pictures,
+// the element radius), each through the reader it reached. The inputs live in
 // fuzz/regressions, where the fuzz targets replay them too.
 
 #include <gtest/gtest.h>
@@ -177,38 +177,8 @@ TEST(Readers, DeepSkyRecordsWithoutUsableValuesAreShownAsDamaged)
     EXPECT_EQ(DeclinationText(0.5f, false), "28° 38' 52.4\"");
 }
 
-// A rule's day count of any size picks a real day: past the fifth it means the last.
-TEST(Readers, DaylightRuleCountsOfAnySizeDoNotOverflow)
-{
-    std::string rest = Input("daylight/rule-day-overflow");
-    const std::string place = TakePart(rest);
-    EXPECT_EQ(place, "-8 Vancouver, Canada");
-    // The reader refuses the rule and says so; the place then has none.
-    std::string damage;
-    EXPECT_FALSE(FindDaylightRule(rest, "Vancouver, Canada", -8.0f, &damage).has_value());
-    EXPECT_EQ(damage, "line 1 is neither a rule nor a place it can read; Vancouver, Canada keeps rule US, which it "
-                      "does not hold");
-
-    // The rules themselves take any count: past the fifth it means the last.
-    DaylightRule rule;
-    rule.start = {3, 2147483647, 0, 120};
-    rule.end = {11, 1, 0, 120};
-    DaylightRule last = rule;
-    last.start.day = 5;
-    TIME t;
-    t.year = 2026;
-    for (int month : {1, 3, 4, 7, 10, 12}) {
-        t.month = month;
-        for (int day : {1, 15, 31}) {
-            t.day = std::min(day, MonthLength(month, false));
-            EXPECT_EQ(DaylightInEffect(rule, t), DaylightInEffect(last, t)) << month << "/" << day;
-        }
-    }
-    DaylightRule odd = rule;
-    odd.start.weekday = 2147483647;
-    odd.end.day = -2147483647 - 1;
-    DaylightInEffect(odd, t);   // defined, whatever it says
-}
+// The daylight rules this input broke are gone (the places' zones come from the tz database);
+// the zones file that replaced them is fed the same bytes by its fuzz target.
 
 // A picture name the list would give back differently is refused, and nothing is stored.
 TEST(Readers, APictureNameTheListCannotHoldIsRefused)
@@ -260,6 +230,7 @@ TEST(Readers, SettingsFarOutOfRangeAreRefusedByKey)
     LocationRecord oslo;
     oslo.name = "Oslo";
     ASSERT_TRUE(WriteLocationFile(LocationFilePath(s), {{0}, {oslo, oslo}}));
+    ASSERT_TRUE(AtomicReplace(root + "CityZones.dat", ""));
     s.Settings.location = 1;
     s.Settings.MaxStarMag = 650;
     s.Settings.RedrawInterval = 1000;
@@ -368,56 +339,6 @@ TEST(Readers, DamagedDeepSkyPositionFilesAreNamedAndKeepWhatIsValid)
         EXPECT_EQ(messages.texts(), std::vector<std::string>{"File " + path + " is damaged: " + k.what}) << k.what;
         EXPECT_EQ(t.objects.size(), k.kept) << k.what;
         for (const DeepSkyObject& o : t.objects) EXPECT_TRUE(PlausibleSkyPlace(o.ra, o.dec)) << k.what;
-    }
-}
-
-// The daylight rules of a place whose flag is set: missing, empty, cut or unreadable is said, and
-// the place keeps its flag as stored.
-TEST(Readers, ADamagedDaylightFileIsSaidWhenAPlaceNeedsIt)
-{
-    const std::string good = "# rules\nrule US 3 2 0 120 11 1 0 120\ncity US -8 Vancouver, Canada\n";
-    struct Case {
-        const char* name;
-        std::optional<std::string> text;
-        const char* message;   // nullptr: nothing said
-    } cases[] = {
-        {"whole", good, nullptr},
-        {"missing", std::nullopt, "Could not open file "},
-        {"empty", std::string(), "is damaged: it holds no rules"},
-        {"cut", good.substr(0, good.size() - 9), "is damaged: its last line is cut"},
-        {"a month past 12", "rule US 13 2 0 120 11 1 0 120\ncity US -8 Vancouver, Canada\n",
-         "is damaged: line 1 is neither a rule nor a place it can read; Vancouver, Canada keeps rule US"},
-        {"flipped", std::string(good.rbegin(), good.rend()), "is damaged: "},
-    };
-    for (const Case& c : cases) {
-        QTemporaryDir dir;
-        AppState s;
-        s.Settings.ProgPath = dir.path().toStdString() + "/";
-        LocationRecord vancouver;
-        vancouver.name = "Vancouver, Canada";
-        vancouver.latitude = 49.25f;
-        vancouver.longitude = -123.1f;
-        vancouver.timeZone = -8.0f;
-        vancouver.daylightSaving = true;
-        ASSERT_TRUE(WriteLocationFile(LocationFilePath(s), {{0}, {vancouver}}));
-        if (c.text) {
-            ASSERT_TRUE(AtomicReplace(DaylightRulesPath(s), *c.text));
-        }
-        s.Settings.CurrentTime.year = 2026;
-        s.Settings.CurrentTime.month = 1;
-        s.Settings.CurrentTime.day = 15;
-        MessageRecorder messages;
-        ApplyLocation(s, 0);
-        if (!c.message) {
-            EXPECT_TRUE(messages.calls.empty()) << c.name;
-            EXPECT_TRUE(s.LocationDaylight.has_value());
-            EXPECT_FALSE(s.Settings.DaylightSaving);   // January
-            continue;
-        }
-        ASSERT_EQ(messages.calls.size(), 1u) << c.name;
-        EXPECT_NE(messages.texts()[0].find(c.message), std::string::npos) << messages.texts()[0];
-        EXPECT_NE(messages.texts()[0].find(DaylightRulesPath(s)), std::string::npos) << messages.texts()[0];
-        EXPECT_TRUE(s.Settings.DaylightSaving) << c.name;   // the stored flag
     }
 }
 

@@ -24,6 +24,7 @@
 #include "settings/locations.h"
 #include "settings/settings_file.h"
 #include "state/app_state.h"
+#include "state/time_zones.h"
 
 using namespace kestrune;
 
@@ -84,6 +85,12 @@ const WriterCase kWriters[] = {
      [](AppState& s) {
          EXPECT_TRUE(WriteLocationFile(LocationFilePath(s), {{0}, {Place("Oslo")}}));
          return ReadText(LocationFilePath(s));
+     }},
+    {"place zones", "CityZones.dat", "CityZones.tmp",
+     [](AppState& s) {
+         EXPECT_TRUE(AtomicReplace(s.Settings.ProgPath + "CityZones.dat", "Europe/Oslo\tOslo\n"));
+         EXPECT_TRUE(RewritePlaceZone(s, "Oslo", "Bergen", "Europe/Oslo"));
+         return FormatZoneFile({{"Bergen", "Europe/Oslo"}});
      }},
     {"planet paths", "PPath.dat", "PPath.dat.tmp",
      [](AppState& s) {

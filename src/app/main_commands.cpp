@@ -30,6 +30,8 @@
 #include "starmap/forms/map_form.h"
 #include "skyview/render.h"
 #include "state/catalogue_loading.h"
+#include "app/night_palette.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -73,6 +75,7 @@ void TMainF::ConnectCommands()
     on("ViewConstLab", &TMainF::ViewConstLabClick);
     on("ViewToolBar", &TMainF::ToolBarClick);
     on("ViewLegend", &TMainF::LegendClick);
+    on("ViewNightVision", &TMainF::ViewNightVisionClick);
     for (int i = 0; i < 4; ++i) {
         if (QAction* a = Action(kProjectionItems[i]))
             connect(a, &QAction::triggered, this, [this, i] { ProjectionClick(i); });
@@ -238,6 +241,24 @@ void TMainF::ToolBarClick()
     RelayoutAfterPanelChange();
 }
 
+void TMainF::ViewNightVisionClick()
+{
+    state_.Settings.NightVision = Action("ViewNightVision")->isChecked();
+    FollowNightVision();
+    DrawLegend(state_);
+    GuardedRedrawSky(state_, false);
+}
+
+void TMainF::FollowNightVision()
+{
+    const bool on = state_.Settings.NightVision;
+    SetNightVision(state_, on);
+    ApplyNightPalette(on);
+    ApplyBarColours(on);
+    if (OnNightVision)
+        OnNightVision();
+}
+
 void TMainF::LegendClick()
 {
     legend_->setVisible(Action("ViewLegend")->isChecked());
@@ -268,8 +289,10 @@ void TMainF::LocationSetClick()
         return;
     const int location = state_.Settings.location;
     const float zone = state_.Settings.TimeZone;
+    const std::string zoneId = state_.PlaceZone ? state_.PlaceZone->id() : std::string();
     dialog->exec();
-    if (state_.Settings.location != location || state_.Settings.TimeZone != zone) {
+    const std::string newZoneId = state_.PlaceZone ? state_.PlaceZone->id() : std::string();
+    if (state_.Settings.location != location || state_.Settings.TimeZone != zone || newZoneId != zoneId) {
         FollowNewPlace();
         GuardedRedrawSky(state_, false);
     }
@@ -277,14 +300,14 @@ void TMainF::LocationSetClick()
 
 void TMainF::FollowNewPlace()
 {
-    // While the time-skip box names a moment ("Local time (now)", "1 hour from now", ...) it is
-    // that moment at the new place; otherwise the local time shown stays and its Julian day
-    // follows the new zone.
+    // The new place shows the same moment (ApplyLocation kept its Universal Time) in its own
+    // local time, whether the clock runs or not. While the time-skip box names a moment ("Local
+    // time (now)", "1 hour from now", ...) it is that moment, read from the clock anew.
     auto* skip = findChild<QComboBox*>("TimeSkip");
     const int item = skip ? skip->currentIndex() : -1;
     if (item >= 0 && item < int(kTimeSkipItems.size())) {
         state_.DaylightOverridden = false;
-        state_.Settings.CurrentTime = AddDays(ObserverNow(state_), kTimeSkipItems[std::size_t(item)].days);
+        ShowUniversalMoment(state_, AddDays(ReadUniversalClock(), kTimeSkipItems[std::size_t(item)].days));
     }
     SetStatusText(4, QString::fromStdString(RefreshCurrentTime(state_)));
     ShowReadouts(state_.View.cx, state_.View.cy, false, true);

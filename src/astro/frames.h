@@ -93,6 +93,10 @@ inline bool PlausibleSkyPlace(float ra, float dec)
     return ra >= -kSlack && ra <= kTwoPiF + kSlack && std::fabs(dec) <= kTwoPiF / 4.0f + kSlack;
 }
 
+// The angle on the sky between two directions (radians), by the haversine, so that separations
+// of a few arc seconds keep their digits.
+double AngularSeparation(double ra1, double dec1, double ra2, double dec2);
+
 // (1, lat, lon) in (x, y, z) to a unit vector, in place.
 inline void SphericalToVector(SkyVector& v)
 {

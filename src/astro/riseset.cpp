@@ -97,6 +97,25 @@ std::string SetTimeText(float ra, float dec, float theta, const TIME& local,
     return RiseOrSet(false, ra, dec, theta, local, site);
 }
 
+std::string TransitTimeText(float ra, float theta, const TIME& local)
+{
+    if (!std::isfinite(ra) || !std::isfinite(theta))
+        return "n.a.";
+    // The hour angle still to go until the meridian, in (-pi, pi]; hours as the rise and set
+    // times count them.
+    double h = static_cast<double>(ra) - static_cast<double>(theta);
+    h -= 2.0 * kPi * std::floor(h / (2.0 * kPi));
+    if (h > kPi)
+        h -= 2.0 * kPi;
+    const double t0 = local.hour + local.minute / 60.0 + local.second / 3600.0;
+    return ClockText(t0 + h * 12.0 / kPi);
+}
+
+double TransitAltitude(float dec, const ObserverSite& site)
+{
+    return kPi / 2.0 - std::fabs(static_cast<double>(site.latitude) - static_cast<double>(dec));
+}
+
 PhaseMagnitude PhaseAndMagnitude(const ElementTables& tables, int index)
 {
     PhaseMagnitude out;

@@ -153,9 +153,11 @@ void TTimeDate::FormActivate()
     time_->setText(TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second));
     date_->setText(TwoDigits(t.day) + "/" + TwoDigits(t.month) + "/" +
                    QString("0000%1").arg(t.year).right(4));
-    // Fractions of an hour are kept (India 5.5, Nepal 5.75).
-    zone_->setText(QString::fromStdString(FormatFloat("0.##", state_.Settings.TimeZone)));
-    dst_->setChecked(state_.Settings.DaylightSaving);
+    // The place's zone as it stands at the moment shown: its standard offset (fractions of an
+    // hour kept: India 5.5, Nepal 5.75) and whether daylight saving is in effect.
+    const ZoneFields shown = ShownZoneFields(state_);
+    zone_->setText(QString::fromStdString(FormatFloat("0.##", shown.zone)));
+    dst_->setChecked(shown.daylight);
     dstTouched_ = state_.DaylightOverridden;
 }
 
@@ -192,21 +194,19 @@ void TTimeDate::DaylightSavingsClick()
 
 void TTimeDate::FollowRuleInCheckBox()
 {
-    if (dstTouched_ || !state_.LocationDaylight)
+    if (dstTouched_ || !state_.PlaceZone)
         return;
-    dst_->setChecked(DaylightInEffect(*state_.LocationDaylight,
-                                      TypedTime(date_->displayText(), time_->displayText())));
+    const ZoneClock& zone = *state_.PlaceZone;
+    const std::int64_t instant = zone.instantOf(CalendarSeconds(TypedTime(date_->displayText(), time_->displayText())));
+    dst_->setChecked(zone.at(instant).daylight);
 }
 
 void TTimeDate::SetToSystemBtnClick()
 {
-    // A new moment: the place's rule decides daylight saving again, and the Julian day is
+    // A new moment: the place's zone decides daylight saving again, and the Julian day is
     // computed at once, so a later Apply compares real dates.
     state_.DaylightOverridden = false;
-    TIME& t = state_.Settings.CurrentTime;
-    t = ObserverNow(state_);
-    SyncDaylightSaving(state_);
-    t.julianDay = JulianDayOf(t, state_.Settings.TimeZone, state_.Settings.DaylightSaving);
+    ShowUniversalMoment(state_, ReadUniversalClock());
     FormActivate();
 }
 

@@ -34,7 +34,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // The check box follows the place's rule for the date typed, until the user ticks it.
+    // The check box follows the place's zone for the moment typed, until the user ticks it.
     void FollowRuleInCheckBox();
 
     AppState& state_;

@@ -11,11 +11,13 @@
 #include <QString>
 
 #include "state/app_state.h"
+#include "state/sky_model.h"
 #include "platform/binary_io.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/text_codec.h"
+#include "state/time_zones.h"
 
 namespace kestrune {
 
@@ -212,82 +214,49 @@ std::optional<LocationReading> ReadLocationRecord(const AppState& state, int ind
     return reading;
 }
 
-std::string DaylightRulesPath(const AppState& state)
+std::string ZoneFilePath(const AppState& state)
 {
-    return state.Settings.ProgPath + "CityDST.dat";
+    return state.Settings.ProgPath + "CityZones.dat";
 }
 
-namespace {
-
-// A rule whose fields name a real day and time.
-bool UsableEdge(const DaylightEdge& e)
+std::map<std::string, std::string> ReadPlaceZones(AppState& state)
 {
-    const bool day = e.weekday < 0 ? e.day >= 1 && e.day <= 31 : e.day >= 0 && e.day <= 5;
-    return e.month >= 1 && e.month <= 12 && e.weekday >= -1 && e.weekday <= 6 && day && e.minutes >= 0 &&
-           e.minutes <= 1440;
+    const std::string path = ZoneFilePath(state);
+    std::vector<std::uint8_t> bytes;
+    if (!FileExists(path) || !ReadWholeFile(path, bytes)) {
+        if (!state.ZoneFileReported) ShowMessage("Could not open file " + path);
+        state.ZoneFileReported = true;
+        return {};
+    }
+    std::string problem;
+    auto zones = ParseZoneFile(std::string(bytes.begin(), bytes.end()), problem);
+    if (!problem.empty()) {
+        if (!state.ZoneFileReported) ReportDamagedFile(path, problem);
+        state.ZoneFileReported = true;
+    }
+    return zones;
 }
 
-} // namespace
-
-std::optional<DaylightRule> FindDaylightRule(const std::string& rulesText, const std::string& name,
-                                             float timeZone, std::string* damage)
+bool RewritePlaceZone(AppState& state, const std::string& oldName, const std::string& name,
+                      const std::string& zone)
 {
-    std::map<std::string, DaylightRule> rules;
-    std::optional<DaylightRule> found;
-    std::string missingRule;
-    std::vector<int> unusable;
-    std::istringstream lines(rulesText);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream in(line);
-        std::string kind, code;
-        if (!(in >> kind)) continue;   // a blank line
-        if (kind[0] == '#') continue;
-        in >> code;
-        if (kind == "rule") {
-            DaylightRule r;
-            std::string rest;
-            if (in >> r.start.month >> r.start.day >> r.start.weekday >> r.start.minutes >> r.end.month >>
-                    r.end.day >> r.end.weekday >> r.end.minutes &&
-                !(in >> rest) && UsableEdge(r.start) && UsableEdge(r.end))
-                rules[code] = r;
-            else
-                unusable.push_back(number);
-        } else if (kind == "city") {
-            float zone = 0.0f;
-            std::string rest;
-            if (code.empty() || !(in >> zone) || !std::getline(in, rest) || TrimBlanks(rest).empty()) {
-                unusable.push_back(number);
-                continue;
-            }
-            if (found || TrimBlanks(rest) != name || std::fabs(zone - timeZone) > 1e-4f) continue;
-            const auto it = rules.find(code);
-            if (it != rules.end())
-                found = it->second;
-            else
-                missingRule = code;
-        } else {
-            unusable.push_back(number);
-        }
+    const std::string path = ZoneFilePath(state);
+    std::map<std::string, std::string> zones;
+    if (FileExists(path)) zones = ReadPlaceZones(state);
+    const auto old = zones.find(oldName);
+    if (zone.empty() && old == zones.end() && zones.find(name) == zones.end()) return true;
+    if (old != zones.end()) zones.erase(old);
+    zones.erase(name);
+    if (!zone.empty()) zones[name] = zone;
+    std::vector<std::pair<std::string, std::string>> lines(zones.begin(), zones.end());
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+        return CompareLocationNames(a.first, b.first) < 0;
+    });
+    if (!AtomicReplace(path, FormatZoneFile(lines), state.Settings.ProgPath + "CityZones.tmp")) {
+        ShowMessage("Could not write file " + path);
+        return false;
     }
-    if (damage) {
-        std::string what;
-        if (rules.empty() && unusable.empty()) what = "it holds no rules";
-        if (!unusable.empty())
-            what = unusable.size() == 1
-                       ? "line " + std::to_string(unusable.front()) + " is neither a rule nor a place it can read"
-                       : std::to_string(unusable.size()) + " lines (the first line " + std::to_string(unusable.front()) +
-                             ") are neither a rule nor a place it can read";
-        if (!missingRule.empty())
-            what += (what.empty() ? "" : "; ") + name + " keeps rule " + missingRule + ", which it does not hold";
-        if (!rulesText.empty() && rulesText.back() != '\n')
-            what += std::string(what.empty() ? "" : "; ") + "its last line is cut";
-        *damage = what;
-    }
-    return found;
+    return true;
 }
 
 void ApplyLocation(AppState& state, int index)
@@ -295,6 +264,9 @@ void ApplyLocation(AppState& state, int index)
     state.Settings.location = index;
     const auto r = ReadLocationRecord(state, index);
     if (!r) return;
+    // The moment shown, in Universal Time, before the clock changes.
+    TIME universal = state.Settings.CurrentTime;
+    LocalToUniversal(universal, state.Settings.TimeZone, state.Settings.DaylightSaving);
     ObserverSite& o = state.Observer;
     o.latitude = static_cast<float>(r->latitude);
     o.cosLat = std::cos(o.latitude);
@@ -303,25 +275,11 @@ void ApplyLocation(AppState& state, int index)
     o.elevation = r->elevation;
     state.Settings.TimeZone = r->timeZone;
     state.Settings.DaylightSaving = r->daylightSaving;
-    state.LocationDaylight.reset();
     state.DaylightOverridden = false;
-    if (r->daylightSaving) {
-        const std::string rules = DaylightRulesPath(state);
-        if (FileExists(rules)) {
-            std::ifstream in(rules, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            std::string damage;
-            state.LocationDaylight = FindDaylightRule(text.str(), r->name, r->timeZone, &damage);
-            if (!damage.empty()) ReportDamagedFile(rules, damage);
-        } else {
-            // The place keeps its flag all year, an hour off in winter: say why.
-            ShowMessage("Could not open file " + rules);
-        }
-        if (state.LocationDaylight)
-            state.Settings.DaylightSaving =
-                DaylightInEffect(*state.LocationDaylight, state.Settings.CurrentTime);
-    }
+    state.PlaceZone.reset();
+    const auto zones = ReadPlaceZones(state);
+    if (const auto it = zones.find(r->name); it != zones.end()) state.PlaceZone = ZoneClock::Find(it->second);
+    ShowUniversalMoment(state, universal);
 }
 
 bool RewriteLocationFile(const AppState& state, const std::vector<int>& favourites, bool insert,
@@ -438,6 +396,7 @@ bool DeleteLocation(AppState& state, int master)
         else if (f > master) fav.push_back(f - 1);
     }
     if (!RewriteLocationFile(state, fav, false, true, true, master)) return false;
+    RewritePlaceZone(state, lists.MasterNames[master], lists.MasterNames[master], "");
     lists.FavouriteList = std::move(fav);
     lists.MasterNames.erase(lists.MasterNames.begin() + master);
     const int n = static_cast<int>(lists.MasterNames.size());
@@ -456,7 +415,7 @@ bool DeleteLocation(AppState& state, int master)
     return true;
 }
 
-int SaveLocation(AppState& state, const LocationRecord& record)
+int SaveLocation(AppState& state, const LocationRecord& record, const std::string& zoneId)
 {
     LocationRecord stored = record;
     stored.name = StoredName(record.name);
@@ -467,12 +426,14 @@ int SaveLocation(AppState& state, const LocationRecord& record)
 
     if (i < n && CompareLocationNames(lists.MasterNames[i], stored.name) == 0) {
         if (!RewriteLocationFile(state, lists.FavouriteList, false, true, false, i, stored)) return -1;
+        RewritePlaceZone(state, lists.MasterNames[i], stored.name, zoneId);
         lists.MasterNames[i] = stored.name;
     } else {
         std::vector<int> fav = lists.FavouriteList;
         for (int& f : fav)
             if (f >= i) ++f;
         if (!RewriteLocationFile(state, fav, true, true, false, i, stored)) return -1;
+        RewritePlaceZone(state, stored.name, stored.name, zoneId);
         lists.FavouriteList = std::move(fav);
         lists.MasterNames.insert(lists.MasterNames.begin() + i, stored.name);
         // Only a real entry moves; with an empty list the new entry simply becomes entry 0.

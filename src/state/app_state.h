@@ -21,11 +21,28 @@
 #include "state/current_object.h"
 #include "state/object_lists_data.h"
 #include "platform/canvas.h"
+#include "state/time_zones.h"
 
 namespace kestrune {
 
 constexpr int kObjectTypes = 22;
 constexpr int kDeepSkyCatalogues = 7;
+
+// The printable map's own switches and choices, kept in the settings file after the sky's
+// (keys "Map" + the field name). The map opens on the selected object at FieldOfView.
+struct MapSettings {
+    bool ShowStars = true, ShowStarLabels = true;
+    bool LabelAllStars = false;       // every named star, not only those to StarLabelMag
+    float StarLabelMag = 4.0f;
+    bool ShowDeepSky = true, ShowDeepSkyLabels = true;
+    bool ShowPlanets = true, ShowPlanetLabels = true;
+    bool TitleBlock = true, TargetCross = true;
+    bool TelradRings = true, EyepieceRing = true;
+    float EyepieceField = 1.0f;       // degrees across
+    int FieldOfView = 20;             // degrees, 1..180
+
+    bool operator==(const MapSettings&) const = default;
+};
 
 // Persistent display settings, named by their settings-file keys. A plain value: the star and
 // deep-sky dialogs copy it whole for undo and restore.
@@ -35,6 +52,9 @@ struct AppSettings {
     bool HorizonMask = true;
     int Projection = Stereographic;
     float R0 = 300.0f;
+    // The offset from Universal Time in force at CurrentTime: TimeZone hours east, an hour more
+    // when DaylightSaving. For a place with an IANA zone they follow the zone at the instant shown;
+    // the dialogs show the zone's own standard offset and flag (ShownZoneFields).
     bool DaylightSaving = true;
     float TimeZone = 8.0f;
     int location = 0;
@@ -64,6 +84,8 @@ struct AppSettings {
     std::array<int, 5> BodyCounts{9, 1, 0, 0, 0};
     bool Topocentric = false;
     float PlanetResolution = 4.0f;
+    bool NightVision = false;   // every window red on black
+    MapSettings Map;
 
     bool operator==(const AppSettings&) const = default;
 };
@@ -141,10 +163,11 @@ struct AppState {
 
     TIME ReferenceClock;
     ClockState Clock;           // the animation clock's previous reading (Universal Time)
-    // The current place's daylight-saving rule, when it is a shipped place that keeps one; the
-    // date dialog's check box can override it for the moment shown.
-    std::optional<DaylightRule> LocationDaylight;
+    // The current place's IANA zone, when CityZones.dat names one. The date dialog can override
+    // it with a fixed zone and daylight flag for the moment shown, until another moment is chosen.
+    std::optional<ZoneClock> PlaceZone;
     bool DaylightOverridden = false;
+    bool ZoneFileReported = false;   // a missing or damaged CityZones.dat was named once
     float LocalSiderealTime = 0.0f;
     FrameState Frames;          // obliquity, conversion caches, precession bookkeeping
 
@@ -168,6 +191,12 @@ struct AppState {
     std::array<Bitmap, 12> StarCells;
     Bitmap SpareCell;
     LegendPictures Legend;
+    // The symbol sheets in night-vision colours, made from the ones above when first needed.
+    struct NightSheetSet {
+        bool made = false;
+        std::array<Bitmap, 12> StarStrips;
+        Bitmap PlanetSymbols, NonStellarSymbols, CompassBitmap;
+    } NightSheets;
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
     GridWindowRect GridWindow;
