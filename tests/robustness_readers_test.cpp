@@ -30,6 +30,7 @@
 #include "settings/settings_file.h"
 #include "state/app_state.h"
 #include "state/catalogue_loading.h"
+#include "state/time_zones.h"
 #include "objectinfo_fixtures.h"
 
 using namespace kestrune;
@@ -230,7 +231,7 @@ TEST(Readers, SettingsFarOutOfRangeAreRefusedByKey)
     LocationRecord oslo;
     oslo.name = "Oslo";
     ASSERT_TRUE(WriteLocationFile(LocationFilePath(s), {{0}, {oslo, oslo}}));
-    ASSERT_TRUE(AtomicReplace(root + "CityZones.dat", ""));
+    ASSERT_TRUE(AtomicReplace(root + "CityZones.dat", FormatZoneFile({})));
     s.Settings.location = 1;
     s.Settings.MaxStarMag = 650;
     s.Settings.RedrawInterval = 1000;
@@ -377,4 +378,23 @@ TEST(Readers, DamagedWindowFilesAreSaidOnceARun)
     LoadPicture(root + "Images/cut.bmp", loaded);
     ASSERT_EQ(messages.calls.size(), 1u);
     EXPECT_EQ(messages.texts()[0].rfind("File " + root + "Images/cut.bmp is damaged: ", 0), 0u) << messages.texts()[0];
+}
+
+// The zones file that replaced the daylight rules: a file cut inside its last line, or of no
+// bytes at all, is named as well (the writer ends every line and always writes its comments).
+TEST(Readers, ACutOrEmptyZonesFileIsNamed)
+{
+    std::string problem;
+    EXPECT_TRUE(ParseZoneFile("", problem).empty());
+    EXPECT_EQ(problem, "it is empty");
+    const std::string whole = FormatZoneFile({{"Oslo", "Europe/Oslo"}, {"Vancouver, Canada", "America/Vancouver"}});
+    EXPECT_EQ(ParseZoneFile(whole, problem).size(), 2u);
+    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(ParseZoneFile(FormatZoneFile({}), problem).empty());
+    EXPECT_EQ(problem, "");
+    ParseZoneFile(whole.substr(0, whole.size() - 9), problem);
+    EXPECT_EQ(problem, "its last line is cut");
+    // The daylight input that broke the rules reader is no zones file: named, nothing taken.
+    EXPECT_TRUE(ParseZoneFile(Input("zones/rule-day-overflow"), problem).empty());
+    EXPECT_NE(problem.find("not a zone, a tab and a name"), std::string::npos) << problem;
 }

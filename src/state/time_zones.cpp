@@ -261,6 +261,9 @@ std::map<std::string, std::string> ParseZoneFile(const std::string& text, std::s
     // cut, and that place would quietly keep the fixed zone of its record.
     if (!text.empty() && text.back() != '\n')
         problem += std::string(problem.empty() ? "" : "; ") + "its last line is cut";
+    // The writer always writes its two comment lines: a file of no bytes at all lost them.
+    if (text.empty())
+        problem = "it is empty";
     return zones;
 }
 
