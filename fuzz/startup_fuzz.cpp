@@ -22,37 +22,14 @@ const char* const kFiles[] = {
 };
 constexpr std::size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
-// The scratch folder mirrors the data folder with links, made once.
-void MirrorData()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    namespace fs = std::filesystem;
-    const fs::path from = fuzz::DataFolder();
-    for (const auto& e : fs::recursive_directory_iterator(from)) {
-        const fs::path rel = fs::relative(e.path(), from);
-        const std::string top = rel.begin()->string();
-        // Only the data folder's own files, not the build's.
-        if (!(top == "Catalogs" || top == "Constellations" || top == "Symbols" || top == "Planets" ||
-              top == "Images" || rel.extension() == ".dat" || rel.extension() == ".DAT" ||
-              rel.extension() == ".ini" || rel.extension() == ".bmp"))
-            continue;
-        const fs::path to = fs::path(fuzz::Scratch()) / rel;
-        if (e.is_directory()) fs::create_directories(to);
-        else if (e.is_regular_file()) { fs::create_directories(to.parent_path()); fs::create_symlink(e.path(), to); }
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1) return 0;
     fuzz::QuietMessages();
-    MirrorData();
     const std::string name = kFiles[data[0] % kFileCount];
-    fuzz::WriteInput(name, data + 1, size - 1);
+    fuzz::ReplaceDataFile(name, data + 1, size - 1);
     {
         AppState s;
         StartupWindow headless;
@@ -65,8 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // Put the real file back for the next input.
-    namespace fs = std::filesystem;
-    fs::remove(fuzz::Scratch() + name);
-    fs::create_symlink(fs::path(fuzz::DataFolder()) / name, fuzz::Scratch() + name);
+    fuzz::RestoreDataFile(name);
     return 0;
 }

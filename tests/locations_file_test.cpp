@@ -324,7 +324,7 @@ TEST_F(LocationsTest, FailedReplaceLeavesOldFileAndLists)
     std::string temporary;
     {
         ScopedAtomicReplaceHook hook([&](const std::string& tmp, const std::string&) {
-            temporary = tmp;
+            if (temporary.empty()) temporary = tmp;
             return ReplaceStep::Crash;
         });
         EXPECT_EQ(SaveLocation(*state, Place("Bodø", 67.28f, 14.4f)), -1);
@@ -340,7 +340,7 @@ TEST_F(LocationsTest, FailedReplaceLeavesOldFileAndLists)
     ASSERT_FALSE(messages.calls.empty());
     EXPECT_EQ(messages.texts()[0], "Could not write file " + LocationFilePath(*state));
 
-    // The next rewrite goes through a stale temporary.
+    // The next rewrite goes past the stale temporaries, leaving them as they are.
     EXPECT_EQ(AddToFavorites(*state, 0), 0);
     EXPECT_EQ(File().favourites, (std::vector<int>{0, 1, 3}));
 }

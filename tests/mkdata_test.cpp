@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -579,6 +580,13 @@ TEST_F(MkdataTest, ARebuildKeepsTheUsersFiles)
     ASSERT_TRUE(again.isValid());
     const std::string dir = again.path().toStdString() + "/";
     ASSERT_TRUE(AtomicReplace(dir + "Kestrune.ini", "mine\n"));
+    // A link planted where a file's temporary would go is never written through.
+    QTemporaryDir elsewhere;
+    const std::string outside = elsewhere.filePath("precious.txt").toStdString();
+    ASSERT_TRUE(AtomicReplace(outside, "not the builder's\n"));
+    std::filesystem::create_directories(dir + "Catalogs/RNGC");
+    std::filesystem::create_symlink(outside, dir + "OElem.dat.tmp");
+    std::filesystem::create_symlink(outside, dir + "Catalogs/RNGC/RNGC.DAT.tmp");
     QProcess p;
     p.start(QStringLiteral(KESTRUNE_BUILD_DIR "/kestrune-mkdata"), {again.path()});
     ASSERT_TRUE(p.waitForFinished(300000));
@@ -589,6 +597,13 @@ TEST_F(MkdataTest, ARebuildKeepsTheUsersFiles)
     EXPECT_EQ(first, "mine");
     EXPECT_TRUE(FileExists(dir + "Cities.dat"));
     EXPECT_TRUE(FileExists(dir + "PPath.dat"));
+    std::ifstream kept(outside);
+    std::getline(kept, first);
+    EXPECT_EQ(first, "not the builder's");
+    for (const char* f : {"OElem.dat", "Catalogs/RNGC/RNGC.DAT"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir + f))) << f;
+        EXPECT_GT(std::filesystem::file_size(dir + f), 1000u) << f;
+    }
 }
 
 } // namespace

@@ -228,7 +228,8 @@ TEST(ObjectImages, PanelShowsThePictureOrNoImageAndTheEnlargedViewReportsAMissin
     EXPECT_TRUE(panel.FullImgBtn->isEnabled());
     TImgForm form;
     EXPECT_FALSE(form.ShowFullImage(FullImageCaption(s.CurrentObject), panel.Image().path));
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Could not open file " + data.Root() + "Images/gone.bmp"});
+    // Said by the thumbnail, and again by the enlarged view asked for.
+    EXPECT_EQ(messages.texts(), std::vector<std::string>(2, "Could not open file " + data.Root() + "Images/gone.bmp"));
 
     // No record: NoImage, "Full Image" off; the enlarged view of a real picture takes its size.
     s.CurrentObject = Object(IcCategory, 7);

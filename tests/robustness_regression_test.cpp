@@ -53,6 +53,14 @@ void Put(const QTemporaryDir& dir, const char* file, const std::string& bytes)
     f.write(bytes.data(), qint64(bytes.size()));
 }
 
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 bool AnyMentions(const MessageRecorder& r, const std::string& what)
 {
     for (const auto& t : r.texts())
@@ -210,17 +218,28 @@ TEST(Regressions, SettingsValuesOutOfRangeAreRefusedAndTheRoundTripHolds)
     }
 }
 
-TEST(Regressions, AWriterLeavesAtMostOneTemporaryBehind)
+// A writer that dies before its rename leaves its own temporary; the next write neither
+// reuses nor removes it, and each write still replaces the file whole.
+TEST(Regressions, AWriterNeverReusesATemporaryLeftBehind)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("Kestrune.ini").toStdString();
+    std::vector<std::string> left;
     {
-        ScopedAtomicReplaceHook crash([](const std::string&, const std::string&) { return ReplaceStep::Crash; });
-        for (int k = 0; k < 5; ++k) AtomicReplace(path, "x=" + std::to_string(k) + "\n");
+        ScopedAtomicReplaceHook crash([&](const std::string& temporary, const std::string&) {
+            left.push_back(temporary);
+            return ReplaceStep::Crash;
+        });
+        for (int k = 0; k < 3; ++k) AtomicReplace(path, "x=" + std::to_string(k) + "\n");
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0], path + ".tmp");
+    EXPECT_NE(left[1], left[0]);
+    EXPECT_NE(left[2], left[1]);
+    EXPECT_FALSE(FileExists(path));
     EXPECT_TRUE(AtomicReplace(path, "done\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Kestrune.ini"});
+    EXPECT_EQ(ReadText(path), "done\n");
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(ReadText(left[std::size_t(k)]), "x=" + std::to_string(k) + "\n");
 }
 
 namespace {

@@ -212,7 +212,7 @@ TEST_F(SettingsFileTest, RoundTripLosesOnlyTheFractionsOfR0AndPlanetResolution)
     s.MouseCoordType = Galactic;
     s.CenterCoordType = Ecliptic;
     s.ShowStars = s.ShowDeepSky = s.ShowPlanets = s.ShowGrid = s.ShowTools = s.ShowLegend = true;
-    for (int i = 0; i < 12; ++i) s.StarSizes[i] = 83 - 7 * i;
+    for (int i = 0; i < 12; ++i) s.StarSizes[i] = 77 - 7 * i;
     state->View.Azimuth = 5.4321f;
     state->View.Elevation = -0.0625f;
     s.RedrawInterval = 1000;

@@ -18,10 +18,10 @@ namespace {
 constexpr double kDegToRad = kPi / 180.0;
 constexpr double kRadToDeg = 180.0 / kPi;
 
-// Positions 6..9 of the value/rate list are a and e, held as read like the radius.
+// Positions 6..9 of the value/rate list are a and e, and 18 is the radius: held as read.
 bool IsAngle(int k)
 {
-    return k < 6 || k > 9;
+    return k < 6 || (k > 9 && k < 18);
 }
 
 std::string Trim(const std::string& s)
@@ -104,14 +104,14 @@ bool ReadRecord(LineReader& lines, ElementRecord& r)
             return false;
         const std::string text = Field(line, 4);
         const double v = ToDouble(text);
-        // Held as a float, so it must fit one.
-        if (!std::isfinite(static_cast<float>(IsAngle(k) ? v * kDegToRad : v)))
+        // Held as a float, so what is stored must fit one.
+        const float held = static_cast<float>(IsAngle(k) ? v * kDegToRad : v);
+        if (!std::isfinite(held))
             throw ConversionError("'" + text + "' is not a valid floating point value");
         if (k == 18)
-            r.radius = static_cast<float>(v);
+            r.radius = held;
         else
-            r.elements[static_cast<std::size_t>(k)] =
-                static_cast<float>(IsAngle(k) ? v * kDegToRad : v);
+            r.elements[static_cast<std::size_t>(k)] = held;
     }
     lines.Next(line); // separator
     return true;
@@ -176,6 +176,7 @@ ElementReadResult ReadOrbitalElements(ElementTables& tables, const std::string& 
     result.opened = true;
     LineReader lines(in);
     std::string line;
+    std::string unplaced;
     // A file that ends before its five groups are complete has lost its end.
     auto cut = [&](std::size_t g, int k) {
         result.message = "File " + path + " is damaged: it ends inside " +
@@ -201,6 +202,12 @@ ElementReadResult ReadOrbitalElements(ElementTables& tables, const std::string& 
                     tables.records[static_cast<std::size_t>(kGroupFirst[g] + k)] = r;
                     tables.counts[g] = k + 1;
                 }
+                // Kept (its rise and set say "n.a."), but an ellipse has an eccentricity below 1.
+                const float e = r.value(4);
+                if (!(e >= 0.0f && e < 1.0f) && unplaced.empty())
+                    unplaced = "the eccentricity of " + (Trim(r.name).empty() ? "record " + std::to_string(k + 1)
+                                                                               : Trim(r.name)) +
+                               " is " + Number(e) + ", outside 0 to 1";
             }
         }
     } catch (const ConversionError& e) {
@@ -208,6 +215,8 @@ ElementReadResult ReadOrbitalElements(ElementTables& tables, const std::string& 
         return result;
     }
     result.complete = true;
+    if (!unplaced.empty())
+        result.message = "File " + path + " is damaged: " + unplaced;
     return result;
 }
 

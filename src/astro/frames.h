@@ -84,6 +84,15 @@ inline double NormalizeAngle(double x)
     return x - 2.0 * kPi * std::floor(x / (2.0 * kPi));
 }
 
+// Whether a catalogue position lies on the sphere: right ascension in [0, 2pi] and declination
+// within the poles, with a little slack for rounding. A NaN does not; a file that gives one is
+// damaged.
+inline bool PlausibleSkyPlace(float ra, float dec)
+{
+    constexpr float kSlack = 1e-3f;
+    return ra >= -kSlack && ra <= kTwoPiF + kSlack && std::fabs(dec) <= kTwoPiF / 4.0f + kSlack;
+}
+
 // The angle on the sky between two directions (radians), by the haversine, so that separations
 // of a few arc seconds keep their digits.
 double AngularSeparation(double ra1, double dec1, double ra2, double dec2);

@@ -375,6 +375,9 @@ std::string JulianDayText(double jd)
 std::string RightAscensionText(float ra)
 {
     const double h = static_cast<double>(ra) * 24.0 / (2.0 * kPi);
+    // No angle a page shows comes near this; a damaged one must not reach the casts below.
+    if (!(std::fabs(h) < 1.0e9))
+        return "n.a.";
     int H = static_cast<int>(std::floor(h));
     const double m = (h - H) * 60.0;
     int Mi = static_cast<int>(std::floor(m));
@@ -396,6 +399,8 @@ std::string DeclinationText(float dec, bool fine)
 {
     // Degrees in single precision, as the angle is held: -0.5 deg comes out as 0.5 exactly.
     const float d = std::fabs(dec) * 180.0f / kPiF;
+    if (!(d < 1.0e9f))
+        return "n.a.";
     int D = static_cast<int>(std::floor(d));
     const float f = d - static_cast<float>(D);
     int Mi = static_cast<int>(std::floor(60.0f * f));

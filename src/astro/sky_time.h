@@ -77,6 +77,7 @@ std::string DateTimeText(const TIME& t);
 std::string TimeReadoutText(const TIME& t);
 // month/day/year of the Universal date of a Julian day, in the calendar JulianDayOf counts in.
 std::string JulianDayText(double jd);
+// An angle that is not finite or far beyond a turn (a damaged record) reads "n.a.".
 std::string RightAscensionText(float ra);
 std::string DeclinationText(float dec, bool fine);
 

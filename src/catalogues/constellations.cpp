@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/frames.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -36,29 +37,15 @@ bool OpenOrReport(BinaryReader& in, const std::string& path)
     return true;
 }
 
-bool Finite(const SkyPoint& p) { return std::isfinite(p.ra) && std::isfinite(p.dec); }
+// A point on the sphere; anything else (a NaN, an angle of a flipped file) has no place.
+bool Finite(const SkyPoint& p) { return PlausibleSkyPlace(p.ra, p.dec); }
 
-// What a loader found wrong with one file, said once when the file is done.
-class FileDamage {
-public:
-    void Note(const std::string& what)
-    {
-        if (what_.find(what) == std::string::npos)
-            what_ += (what_.empty() ? "" : "; ") + what;
-    }
-    void Leftover(const BinaryReader& in)
-    {
-        if (in.ok() && in.remaining() > 0)
-            Note(std::to_string(in.remaining()) + " bytes follow its last record");
-    }
-    void Report(const std::string& path) const
-    {
-        if (!what_.empty()) ReportDamagedFile(path, what_);
-    }
-
-private:
-    std::string what_;
-};
+// Bytes after the last record the loader took.
+void NoteLeftover(FileDamage& damage, const BinaryReader& in)
+{
+    if (in.ok() && in.remaining() > 0)
+        damage.Note(std::to_string(in.remaining()) + " bytes follow its last record");
+}
 
 } // namespace
 
@@ -78,7 +65,7 @@ void LoadConstellations(ConstellationData& data, const std::string& progPath)
             damage.Note("it ends inside group " + std::to_string(g) + " of " + std::to_string(kBoundaryGroups));
         for (const SkyPoint& p : group.vertices) {
             if (!Finite(p)) {
-                damage.Note("a vertex has no finite position");
+                damage.Note("a vertex has no place on the sky");
                 continue;
             }
             data.boundaryRA.push_back(p.ra);
@@ -86,7 +73,7 @@ void LoadConstellations(ConstellationData& data, const std::string& progPath)
         }
         data.boundaryStart[g + 1] = int(data.boundaryRA.size());
     }
-    damage.Leftover(in);
+    NoteLeftover(damage, in);
     damage.Report(path);
 
     path = FigureFilePath(progPath);
@@ -104,14 +91,14 @@ void LoadConstellations(ConstellationData& data, const std::string& progPath)
             for (const SkyPoint& p : line) {
                 // A point without a position stays in its line (the counts say so) at the pole.
                 const bool ok = Finite(p);
-                if (!ok) damage.Note("a figure point has no finite position");
+                if (!ok) damage.Note("a figure point has no place on the sky");
                 data.figureRA.push_back(ok ? p.ra : 0.0f);
                 data.figureDec.push_back(ok ? p.dec : 1.5707964f);
             }
         }
     }
     data.figurePointTotal = int(data.figureRA.size());
-    damage.Leftover(in);
+    NoteLeftover(damage, in);
     damage.Report(path);
 
     path = ConstellationNameFilePath(progPath);
@@ -126,7 +113,7 @@ void LoadConstellations(ConstellationData& data, const std::string& progPath)
             break;
         }
         if (!Finite(rec.label)) {
-            damage.Note("a label has no finite position");
+            damage.Note("a label has no place on the sky");
             rec.label = SkyPoint{};
         }
         data.names[k] = rec.name;
@@ -134,7 +121,7 @@ void LoadConstellations(ConstellationData& data, const std::string& progPath)
         data.labelDec[k] = rec.label.dec;
         data.nameCount = k + 1;
     }
-    damage.Leftover(in);
+    NoteLeftover(damage, in);
     damage.Report(path);
 }
 

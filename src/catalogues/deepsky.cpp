@@ -47,6 +47,8 @@ bool LoadDeepSky(DeepSkyTable& table, int catalogue, const std::string& root,
         return false;
     }
     table = ReadDeepSkyPositions(catalogue, in);
+    if (!table.damage.empty())
+        ReportDamagedFile(path, table.damage);
     ComputeDrawFlags(table, catalogue, show, maxMag);
     return table.loaded;
 }

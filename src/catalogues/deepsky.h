@@ -37,6 +37,8 @@ struct DeepSkyObject {
 // others leave zoneStart empty. Sized from the file, so no per-zone maximum can overflow.
 struct DeepSkyTable {
     bool loaded = false;
+    // What the reader found wrong with the file (empty when nothing): the loader names it once.
+    std::string damage;
     std::vector<DeepSkyObject> objects;
     std::vector<int> zoneStart;
     // Unit vectors of the positions, kept by the sky layer for its quick visibility test and
@@ -67,7 +69,8 @@ void ComputeDrawFlags(DeepSkyTable& table, int catalogue, const std::array<bool,
 
 // Loads one catalogue's position file (DeepSkyPositionFile under the root), replacing the table,
 // and computes its draw flags. A missing file gives "Could not open file " + path and leaves the
-// table empty (false). The table is sized from the file: a short file ends the read where its
+// table empty (false); a damaged one is named once ("File " + path + " is damaged: ...") and what
+// it holds of use is kept. The table is sized from the file: a short file ends the read where its
 // data ends, and a zone with more objects than the layouts were made for keeps them all.
 bool LoadDeepSky(DeepSkyTable& table, int catalogue, const std::string& root,
                  const std::array<bool, kDeepSkyTypes>& show, const std::array<int, kDeepSkyTypes>& maxMag);

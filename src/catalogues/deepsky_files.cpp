@@ -8,7 +8,9 @@
 
 #include "catalogues/deepsky_fields.h"
 #include "catalogues/star_file.h"
+#include "astro/frames.h"
 #include "platform/binary_io.h"
+#include "platform/messages.h"
 #include "platform/text_codec.h"
 
 namespace kestrune {
@@ -44,32 +46,69 @@ namespace {
 
 using namespace deepsky_fields;
 
+void NoteUnplaced(FileDamage& damage, long n)
+{
+    if (n > 0) damage.Note(std::to_string(n) + (n == 1 ? " object has" : " objects have") + " no place on the sky");
+}
+
+// Bytes the reader left: records it did not take, or a record cut short.
+void NoteLeftover(FileDamage& damage, std::size_t bytes)
+{
+    if (bytes > 0) damage.Note(std::to_string(bytes) + " bytes follow its last whole record");
+}
+void NoteLeftover(FileDamage& damage, const BinaryReader& in)
+{
+    if (in.ok()) NoteLeftover(damage, in.remaining());
+}
+
+std::string TooShort(const BinaryReader& in, const char* what)
+{
+    return in.size() == 0 ? std::string("it is empty")
+                          : "its " + std::to_string(in.size()) + " bytes are too few to hold " + what;
+}
+
 // Zone-organised files: 432 counts, then each zone's records. `readOne` reads one record into
 // an object and returns false at the end of the data.
 template <typename ReadOne>
 DeepSkyTable ReadZoneFile(BinaryReader& in, int recordSize, ReadOne readOne)
 {
     DeepSkyTable t;
-    if (in.remaining() < std::size_t(2 * kDeepSkyZones)) return t;
+    if (in.remaining() < std::size_t(2 * kDeepSkyZones)) {
+        t.damage = TooShort(in, "its 432 zone counts");
+        return t;
+    }
     std::array<int, kDeepSkyZones> counts{};
-    for (int z = 0; z < kDeepSkyZones; ++z) counts[std::size_t(z)] = std::max(0, int(in.readInt16()));
+    bool negative = false;
+    for (int z = 0; z < kDeepSkyZones; ++z) {
+        const int n = in.readInt16();
+        negative = negative || n < 0;
+        counts[std::size_t(z)] = std::max(0, n);
+    }
     t.loaded = true;
     t.zoneStart.assign(kDeepSkyZones + 1, 0);
     t.objects.reserve(in.remaining() / std::size_t(recordSize));
-    bool more = true;
+    FileDamage damage;
+    if (negative) damage.Note("a zone count is below 0");
+    long said = 0, unplaced = 0;
     for (int z = 0; z < kDeepSkyZones; ++z) {
         t.zoneStart[std::size_t(z)] = int(t.objects.size());
-        for (int k = 0; more && k < counts[std::size_t(z)]; ++k) {
-            if (in.remaining() < std::size_t(recordSize)) {
-                more = false;
-                break;
-            }
+        said += counts[std::size_t(z)];
+        for (int k = 0; k < counts[std::size_t(z)] && in.remaining() >= std::size_t(recordSize); ++k) {
             DeepSkyObject o;
             readOne(in, o);
-            t.objects.push_back(o);
+            if (PlausibleSkyPlace(o.ra, o.dec))
+                t.objects.push_back(o);
+            else
+                ++unplaced;
         }
     }
     t.zoneStart[kDeepSkyZones] = int(t.objects.size());
+    const long held = long(t.objects.size()) + unplaced + long(in.remaining() / std::size_t(recordSize));
+    if (said > held)
+        damage.Note("its zone counts say " + std::to_string(said) + " objects, it holds " + std::to_string(held));
+    NoteUnplaced(damage, unplaced);
+    NoteLeftover(damage, in);
+    t.damage = damage.What();
     return t;
 }
 
@@ -321,8 +360,20 @@ DeepSkyTable ReadMessierPositions(BinaryReader& in)
 {
     DeepSkyTable t;
     t.loaded = in.size() >= std::size_t(kMessierRecordSize);
+    if (!t.loaded) {
+        t.damage = TooShort(in, "a record");
+        return t;
+    }
+    FileDamage damage;
+    long unplaced = 0;
     MessierRecord m;
+    std::size_t read = 0;
     for (int k = 0; k < kMessierRecords && ReadMessierRecord(in, m); ++k) {
+        ++read;
+        if (!PlausibleSkyPlace(m.ra, m.dec)) {
+            ++unplaced;
+            continue;
+        }
         DeepSkyObject o;
         o.number = k + 1;
         o.type = m.type;
@@ -333,6 +384,9 @@ DeepSkyTable ReadMessierPositions(BinaryReader& in)
         SizeFromDescription(m.description, o.major, o.minor);
         t.objects.push_back(o);
     }
+    NoteUnplaced(damage, unplaced);
+    NoteLeftover(damage, in.size() - read * kMessierRecordSize);
+    t.damage = damage.What();
     return t;
 }
 
@@ -340,8 +394,20 @@ DeepSkyTable ReadBarnardPositions(BinaryReader& in)
 {
     DeepSkyTable t;
     t.loaded = in.size() >= std::size_t(kBarnardRecordSize);
+    if (!t.loaded) {
+        t.damage = TooShort(in, "a record");
+        return t;
+    }
+    FileDamage damage;
+    long unplaced = 0;
     BarnardRecord b;
+    std::size_t read = 0;
     while (ReadBarnardRecord(in, b)) {
+        ++read;
+        if (!PlausibleSkyPlace(b.ra, b.dec)) {
+            ++unplaced;
+            continue;
+        }
         DeepSkyObject o;
         o.number = b.number;
         o.extension = b.extension;
@@ -350,17 +416,32 @@ DeepSkyTable ReadBarnardPositions(BinaryReader& in)
         o.dec = b.dec;
         t.objects.push_back(o);
     }
+    NoteUnplaced(damage, unplaced);
+    NoteLeftover(damage, in.size() - read * kBarnardRecordSize);
+    t.damage = damage.What();
     return t;
 }
 
 DeepSkyTable ReadArpPositions(BinaryReader& in)
 {
     DeepSkyTable t;
-    if (!in.seek(kArpHeaderSize)) return t;
+    if (!in.seek(kArpHeaderSize)) {
+        t.damage = TooShort(in, "its 44 taxonomy texts");
+        return t;
+    }
     t.loaded = true;
+    FileDamage damage;
+    if (in.remaining() < std::size_t(kArpRecordSize)) damage.Note("it holds no record");
+    long unplaced = 0;
     ArpRecord a;
+    std::size_t read = 0;
     for (int n = 1; ReadArpRecord(in, a); ++n) {
+        ++read;
         if (a.empty()) continue;
+        if (!PlausibleSkyPlace(a.ra, a.dec)) {
+            ++unplaced;
+            continue;
+        }
         DeepSkyObject o;
         o.number = n;
         o.type = kGalaxyType;
@@ -371,19 +452,31 @@ DeepSkyTable ReadArpPositions(BinaryReader& in)
             o.major = o.minor = a.size * kArcMinute;
         t.objects.push_back(o);
     }
+    NoteUnplaced(damage, unplaced);
+    NoteLeftover(damage, in.size() - kArpHeaderSize - read * kArpRecordSize);
+    t.damage = damage.What();
     return t;
 }
 
 DeepSkyTable ReadRc3Positions(BinaryReader& in)
 {
     DeepSkyTable t;
-    if (in.remaining() < std::size_t(4 * kRc3Starts)) return t;
+    if (in.remaining() < std::size_t(4 * kRc3Starts)) {
+        t.damage = TooShort(in, "its 433 zone starts");
+        return t;
+    }
     std::vector<int64_t> starts(kRc3Starts);
     for (auto& s : starts) s = in.readInt32();
     t.loaded = true;
     const std::size_t records = in.remaining() / std::size_t(kRc3RecordSize);
     t.objects.reserve(records);
+    FileDamage damage;
+    // A record without a place is left out; the zone starts, which count records, then count
+    // the records kept before them.
+    long unplaced = 0;
+    std::vector<int> keptBefore(records + 1, 0);
     for (std::size_t k = 0; k < records; ++k) {
+        keptBefore[k] = int(t.objects.size());
         DeepSkyObject o;
         o.number = int16_t(in.readInt32());
         o.type = kGalaxyType;
@@ -394,25 +487,53 @@ DeepSkyTable ReadRc3Positions(BinaryReader& in)
         o.major = in.readFloat();
         o.minor = in.readFloat();
         o.posAngle = in.readFloat();
-        t.objects.push_back(o);
+        if (PlausibleSkyPlace(o.ra, o.dec))
+            t.objects.push_back(o);
+        else
+            ++unplaced;
     }
+    keptBefore[records] = int(t.objects.size());
     // Starts that fall back or past the records would make a zone's range run backwards or out
     // of the table.
     t.zoneStart.assign(kRc3Starts, 0);
     int64_t prev = 0;
+    bool clamped = starts[0] != 0 || starts[kRc3Starts - 1] != int64_t(records);
     for (int z = 0; z < kRc3Starts; ++z) {
-        prev = std::clamp<int64_t>(starts[std::size_t(z)], prev, int64_t(records));
-        t.zoneStart[std::size_t(z)] = int(prev);
+        const int64_t next = std::clamp<int64_t>(starts[std::size_t(z)], prev, int64_t(records));
+        clamped = clamped || next != starts[std::size_t(z)];
+        prev = next;
+        t.zoneStart[std::size_t(z)] = keptBefore[std::size_t(prev)];
     }
+    if (clamped)
+        damage.Note("its zone starts do not rise from 0 to its " + std::to_string(records) + " records");
+    NoteUnplaced(damage, unplaced);
+    NoteLeftover(damage, in);
+    t.damage = damage.What();
     return t;
 }
 
+namespace {
+
+// Objects whose type is none of the 22 are kept (the layer draws no symbol for them), and named.
+DeepSkyTable& NoteTypes(DeepSkyTable& t)
+{
+    long odd = 0;
+    for (const DeepSkyObject& o : t.objects) odd += o.type < 0 || o.type >= kDeepSkyTypes;
+    if (odd > 0)
+        t.damage += (t.damage.empty() ? "" : "; ") + std::to_string(odd) +
+                    (odd == 1 ? " object has a type" : " objects have a type") + " outside 0..21";
+    return t;
+}
+
+} // namespace
+
 DeepSkyTable ReadDeepSkyPositions(int catalogue, BinaryReader& in)
 {
+    DeepSkyTable t;
     switch (catalogue) {
-    case RngcCat: return ReadRngcPositions(in);
-    case IcCat: return ReadIcPositions(in);
-    case MessierCat: return ReadMessierPositions(in);
+    case RngcCat: return NoteTypes(t = ReadRngcPositions(in));
+    case IcCat: return NoteTypes(t = ReadIcPositions(in));
+    case MessierCat: return NoteTypes(t = ReadMessierPositions(in));
     case LyndCat: return ReadLyndPositions(in);
     case BarnardCat: return ReadBarnardPositions(in);
     case ArpCat: return ReadArpPositions(in);

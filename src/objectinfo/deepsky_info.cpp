@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "state/app_state.h"
+#include "astro/frames.h"
 #include "astro/sky_time.h"
 #include "catalogues/deepsky_records.h"
 #include "objectinfo/translate.h"
@@ -182,6 +184,51 @@ void SetPosition(CurrentObjectRecord& obj, float ra, float dec, float magnitude)
     obj.magnitude = magnitude;
 }
 
+// What a record may hold: a place on the sphere (PlausibleSkyPlace), a magnitude
+// of something in the sky, sizes below half a turn. Anything else, a NaN included, is damage.
+constexpr float kTurn = 6.2831853f;
+bool PlausibleMagnitude(float m) { return m == kMagnitudeNotAvailable || (m > -30.0f && m < 40.0f); }
+bool PlausibleAngle(float a, float limit) { return a >= -limit && a <= limit; }
+bool PlausibleSize(float a, float limit) { return a >= 0.0f && a <= limit; }
+
+// A record's values that no object has: each is shown as "n.a." (the place as no place), and the
+// file and record are named once. True when the record was whole.
+class RecordCheck {
+public:
+    RecordCheck(std::string path, std::string record) : path_(std::move(path)), record_(std::move(record)) {}
+    // The position, kept when plausible, else none (the timed fields then say "n.a.").
+    void Place(CurrentObjectRecord& obj, float ra, float dec, float magnitude)
+    {
+        const bool place = PlausibleSkyPlace(ra, dec), mag = PlausibleMagnitude(magnitude);
+        if (!place) Note("position");
+        if (!mag) Note("magnitude");
+        const float none = std::numeric_limits<float>::quiet_NaN();
+        SetPosition(obj, place ? ra : none, place ? dec : none, mag ? magnitude : kMagnitudeNotAvailable);
+    }
+    // Whether a value passes; a failing one is noted under `what`.
+    bool Value(bool plausible, const char* what)
+    {
+        if (!plausible) Note(what);
+        return plausible;
+    }
+    // Texts are shown as read, but control characters are noted.
+    void Text(const std::string& text) { Value(!HoldsControlCharacter(text), "text"); }
+    ~RecordCheck()
+    {
+        if (!what_.empty())
+            ReportDamagedFile(path_, "the record of " + record_ + " has a " + what_ + " no object has");
+    }
+
+private:
+    void Note(const char* what)
+    {
+        if (what_.find(what) == std::string::npos) what_ += (what_.empty() ? "" : ", ") + std::string(what);
+    }
+    std::string path_, record_, what_;
+};
+
+constexpr const char* kNotAvailable = "n.a.";
+
 // The number asked for is not in its file: nothing of another object is shown.
 DeepSkyPageFill& NoSuchObject(DeepSkyPageFill& fill, CurrentObjectRecord& obj)
 {
@@ -197,12 +244,49 @@ DeepSkyPageFill& NoSuchObject(DeepSkyPageFill& fill, CurrentObjectRecord& obj)
     return fill;
 }
 
+// The largest numbers the catalogues hold, and extension codes ("A".."I").
+constexpr int kLargestNgc = 7840;
+constexpr int kLargestExtension = 9;
+bool RngcNumber(int n, int extension) { return n >= 0 && n <= kLargestNgc && extension >= 0 && extension <= kLargestExtension; }
+bool IcNumber(int n) { return n >= 0 && n <= kIcNumbers; }
+bool MessierNumber(int n) { return n >= 0 && n <= kMessierRecords; }
+
+// The size of a record file the page reads: a whole number of records after its head (files
+// may hold fewer records than their layout was made for). Said once a run, as the page reads the
+// file again and again.
+void CheckShape(const std::string& path, std::size_t header, std::size_t record)
+{
+    const std::string what = RecordFileShapeDamage(path, header, record);
+    if (!what.empty())
+        ReportDamagedFileOnce(path, what);
+}
+
+// The records of a scanned file that name numbers no catalogue has or hold control characters.
+template <typename Rec, typename Valid>
+void CheckScanned(const std::string& path, const std::vector<Rec>& records, Valid valid)
+{
+    int bad = 0, first = 0;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (valid(records[k])) continue;
+        if (bad++ == 0) first = int(k) + 1;
+    }
+    if (bad > 0)
+        ReportDamagedFileOnce(path, std::to_string(bad) + (bad == 1 ? " record" : " records") + ", the first record " +
+                                        std::to_string(first) + ", name numbers no catalogue has or hold control characters");
+}
+
 // The names file's entry chosen by `match`; false when none matches.
 template <typename Match>
 bool FindNames(const std::string& path, Match match, std::string& names)
 {
+    CheckShape(path, 0, kNamesRecordSize);
     BinaryReader in = BinaryReader::FromFile(path);
-    for (const NamesRecord& r : ReadNamesFile(in)) {
+    const std::vector<NamesRecord> records = ReadNamesFile(in);
+    CheckScanned(path, records, [](const NamesRecord& r) {
+        return RngcNumber(r.rngc, r.extension) && IcNumber(r.ic) && MessierNumber(r.messier) &&
+               !HoldsControlCharacter(r.names);
+    });
+    for (const NamesRecord& r : records) {
         if (match(r)) {
             names = r.names;
             return true;
@@ -244,13 +328,23 @@ DeepSkyPageFill ShowRngcRecord(AppState& s)
     const std::string path = DataPath(s, kRngcFullFile);
     if (Missing(path))
         return fill;
+    CheckShape(path, 0, kRngcFullRecordSize);
     RngcFullRecord rec;
-    if (!FindRngcFullRecord(path, n, e, rec))
+    if (!FindRngcFullRecord(path, n, e, rec)) {
+        // The scan ends on the last record it read: one no object has means the file is damaged,
+        // not that the catalogue lacks the number.
+        if (!RngcNumber(rec.number, rec.extension) || rec.number == 0)
+            ReportDamagedFileOnce(path, "its records from NGC " + IntToStr(n) + " on hold numbers no object has");
         return NoSuchObject(fill, obj);
+    }
 
     fill.dsNum = "RNGC Catalog Number: " + IntToStr(rec.number) + RngcExtensionText(rec.extension);
     fill.dsType = "Object type: " + RngcTypeText(rec.type);
-    SetPosition(obj, rec.ra, rec.dec, rec.magnitude);
+    {
+        RecordCheck check(path, "NGC " + IntToStr(rec.number) + RngcExtensionText(rec.extension));
+        check.Place(obj, rec.ra, rec.dec, rec.magnitude);
+        for (const std::string* t : {&rec.dreyer, &rec.palomar, &rec.crossReferences}) check.Text(*t);
+    }
     fill.refreshTimed = true;
 
     const std::string palomar = TrimBlanks(rec.palomar);
@@ -312,8 +406,13 @@ DeepSkyPageFill ShowIcRecord(AppState& s)
     const std::string xrefPath = DataPath(s, kIcXRefFile);
     if (Missing(xrefPath))
         return fill;
+    CheckShape(xrefPath, 0, kIcXRefRecordSize);
     BinaryReader xin = BinaryReader::FromFile(xrefPath);
-    for (const IcXRefRecord& x : ReadIcXRefFile(xin)) {
+    const std::vector<IcXRefRecord> xrefs = ReadIcXRefFile(xin);
+    CheckScanned(xrefPath, xrefs, [](const IcXRefRecord& x) {
+        return x.ic >= 1 && IcNumber(x.ic) && RngcNumber(x.rngc, x.extension) && MessierNumber(x.messier);
+    });
+    for (const IcXRefRecord& x : xrefs) {
         if (x.ic != n)
             continue;
         obj.numberOf(RngcCategory) = x.rngc;
@@ -328,12 +427,17 @@ DeepSkyPageFill ShowIcRecord(AppState& s)
     const std::string path = DataPath(s, kIcFullFile);
     if (Missing(path))
         return fill;
+    CheckShape(path, 0, kIcFullRecordSize);
     IcFullRecord rec;
     if (!LoadIcFullRecord(path, n, rec))
         return NoSuchObject(fill, obj);
     fill.dsNum = "IC Catalog Number: " + IntToStr(n);
     fill.dsType = "Object type: " + IcTypeText(rec.type);
-    SetPosition(obj, rec.ra, rec.dec, static_cast<float>(rec.magnitude));
+    {
+        RecordCheck check(path, "IC " + IntToStr(n));
+        check.Place(obj, rec.ra, rec.dec, static_cast<float>(rec.magnitude));
+        check.Text(rec.dreyer);
+    }
     fill.refreshTimed = true;
 
     fill.descFilled = true;
@@ -363,15 +467,24 @@ DeepSkyPageFill ShowMessierRecord(AppState& s)
     const std::string path = DataPath(s, kMessierFile);
     if (Missing(path))
         return fill;
+    CheckShape(path, 0, kMessierRecordSize);
     MessierRecord rec;
     if (!LoadMessierRecord(path, n, rec))
         return NoSuchObject(fill, obj);
     fill.dsNum = "Messier Catalog Number: " + IntToStr(n);
+    if (!RngcNumber(rec.rngc, 0) || rec.type < 0 || rec.type > 5) {
+        ReportDamagedFileOnce(path, "the record of M " + IntToStr(n) + " has an NGC number or type no object has");
+        rec.rngc = 0;
+    }
     obj.numberOf(RngcCategory) = rec.rngc;
     obj.extension = 0;
     fill.enableRngc = rec.rngc != 0;
     fill.dsType = "Object type: " + MessierTypeText(rec.type);
-    SetPosition(obj, rec.ra, rec.dec, rec.magnitude);
+    {
+        RecordCheck check(path, "M " + IntToStr(n));
+        check.Place(obj, rec.ra, rec.dec, rec.magnitude);
+        check.Text(rec.description);
+    }
     fill.refreshTimed = true;
 
     fill.descFilled = true;
@@ -392,11 +505,16 @@ DeepSkyPageFill ShowLyndRecord(AppState& s)
     const std::string path = DataPath(s, kLyndFullFile);
     if (Missing(path))
         return fill;
+    CheckShape(path, 0, kLyndFullRecordSize);
     LyndFullRecord rec;
     if (!FindLyndFullRecord(path, n, rec))
         return NoSuchObject(fill, obj);
     fill.dsNum = "Lynd Catalog Number: " + IntToStr(n);
-    SetPosition(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    RecordCheck check(path, "Lynd " + IntToStr(n));
+    check.Place(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    // The whole sky is 41,253 square degrees.
+    const bool area = check.Value(PlausibleSize(rec.area, 41253.0f), "area");
+    check.Text(rec.barnard);
     fill.dsName = "";
     obj.name.clear();
     fill.descFilled = true;
@@ -407,7 +525,7 @@ DeepSkyPageFill ShowLyndRecord(AppState& s)
     if (!TrimBlanks(rec.barnard).empty())
         desc.AddField("Barnard catalogue cross references:", rec.barnard);
     desc.AddField("Opacity:", LyndOpacityText(rec.opacity));
-    desc.AddField("Area (square degrees):", FormatFloat("###0.000", rec.area));
+    desc.AddField("Area (square degrees):", area ? FormatFloat("###0.000", rec.area) : kNotAvailable);
     desc.AddField("Revised Lynd catalog number:", IntToStr(rec.revised));
     desc.AddField("Lynd I.D. number:", IntToStr(rec.idNumber));
     return fill;
@@ -422,11 +540,16 @@ DeepSkyPageFill ShowBarnardRecord(AppState& s)
     const std::string path = DataPath(s, kBarnardFile);
     if (Missing(path))
         return fill;
+    CheckShape(path, 0, kBarnardRecordSize);
     BarnardRecord rec;
     if (!FindBarnardRecord(path, n, obj.extension, rec))
         return NoSuchObject(fill, obj);
     fill.dsNum = "Barnard Catalog Number: " + IntToStr(n) + (rec.extension != 0 ? "A" : "");
-    SetPosition(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    {
+        RecordCheck check(path, "Barnard " + IntToStr(n) + (rec.extension != 0 ? "A" : ""));
+        check.Place(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+        check.Text(rec.name);
+    }
     obj.name = TrimBlanks(rec.name);
     fill.dsName = "Common name(s): " + obj.name;
     fill.descFilled = true;
@@ -446,6 +569,7 @@ DeepSkyPageFill ShowArpRecord(AppState& s)
     const std::string path = DataPath(s, kArpFile);
     if (Missing(path))
         return fill;
+    CheckShape(path, kArpHeaderSize, kArpRecordSize);
     std::array<std::string, kArpTaxonomies> taxonomies;
     LoadArpTaxonomies(path, taxonomies);
     ArpRecord rec;
@@ -456,8 +580,14 @@ DeepSkyPageFill ShowArpRecord(AppState& s)
     const std::string xrefPath = DataPath(s, kArpXRefFile);
     if (Missing(xrefPath))
         return fill;
+    CheckShape(xrefPath, 0, kArpXRefRecordSize);
     BinaryReader xin = BinaryReader::FromFile(xrefPath);
-    for (const ArpXRefRecord& x : ReadArpXRefFile(xin)) {
+    const std::vector<ArpXRefRecord> xrefs = ReadArpXRefFile(xin);
+    CheckScanned(xrefPath, xrefs, [](const ArpXRefRecord& x) {
+        return x.arp >= 1 && x.arp <= kArpRecords && RngcNumber(x.rngc, x.extension) && IcNumber(x.ic) &&
+               MessierNumber(x.messier) && !HoldsControlCharacter(x.names);
+    });
+    for (const ArpXRefRecord& x : xrefs) {
         if (x.arp != n)
             continue;
         obj.numberOf(RngcCategory) = x.rngc;
@@ -474,7 +604,12 @@ DeepSkyPageFill ShowArpRecord(AppState& s)
 
     fill.dsNum = "Catalogue Number: Arp " + IntToStr(n);
     fill.dsName = "Common name(s): " + obj.name;
-    SetPosition(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    RecordCheck check(path, "Arp " + IntToStr(n));
+    check.Place(obj, rec.ra, rec.dec, kMagnitudeNotAvailable);
+    // Arc minutes: half a turn is 10,800.
+    const bool size = check.Value(PlausibleSize(rec.size, 10800.0f), "size");
+    check.Text(rec.name);
+    for (const std::string& t : taxonomies) check.Text(t);
     fill.descFilled = true;
     fill.refreshTimed = true;
     fill.dsType = "Object type: Peculiar galaxy";
@@ -483,7 +618,7 @@ DeepSkyPageFill ShowArpRecord(AppState& s)
     };
     fill.desc.AddField("Arp's primary taxonomy:", taxonomy(rec.primary));
     fill.desc.AddField("Arp's secondary taxonomy:", taxonomy(rec.secondary));
-    fill.desc.AddField("Size:", FormatFloat("###0.0", rec.size) + "'");
+    fill.desc.AddField("Size:", size ? FormatFloat("###0.0", rec.size) + "'" : kNotAvailable);
     return fill;
 }
 
@@ -496,8 +631,11 @@ DeepSkyPageFill ShowRc3Record(AppState& s)
     const std::string xrefPath = DataPath(s, kRc3XRefFile);
     if (Missing(xrefPath))
         return fill;
+    CheckShape(xrefPath, 0, kRc3XRefRecordSize);
     Rc3XRefRecord x;
     if (LoadRc3XRefRecord(xrefPath, n, x)) {
+        if (!RngcNumber(x.rngc, x.rngcExtension) || !IcNumber(x.ic) || x.icExtension < 0 || x.icExtension > kLargestExtension)
+            ReportDamagedFileOnce(xrefPath, "the record of RC3 " + IntToStr(n) + " names numbers no catalogue has");
         if (x.ic > 0) {
             fill.enableIc = true;
             obj.numberOf(IcCategory) = x.ic;
@@ -514,8 +652,12 @@ DeepSkyPageFill ShowRc3Record(AppState& s)
     const std::string namesPath = DataPath(s, kRc3NamesFile);
     if (Missing(namesPath))
         return fill;
+    CheckShape(namesPath, 0, kRc3NamesRecordSize);
     Rc3NamesRecord names;
     LoadRc3NamesRecord(namesPath, n, names);
+    for (const std::string* t : {&names.designations, &names.galaxyType, &names.hubbleStage, &names.luminosityClass})
+        if (HoldsControlCharacter(*t))
+            ReportDamagedFileOnce(namesPath, "the record of RC3 " + IntToStr(n) + " holds control characters");
     obj.name = TrimBlanks(names.designations);
     fill.dsName = "Other designations(s): " + obj.name;
 
@@ -530,7 +672,12 @@ DeepSkyPageFill ShowRc3Record(AppState& s)
     if (galaxy == nullptr)
         return NoSuchObject(fill, obj);
     fill.dsNum = "Catalogue number: RC3 " + IntToStr(n);
-    SetPosition(obj, galaxy->ra, galaxy->dec, galaxy->magnitude);
+    // The place and sizes come from the position file read at start-up.
+    RecordCheck check(DataPath(s, kRc3File), "RC3 " + IntToStr(n));
+    check.Place(obj, galaxy->ra, galaxy->dec, galaxy->magnitude);
+    const bool major = check.Value(PlausibleSize(galaxy->major, kTurn / 2), "major axis");
+    const bool minor = check.Value(PlausibleSize(galaxy->minor, kTurn / 2), "minor axis");
+    const bool angle = check.Value(PlausibleAngle(galaxy->posAngle, kTurn), "position angle");
     fill.descFilled = true;
     fill.refreshTimed = true;
     fill.dsType = "Object type: galaxy";
@@ -540,10 +687,10 @@ DeepSkyPageFill ShowRc3Record(AppState& s)
     desc.AddField("Galaxy type:", names.galaxyType);
     desc.AddField("Hubble stage:", names.hubbleStage);
     desc.AddField("Luminosity class:", TrimBlanks(names.luminosityClass));
-    desc.AddField("Major axis diameter:", DeclinationText(galaxy->major, false));
-    desc.AddField("Minor axis diameter:", DeclinationText(galaxy->minor, false));
-    desc.AddField("Position angle:",
-                  FormatFloat("##0.0", galaxy->posAngle * kDegreesPerRadian) + "°");
+    desc.AddField("Major axis diameter:", major ? DeclinationText(galaxy->major, false) : kNotAvailable);
+    desc.AddField("Minor axis diameter:", minor ? DeclinationText(galaxy->minor, false) : kNotAvailable);
+    desc.AddField("Position angle:", angle ? FormatFloat("##0.0", galaxy->posAngle * kDegreesPerRadian) + "°"
+                                           : kNotAvailable);
     return fill;
 }
 

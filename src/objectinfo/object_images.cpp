@@ -2,10 +2,14 @@
 
 #include <vector>
 
+#include <QImage>
+#include <QString>
+
 #include "catalogues/deepsky_records.h"
 #include "state/current_object.h"
 #include "objectinfo/object_lists.h"
 #include "platform/binary_io.h"
+#include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/text_codec.h"
@@ -20,6 +24,27 @@ bool ReadList(const std::string& path, std::vector<ImageRecord>& records)
         return false;
     BinaryReader in = BinaryReader::FromFile(path);
     records = ReadImageList(in);
+    // The count in front against the records behind it, and records no object or file has. The
+    // window reads the list for every object it shows: said once.
+    FileDamage damage;
+    if (in.size() < 2) {
+        damage.Note(in.size() == 0 ? "it is empty" : "it is too short to hold its count");
+    } else {
+        const std::size_t held = (in.size() - 2) / kImageRecordSize;
+        const std::int16_t said = std::int16_t(in.bytes()[0] | in.bytes()[1] << 8);
+        if (said < 0 || std::size_t(said) != held || (in.size() - 2) % kImageRecordSize != 0)
+            damage.Note("its count says " + std::to_string(said) + " records, it holds " + std::to_string(held) +
+                        ((in.size() - 2) % kImageRecordSize ? " and part of another" : ""));
+    }
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const ImageRecord& r = records[k];
+        const bool other = r.otherCategory == 0 || (r.otherCategory >= LyndCategory && r.otherCategory <= Rc3Category);
+        if (!other || r.rngc < 0 || r.ic < 0 || r.messier < 0 || r.otherNumber < 0 || HoldsControlCharacter(r.file)) {
+            damage.Note("record " + std::to_string(k + 1) + " names no object or no file");
+            break;
+        }
+    }
+    damage.ReportOnce(path);
     return true;
 }
 
@@ -52,6 +77,18 @@ bool Matches(const ImageRecord& r, const CurrentObjectRecord& obj)
         return c >= LyndCategory && c <= Rc3Category && r.otherCategory == c && r.otherNumber == n &&
                r.otherExtension == obj.extension;
     }
+}
+
+// Whether the list gives the name back as it is: its field is Windows-1252 padded with blanks,
+// and the look-up stops at a line break and drops blanks around the name.
+bool KeptAsIs(const std::string& name)
+{
+    ImageRecord r;
+    r.file = name;
+    BinaryWriter out;
+    WriteImageRecord(out, r);
+    BinaryReader in(out.bytes());
+    return ReadImageRecord(in, r) && Trim(r.file) == name;
 }
 
 }  // namespace
@@ -111,6 +148,10 @@ ImageStore StoreObjectImage(const std::string& progPath, const ImageIds& ids,
         ShowMessage("The picture's file name cannot hold \"..\": " + name);
         return ImageStore::FileMissing;
     }
+    if (!KeptAsIs(name)) {
+        ShowMessage("The picture's file name cannot be kept in the picture list as it is: " + name);
+        return ImageStore::NameNotKept;
+    }
     ImageRecord r;
     r.rngc = int16_t(ids.rngc);
     r.rngcExtension = int16_t(ids.rngcExtension);
@@ -133,6 +174,22 @@ ImageStore StoreObjectImage(const std::string& progPath, const ImageIds& ids,
     state.path = chosenPath;
     state.shown = true;
     return ImageStore::Stored;
+}
+
+bool LoadPicture(const std::string& path, QImage& picture)
+{
+    if (path.empty() || !FileExists(path)) {
+        ShowMessage("Could not open file " + path);
+        return false;
+    }
+    if (!picture.load(QString::fromStdString(path))) {
+        ReportDamagedFile(path, "it is no picture the program can read");
+        return false;
+    }
+    const std::string cut = BitmapFileDamage(path);
+    if (!cut.empty())
+        ReportDamagedFile(path, cut);
+    return true;
 }
 
 ThumbRect ThumbnailRect(int width, int height)

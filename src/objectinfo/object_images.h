@@ -4,6 +4,8 @@
 
 #include <string>
 
+class QImage;
+
 namespace kestrune {
 
 struct CurrentObjectRecord;
@@ -43,13 +45,20 @@ struct ImageIds {
     int other = 0, otherNumber = 0, otherExtension = 0;
 };
 
-enum class ImageStore { Stored, FileMissing, ListMissing, NameTooLong, NotWritten };
+// NameNotKept: the list would give back another name (a letter Windows-1252 lacks, blanks at
+// either end, a line break).
+enum class ImageStore { Stored, FileMissing, ListMissing, NameTooLong, NameNotKept, NotWritten };
 
 // Files the chosen picture for the current object: the object's record is replaced, or a new
 // one appended and the count raised. Only the file name is stored. Every failure except a chosen
 // file that does not exist shows its message; on Stored, state.path is the chosen path.
 ImageStore StoreObjectImage(const std::string& progPath, const ImageIds& ids,
                             const std::string& chosenPath, ImageState& state);
+
+// Loads a picture of the list (or NoImage.bmp) as the window shows it. A missing file shows
+// "Could not open file " + path, one the image reader refuses or a bitmap cut short is named
+// damaged; false when nothing was loaded.
+bool LoadPicture(const std::string& path, QImage& picture);
 
 // Where the thumbnail sits in its panel for a picture of w x h pixels.
 struct ThumbRect {

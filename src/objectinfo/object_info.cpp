@@ -1,9 +1,11 @@
 #include "objectinfo/object_info.h"
 
+#include <cmath>
 #include <fstream>
 #include <vector>
 
 #include "state/sky_model.h"
+#include "astro/frames.h"
 #include "astro/riseset.h"
 #include "catalogues/star_file.h"
 #include "platform/binary_io.h"
@@ -140,7 +142,20 @@ TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)
     out.jd = jd;
     CurrentObjectRecord& c = s.CurrentObject;
 
-    if (IsDeepSkyCategory(c.category)) {
+    if (IsDeepSkyCategory(c.category) && !(std::isfinite(c.ra) && std::isfinite(c.dec))) {
+        // A damaged record gave no place (its page has said so): nothing follows from it.
+        out.RA = "Right ascension: n.a.";
+        out.Dec = "Declination: n.a.";
+        out.GalRA = "Galactic long.: n.a.";
+        out.GalDec = "Galactic lat.: n.a.";
+        out.Elevation = "Elevation: n.a.";
+        out.Azimuth = "Azimuth: n.a.";
+        out.RiseTime = "Rising time: n.a.";
+        out.SetTime = "Setting time: n.a.";
+        out.VMag = c.magnitude == -100.0f ? std::string("Visual magnitude: n.a.")
+                                          : "Visual magnitude: " + FormatFloat("#0.0", c.magnitude);
+        out.valid = true;
+    } else if (IsDeepSkyCategory(c.category)) {
         const double years = (jd - s.Frames.EpochOf(c.category)) * kYearsPerDay;
         const float ra = float(c.ra + c.pmRA * years);
         const float dec = float(c.dec + c.pmDec * years);
@@ -243,6 +258,11 @@ StarPageTexts ReadStarPage(AppState& s, int n)
     }
     FullStarRecord rec;
     {
+        const std::string shape = RecordFileShapeDamage(fullPath, 0, kFullStarRecordSize);
+        if (!shape.empty())
+            ReportDamagedFileOnce(fullPath, shape);
+    }
+    {
         std::ifstream in(fullPath, std::ios::binary);
         in.seekg(0, std::ios::end);
         const std::int64_t size = in.tellg();
@@ -258,6 +278,17 @@ StarPageTexts ReadStarPage(AppState& s, int n)
         if (!ReadFullStarRecord(r, rec))
             return out;
     }
+    // Record n holds SAO n, or a zero record for a number without a star.
+    {
+        const bool own = rec.number == n || rec.number == 0;
+        const bool place = PlausibleSkyPlace(rec.ra, rec.dec) && std::isfinite(rec.pmRA) && std::isfinite(rec.pmDec) &&
+                           std::fabs(rec.pmRA) < 100.0f && std::fabs(rec.pmDec) < 100.0f;
+        if (!own || !place || HoldsControlCharacter(rec.spectral)) {
+            ReportDamagedFileOnce(fullPath, "record " + IntToStr(n) + (own ? " has a place, motion or type no star has"
+                                                                          : " holds SAO " + IntToStr(rec.number)));
+            return out;
+        }
+    }
     out.stNum = "SAO catalogue number: " + IntToStr(rec.number);
 
     const std::string namePath = StarNamePath(s);
@@ -269,9 +300,18 @@ StarPageTexts ReadStarPage(AppState& s, int n)
     c.name.clear();
     BinaryReader names = BinaryReader::FromFile(namePath);
     NameRecord nr;
+    {
+        const std::string shape = RecordFileShapeDamage(names.size(), 0, kNameRecordSize);
+        if (!shape.empty())
+            ReportDamagedFileOnce(namePath, shape);
+    }
+    int noStar = 0;   // the first record that names no star
     for (int k = 0; k < kNameRecords; ++k) {
         if (!names.seek(std::size_t(k) * kNameRecordSize) || !ReadNameRecord(names, nr))
             break;
+        if ((nr.number < 1 || nr.number > kSaoNumbers || HoldsControlCharacter(nr.designation) ||
+             HoldsControlCharacter(nr.name)) && noStar == 0)
+            noStar = k + 1;
         if (nr.number == rec.number) {
             const StarDesignationTexts t = FormatStarDesignation(nr.designation, nr.name, c);
             out.Pre = t.Pre;
@@ -280,6 +320,9 @@ StarPageTexts ReadStarPage(AppState& s, int n)
             break;
         }
     }
+
+    if (noStar > 0)
+        ReportDamagedFileOnce(namePath, "record " + IntToStr(noStar) + " names no star");
 
     c.ra = rec.ra;
     c.pmRA = rec.pmRA;
@@ -304,6 +347,8 @@ void CenterViewOnObject(AppState& s, const StatusWriter& out)
 {
     float ra = 0.0f, dec = 0.0f;
     PositionOfDate(s, s.Settings.CurrentTime.julianDay, ra, dec);
+    if (!std::isfinite(ra) || !std::isfinite(dec))
+        return;   // an object without a place (a damaged record) leaves the view where it is
     float az = 0.0f, alt = 0.0f;
     EquatorialToHorizon(ra, dec, s.LocalSiderealTime, s.Observer, az, alt);
     s.View.Azimuth = az;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "state/app_state.h"
 #include "state/current_object.h"
@@ -117,6 +118,9 @@ HighlightChange ToggleHighlight(AppState& s)
         return HighlightChange::Refused;
     const int listed = FindSelection(lists, obj);
     if (!lists.CurrentHighlighted) {
+        // An object without a place (a damaged record) has nowhere to be marked.
+        if (!std::isfinite(obj.ra) || !std::isfinite(obj.dec))
+            return HighlightChange::Refused;
         // Check both lists first, so a refusal leaves neither half done.
         if (int(lists.Highlights.size()) >= kObjectListCapacity) {
             ShowMessage(kHighlightsFull);

@@ -1,5 +1,7 @@
 #include "objectinfo/translate.h"
 
+#include <string_view>
+
 #include <cctype>
 
 #include "platform/binary_io.h"
@@ -249,6 +251,18 @@ bool LoadDictionary(const std::string& progPath, const char* file,
     }
     BinaryReader in = BinaryReader::FromFile(path);
     dictionary = read(in);
+    // Both files have a fixed count of records; each page reads them again, so say it once.
+    const bool dreyer = std::string_view(file) == kDreyerDictionaryFile;
+    const std::string shape = RecordFileShapeDamage(in.size(), 0, dreyer ? kDreyerEntrySize : kPalomarEntrySize,
+                                                    dreyer ? kDreyerEntries : kPalomarEntries);
+    if (!shape.empty())
+        ReportDamagedFileOnce(path, shape);
+    for (std::size_t k = 0; k < dictionary.size(); ++k) {
+        if (HoldsControlCharacter(dictionary[k].code) || HoldsControlCharacter(dictionary[k].expansion)) {
+            ReportDamagedFileOnce(path, "entry " + std::to_string(k + 1) + " holds control characters");
+            break;
+        }
+    }
     return true;
 }
 

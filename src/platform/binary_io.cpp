@@ -1,5 +1,7 @@
 #include "platform/binary_io.h"
 
+#include <filesystem>
+
 #include <bit>
 #include <cstring>
 #include <cstdio>
@@ -173,6 +175,43 @@ void BinaryWriter::writeText(const std::string& text, std::size_t width, char pa
     const std::size_t n = std::min(width, text.size());
     writeBytes(text.data(), n);
     bytes_.insert(bytes_.end(), width - n, static_cast<std::uint8_t>(pad));
+}
+
+std::string RecordFileShapeDamage(std::uintmax_t size, std::size_t header, std::size_t record, std::size_t count)
+{
+    if (size == 0)
+        return "it is empty";
+    if (size < header)
+        return "its " + std::to_string(size) + " bytes are too few to hold its " + std::to_string(header) +
+               "-byte head";
+    const std::uintmax_t body = size - header;
+    const std::uintmax_t records = record > 0 ? body / record : 0;
+    std::string what;
+    if (record > 0 && body % record != 0)
+        what = "it ends " + std::to_string(body % record) + " bytes into a record";
+    if (count > 0 && records != count)
+        what += (what.empty() ? "" : "; ") + ("it holds " + std::to_string(records) + " records, not " +
+                                              std::to_string(count));
+    else if (record > 0 && records == 0)
+        what += (what.empty() ? "" : "; ") + std::string("it holds no whole record");
+    return what;
+}
+
+std::string RecordFileShapeDamage(const std::string& path, std::size_t header, std::size_t record, std::size_t count)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? std::string() : RecordFileShapeDamage(size, header, record, count);
+}
+
+bool HoldsControlCharacter(const std::string& text)
+{
+    for (const char ch : text) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if ((u < 0x20 && u != 0 && u != '\r' && u != '\n' && u != '\t') || u == 0x7f)
+            return true;
+    }
+    return false;
 }
 
 } // namespace kestrune

@@ -13,6 +13,17 @@ namespace kestrune {
 // Reads a whole file into `bytes`; false (and `bytes` empty) when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
+// What is wrong with the size of a record file: `header` bytes then records of `record` bytes,
+// exactly `count` of them when the layout fixes the count (0: any number). Empty when nothing is.
+std::string RecordFileShapeDamage(std::uintmax_t size, std::size_t header, std::size_t record,
+                                  std::size_t count = 0);
+// The same for the file at `path` (empty when it cannot be sized).
+std::string RecordFileShapeDamage(const std::string& path, std::size_t header, std::size_t record,
+                                  std::size_t count = 0);
+// Whether a text field holds a control character other than the NULs and line ends that may
+// pad or end one: no file of ours writes one, so the field is damaged.
+bool HoldsControlCharacter(const std::string& text);
+
 class BinaryReader {
 public:
     BinaryReader() = default;

@@ -1,5 +1,7 @@
 #include "platform/canvas.h"
 
+#include "platform/binary_io.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFontMetrics>
@@ -775,6 +777,28 @@ bool Bitmap::LoadFromFile(const std::string& path)
         return false;
     SetImage(loaded);
     return true;
+}
+
+std::string BitmapFileDamage(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
+        return {};
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
+               std::uint32_t(bytes[at + 3]) << 24;
+    };
+    const std::uint32_t offset = u32(10), compression = u32(30);
+    const std::int64_t width = std::int32_t(u32(18)), height = std::int32_t(u32(22));
+    const std::int64_t bits = std::int64_t(bytes[28]) | std::int64_t(bytes[29]) << 8;
+    if (compression != 0 || width <= 0 || bits <= 0 || bits > 32)
+        return {};
+    const std::int64_t rows = height < 0 ? -height : height;
+    const std::int64_t need = std::int64_t(offset) + (bits * width + 31) / 32 * 4 * rows;
+    if (std::int64_t(bytes.size()) < need)
+        return "it ends " + std::to_string(need - std::int64_t(bytes.size())) + " bytes short of its " +
+               std::to_string(width) + " x " + std::to_string(rows) + " pixels";
+    return {};
 }
 
 bool Bitmap::SaveToFile(const std::string& path) const

@@ -306,4 +306,9 @@ private:
     qsizetype line_ = 0;
 };
 
+// What is wrong with a ".bmp" file that the image reader may still take: a file shorter than its
+// own header says it is loads with the missing rows blank. Empty when nothing is, or when the
+// file is no uncompressed BMP (the reader then refuses it itself).
+std::string BitmapFileDamage(const std::string& path);
+
 } // namespace kestrune

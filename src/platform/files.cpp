@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -77,10 +78,113 @@ void SetAtomicReplaceHook(AtomicReplaceHook hook) { Hook() = std::move(hook); }
 
 namespace {
 
-// Writes, syncs (when `sync`) and renames the open temporary `fd` over `path`.
-bool FinishReplace(int fd, const std::string& temporary, const std::string& path, const std::string& bytes,
-                   bool sync = true)
+bool Same(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The temporary of one write. It is made so that no existing name is ever opened, followed or
+// truncated: where the file system allows it is created without a name (O_TMPFILE) and linked
+// under a free one only when complete, so a writer killed mid-write leaves nothing behind;
+// otherwise it is created under a free name with O_EXCL | O_NOFOLLOW. The first name tried is
+// the file's own temporary name, then that name with a suffix.
+class Temporary {
+public:
+    Temporary(const std::string& path, std::string base) : folder_(FolderOf(path)), base_(std::move(base))
+    {
+        fd_ = ::open(folder_.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            CreateNamed();
+    }
+    ~Temporary()
+    {
+        RemoveIfOurs();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    int fd() const { return fd_; }
+    const std::string& name() const { return name_; }
+
+    // Gives an anonymous temporary its name; true when it has one.
+    bool Name()
+    {
+        if (fd_ < 0)
+            return false;
+        if (!name_.empty())
+            return true;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            const std::string candidate = Candidate(attempt);
+            // linkat never follows or replaces the new name.
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                name_ = candidate;
+                return Remember();
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+    // Renames the temporary over `path`, if the name still holds the file this write made.
+    bool RenameOver(const std::string& path)
+    {
+        if (!StillOurs() || ::rename(name_.c_str(), path.c_str()) != 0)
+            return false;
+        name_.clear();
+        return true;
+    }
+    // Stops without removing the temporary, as a crash would.
+    void Abandon() { name_.clear(); }
+
+private:
+    static constexpr int kAttempts = 100;
+
+    std::string Candidate(int attempt) const
+    {
+        static std::atomic<unsigned> serial{0};
+        if (attempt == 0)
+            return base_;
+        return base_ + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    }
+    void CreateNamed()
+    {
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            const std::string candidate = Candidate(attempt);
+            fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd_ >= 0) {
+                name_ = candidate;
+                Remember();
+                return;
+            }
+            if (errno != EEXIST)
+                return;
+        }
+    }
+    bool Remember() { return ::fstat(fd_, &made_) == 0; }
+    bool StillOurs() const
+    {
+        struct stat st;
+        return !name_.empty() && ::lstat(name_.c_str(), &st) == 0 && Same(st, made_);
+    }
+    // Only the file this write made is removed, never whatever else now holds its name.
+    void RemoveIfOurs()
+    {
+        if (StillOurs())
+            ::unlink(name_.c_str());
+        name_.clear();
+    }
+
+    std::string folder_, base_, name_;
+    int fd_ = -1;
+    struct stat made_ {};
+};
+
+// Writes `bytes` through a fresh temporary, syncs it (when `sync`) and renames it over `path`.
+bool Replace(const std::string& path, const std::string& bytes, const std::string& temporaryName, bool sync)
 {
+    Temporary temporary(path, temporaryName);
+    if (temporary.fd() < 0)
+        return false;
     mode_t mode;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
@@ -90,26 +194,23 @@ bool FinishReplace(int fd, const std::string& temporary, const std::string& path
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool good = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
-    good = (::close(fd) == 0) && good;
+    bool good = ::fchmod(temporary.fd(), mode) == 0 && WriteAll(temporary.fd(), bytes) &&
+                (!sync || ::fsync(temporary.fd()) == 0) && temporary.Name();
 
     if (good && Hook()) {
-        switch (Hook()(temporary, path)) {
+        switch (Hook()(temporary.name(), path)) {
         case ReplaceStep::Proceed:
             break;
         case ReplaceStep::Fail:
             good = false;
             break;
         case ReplaceStep::Crash:
+            temporary.Abandon();
             return false;
         }
     }
-    if (good)
-        good = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!good) {
-        ::unlink(temporary.c_str());
+    if (!good || !temporary.RenameOver(path))
         return false;
-    }
     if (sync)
         SyncFolder(FolderOf(path));
     return true;
@@ -121,20 +222,14 @@ bool AtomicReplace(const std::string& path, const std::string& bytes)
 {
     if (path.empty())
         return false;
-    // One temporary name per target: a writer killed mid-write leaves at most one behind, and
-    // the next write takes it over.
-    return AtomicReplace(path, bytes, path + ".tmp");
+    return Replace(path, bytes, path + ".tmp", true);
 }
 
 bool AtomicReplaceUnsynced(const std::string& path, const std::string& bytes)
 {
     if (path.empty())
         return false;
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    return FinishReplace(fd, temporary, path, bytes, false);
+    return Replace(path, bytes, path + ".tmp", false);
 }
 
 bool SyncFileSystem(const std::string& path)
@@ -151,10 +246,7 @@ bool AtomicReplace(const std::string& path, const std::string& bytes, const std:
 {
     if (path.empty() || temporary.empty() || temporary == path)
         return false;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    return FinishReplace(fd, temporary, path, bytes);
+    return Replace(path, bytes, temporary, true);
 }
 
 } // namespace kestrune

@@ -17,15 +17,17 @@ bool RenameFile(const std::string& from, const std::string& to);
 
 // Writes `bytes` to a temporary in the folder of `path`, flushes it to disk and renames it over
 // `path`. On any failure `path` is untouched, the temporary is removed and false is returned.
-// An existing target keeps its permissions.
+// An existing target keeps its permissions. The temporary is a new file that no other name
+// shares: a file, folder or link already named `path` + ".tmp" is never opened, followed, reused
+// or removed (the temporary then takes that name with a suffix).
 bool AtomicReplace(const std::string& path, const std::string& bytes);
 // The same without waiting for the disk: the file is whole or absent to any reader, and a later
 // SyncFileSystem makes it durable. For writers of many files at once, such as the data builder.
 bool AtomicReplaceUnsynced(const std::string& path, const std::string& bytes);
 // Flushes everything written to the file system holding `path`; false when that fails.
 bool SyncFileSystem(const std::string& path);
-// The same through a temporary of a fixed name in the same folder (a file format that names its
-// temporary, such as "Cities.tmp"); an existing temporary of that name is overwritten.
+// The same with the temporary named after `temporary` (a file format that names its temporary,
+// such as "Cities.tmp"), under the same rule: an existing name is left alone.
 bool AtomicReplace(const std::string& path, const std::string& bytes, const std::string& temporary);
 
 // Test hook, called after the temporary is complete and synced, just before the rename.

@@ -1,6 +1,7 @@
 #include "platform/messages.h"
 
 #include <cstdio>
+#include <set>
 
 namespace kestrune {
 
@@ -11,7 +12,13 @@ MessageHandler* gHandler = &gStderrHandler;
 
 } // namespace
 
-void StderrMessageHandler::Show(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kMessageCaption, text.c_str()); }
+void StderrMessageHandler::Show(const std::string& text)
+{
+    // Whole, as a conversion error may quote a value holding a NUL.
+    std::fprintf(stderr, "%s: ", kMessageCaption);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
 
 bool StderrMessageHandler::AskOkCancel(const std::string& text)
 {
@@ -26,6 +33,31 @@ MessageHandler& CurrentMessageHandler() { return *gHandler; }
 void ReportDamagedFile(const std::string& path, const std::string& what)
 {
     ShowMessage("File " + path + " is damaged: " + what);
+}
+
+void ReportDamagedFileOnce(const std::string& path, const std::string& what)
+{
+    static std::set<std::string> said;
+    if (said.insert(path + '\n' + what).second)
+        ReportDamagedFile(path, what);
+}
+
+void FileDamage::Note(const std::string& what)
+{
+    if (what_.find(what) == std::string::npos)
+        what_ += (what_.empty() ? "" : "; ") + what;
+}
+
+void FileDamage::Report(const std::string& path) const
+{
+    if (!what_.empty())
+        ReportDamagedFile(path, what_);
+}
+
+void FileDamage::ReportOnce(const std::string& path) const
+{
+    if (!what_.empty())
+        ReportDamagedFileOnce(path, what_);
 }
 
 void ShowMessage(const std::string& text) { gHandler->Show(text); }

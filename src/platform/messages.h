@@ -35,6 +35,23 @@ MessageHandler& CurrentMessageHandler();
 void ShowMessage(const std::string& text);
 // "File " + path + " is damaged: " + what, for a file whose contents a reader could not use.
 void ReportDamagedFile(const std::string& path, const std::string& what);
+// The same, said only the first time in a run for that file and text: for files read on demand
+// again and again, such as the object window's records.
+void ReportDamagedFileOnce(const std::string& path, const std::string& what);
+
+// What a reader found wrong with one file, gathered while it reads and said once at the end.
+class FileDamage {
+public:
+    // Adds a finding; one already noted is not repeated.
+    void Note(const std::string& what);
+    bool Empty() const { return what_.empty(); }
+    const std::string& What() const { return what_; }
+    void Report(const std::string& path) const;
+    void ReportOnce(const std::string& path) const;
+
+private:
+    std::string what_;
+};
 bool AskOkCancel(const std::string& text);
 
 // Records every message and question while it lives (installing itself and restoring the

@@ -2,6 +2,7 @@
 
 #include "astro/frames.h"
 
+#include "platform/canvas.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -25,7 +26,10 @@ void ReportMissing(const std::string& path)
 bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path, int width, int height)
 {
     if (FileExists(path) && bmp.LoadFromFile(path)) {
-        if (bmp.Width() < width || bmp.Height() < height)
+        const std::string cut = BitmapFileDamage(path);
+        if (!cut.empty())
+            ReportDamagedFile(path, cut);
+        else if (bmp.Width() < width || bmp.Height() < height)
             ReportDamagedFile(path, "it is " + std::to_string(bmp.Width()) + " x " + std::to_string(bmp.Height()) +
                                         " pixels, smaller than the " + std::to_string(width) + " x " +
                                         std::to_string(height) + " its cells need");
@@ -126,7 +130,10 @@ void LoadStarSymbols(AppState& s)
                 ShowMessage("Could not open file " + path);
                 continue;
             }
-            if (symbol.Width() < d || symbol.Height() < d)
+            const std::string cut = BitmapFileDamage(path);
+            if (!cut.empty())
+                ReportDamagedFile(path, cut);
+            else if (symbol.Width() < d || symbol.Height() < d)
                 ReportDamagedFile(path, "it is " + std::to_string(symbol.Width()) + " x " +
                                             std::to_string(symbol.Height()) + " pixels, smaller than the " +
                                             std::to_string(d) + " x " + std::to_string(d) + " of its symbol");

@@ -25,6 +25,11 @@ constexpr int kMaxR0 = 1000000;
 // A host name of DNS's length; INDI device names are at most 64 bytes.
 constexpr std::size_t kMaxHostLength = 253;
 constexpr std::size_t kMaxDeviceLength = 64;
+// The star limits the catalogue has steps for, in hundredths of a magnitude.
+constexpr int kMinStarMag = 150;
+constexpr int kMaxStarMag = 1100;
+// Timer steps up to a day, in milliseconds: far past the longest of the menu.
+constexpr int kMaxRedrawInterval = 86400000;
 
 // The 52 lines in file order, then the keys added since. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.
@@ -254,7 +259,15 @@ public:
     const std::vector<std::string>& refused() const { return refused_; }
 
     void text(const char*, std::string&) { next(); }  // ProgPath is never read back
-    void integer(const char* key, int& field) { field = StrToInt(value(key)); }
+    void integer(const char* key, int& field)
+    {
+        const std::string v = value(key);
+        const int n = StrToInt(v);
+        if (InRange(key, n))
+            field = n;
+        else
+            refuse(key, v);
+    }
     void truncated(const char* key, float& field)
     {
         const std::string v = value(key);
@@ -357,10 +370,27 @@ public:
     void starSizes(const char* key, std::array<int, N>& field)
     {
         const std::string l = list(key);
-        for (std::size_t i = 0; i < N; ++i) field[i] = StrToInt(TrimBlanks(element(l, key, i, 3, 2)));
+        for (std::size_t i = 0; i < N; ++i) {
+            const std::string v = TrimBlanks(element(l, key, i, 3, 2));
+            const int n = StrToInt(v);
+            // An offset into the 84 symbols, whose last row starts at 77.
+            if (n >= 0 && n <= 77)
+                field[i] = n;
+            else
+                refuse(key, v);
+        }
     }
 
 private:
+    // Integers the program cannot use however they are written; the location's upper bound is
+    // the locations file's, checked once the lines are read.
+    static bool InRange(std::string_view key, int n)
+    {
+        if (key == "MaxStarMag") return n >= kMinStarMag && n <= kMaxStarMag;
+        if (key == "RedrawInterval") return n >= 0 && n <= kMaxRedrawInterval;
+        if (key == "location") return n >= 0;
+        return true;
+    }
     void real(const char* key, float& field)
     {
         const std::string v = value(key);
@@ -425,21 +455,10 @@ void ReportRefused(const std::string& path, const std::vector<std::string>& refu
 }
 
 // The favourites head of the locations file, read on the first settings read of the run.
-bool ReadLocationsHead(AppState& state)
+void ReadLocationsHead(AppState& state, const LocationFile& file)
 {
-    const std::string path = LocationFilePath(state);
-    if (!FileExists(path)) {
-        ShowMessage("Could not open file " + path);
-        return false;
-    }
-    BinaryReader in = BinaryReader::FromFile(path);
-    std::int32_t f = in.readInt32();
-    f = std::clamp<std::int32_t>(in.ok() ? f : 0, 0, static_cast<std::int32_t>(in.remaining() / 4));
-    std::vector<int> favourites;
-    for (int i = 0; i < f; ++i) favourites.push_back(in.readInt32());
-    state.Locations.FavouriteList = std::move(favourites);
+    state.Locations.FavouriteList = file.favourites;
     state.Locations.HeadRead = true;
-    return true;
 }
 
 } // namespace
@@ -472,6 +491,7 @@ void ReadSettingsFile(AppState& state, const std::string& path, std::optional<Sk
         ShowMessage("Could not open file " + path);
         return;
     }
+    const int location = state.Settings.location;
     LineReader reader(state, SplitLines(bytes), image);
     try {
         VisitSettingsLines(state, reader);
@@ -479,9 +499,25 @@ void ReadSettingsFile(AppState& state, const std::string& path, std::optional<Sk
         ReportRefused(path, reader.refused());
         throw;
     }
-    ReportRefused(path, reader.refused());
 
-    if (!state.Locations.HeadRead && !ReadLocationsHead(state)) return;
+    // The locations file is checked (and named if damaged) on every read, as the location must
+    // be one of its records.
+    const std::string cities = LocationFilePath(state);
+    const auto file = FileExists(cities) ? ReadLocationFile(cities) : std::nullopt;
+    std::vector<std::string> refused = reader.refused();
+    if (file && state.Settings.location >= static_cast<int>(file->records.size())) {
+        refused.push_back("location=" + std::to_string(state.Settings.location));
+        state.Settings.location = location;
+    }
+    ReportRefused(path, refused);
+
+    if (!state.Locations.HeadRead) {
+        if (!file) {
+            ShowMessage("Could not open file " + cities);
+            return;
+        }
+        ReadLocationsHead(state, *file);
+    }
     ApplyLocation(state, state.Settings.location);
 }
 

@@ -257,6 +257,13 @@ std::map<std::string, std::string> ParseZoneFile(const std::string& text, std::s
         problem += (problem.empty() ? "" : "; ") + std::to_string(unknown) +
                    (unknown == 1 ? " zone is" : " zones are") + " not in the tz database (the first is " +
                    firstUnknown + ")";
+    // Every line the builder writes ends in a line end: without one the last place's name may be
+    // cut, and that place would quietly keep the fixed zone of its record.
+    if (!text.empty() && text.back() != '\n')
+        problem += std::string(problem.empty() ? "" : "; ") + "its last line is cut";
+    // The writer always writes its two comment lines: a file of no bytes at all lost them.
+    if (text.empty())
+        problem = "it is empty";
     return zones;
 }
 

@@ -63,7 +63,8 @@ private:
 std::string FormatZoneFile(const std::vector<std::pair<std::string, std::string>>& placesAndZones);
 
 // The zones of a file's text by place name. Lines that are not "zone<TAB>name", and zones that the
-// tz database does not hold, are left out and described in `problem` (empty when none).
+// tz database does not hold, are left out and described in `problem` (empty when none), as are a
+// last line without its line end and a file of no bytes (the writer always writes its comments).
 std::map<std::string, std::string> ParseZoneFile(const std::string& text, std::string& problem);
 
 // Every IANA name the tz database offers, sorted.

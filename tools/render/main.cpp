@@ -1,9 +1,13 @@
 // kestrune-render: draws the sky view of a data folder without a screen and writes it as PNG.
 // It runs the program's own start-up on the folder (with the given moment in place of the
 // computer's clock) and one full RedrawSky, so the picture is the one the planetarium shows.
-// With --map it draws the printable star map instead, as the map window prints it.
+// With --map it draws the printable star map instead, as the map window prints it. With --pages
+// it also fills the object window's pages for a fixed set of objects, as picks would, and writes
+// their texts, picture look-ups and a text search into a file.
 
 #include <QGuiApplication>
+#include <QByteArray>
+#include <QHash>
 #include <QImage>
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +26,13 @@
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "astro/sky_time.h"
+#include "objectinfo/deepsky_info.h"
+#include "objectinfo/object_images.h"
+#include "objectinfo/object_info.h"
+#include "objectinfo/search.h"
+#include "platform/convert.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "platform/png_writer.h"
 #include "settings/locations.h"
 #include "skyview/render.h"
@@ -47,6 +58,11 @@ const char* kUsage =
     "sky view, WIDTHxHEIGHT pixels (default 1280x800), to FILE.png. The view options override the\n"
     "settings file: projection 0 Stereographic, 1 Lambert, 2 Plane, 3 Mercator; azimuth from the\n"
     "south point through west; elevation of the view centre.\n"
+    "\n"
+    "       [--pages FILE.txt]\n"
+    "Also fills the object window's pages for a fixed set of objects (a star, the Sun and Moon,\n"
+    "objects of every deep-sky catalogue with their pictures) and a text search, and writes what\n"
+    "the window would show into FILE.txt.\n"
     "\n"
     "       kestrune-render --local-times --data DIR < INSTANTS\n"
     "       kestrune-render --map --data DIR --date ... --time ... --out FILE.pdf|FILE.png\n"
@@ -87,6 +103,7 @@ struct Options {
     bool haveRA = false, haveDec = false;
     float ra = 0.0f, dec = 0.0f;  // radians
     int field = 0, symbol = 0;
+    std::string pages;
     std::string object, list;
 };
 
@@ -207,6 +224,91 @@ int RenderTonight(AppState& s, const Options& o)
     return 0;
 }
 
+// What the object window shows for each object of a fixed set, as a pick opens it: the page's
+// texts, its timed fields and its picture, then a text search over every catalogue.
+void WritePages(AppState& s, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    auto timed = [&] {
+        const TimedFieldTexts t = ComputeTimedFields(s, s.Settings.CurrentTime);
+        for (const std::string* f : {&t.RA, &t.Dec, &t.GalRA, &t.GalDec, &t.VMag, &t.Elevation, &t.Azimuth,
+                                     &t.RiseTime, &t.SetTime, &t.Distance, &t.Illumination})
+            if (!f->empty()) out << "  " << *f << "\n";
+    };
+    auto picture = [&] {
+        ImageState image;
+        const ImageLookUp found = LookUpObjectImage(s.Settings.ProgPath, s.CurrentObject, image);
+        if (found == ImageLookUp::ListMissing) {
+            out << "  picture list missing\n";
+            return;
+        }
+        // As the thumbnail: the object's picture, else NoImage.bmp.
+        QImage loaded;
+        std::string shown = image.path;
+        if (found != ImageLookUp::Found || !LoadPicture(shown, loaded)) {
+            shown = NoImagePath(s.Settings.ProgPath);
+            if (!LoadPicture(shown, loaded)) {
+                out << "  no picture\n";
+                return;
+            }
+        }
+        const QImage pixels = loaded.convertToFormat(QImage::Format_RGB32);
+        out << "  picture " << shown.substr(s.Settings.ProgPath.size()) << " " << pixels.width() << "x"
+            << pixels.height() << " " << qHash(QByteArray(reinterpret_cast<const char*>(pixels.constBits()), pixels.sizeInBytes()))
+            << "\n";
+    };
+
+    for (int sao : {113271, 308, 999999}) {   // Betelgeuse, Polaris, a number past the file
+        s.CurrentObject = CurrentObjectRecord();
+        s.CurrentObject.category = StarCategory;
+        s.CurrentObject.numberOf(StarCategory) = sao;
+        const StarPageTexts t = ReadStarPage(s, sao);
+        out << "SAO " << sao << (t.read ? "" : " (not read)") << "\n";
+        for (const std::string* f : {&t.stNum, &t.Pre, &t.Greek, &t.Suf, &t.stRApm, &t.stDECpm, &t.stType})
+            if (!f->empty()) out << "  " << *f << "\n";
+        if (t.read) timed();
+    }
+    for (int body : {int(Sun), int(Moon), int(Jupiter)}) {
+        s.CurrentObject = CurrentObjectRecord();
+        s.CurrentObject.category = PlanetCategory;
+        s.CurrentObject.numberOf(PlanetCategory) = body;
+        out << "body " << body << " " << BodyName(s, body) << "\n";
+        timed();
+    }
+    const struct { int category, number, extension; } objects[] = {
+        {RngcCategory, 224, 0},   {RngcCategory, 1976, 0}, {RngcCategory, 7840, 0}, {IcCategory, 434, 0},
+        {IcCategory, 2602, 0},    {MessierCategory, 31, 0}, {MessierCategory, 42, 0}, {MessierCategory, 110, 0},
+        {LyndCategory, 1630, 0},  {BarnardCategory, 33, 0}, {BarnardCategory, 92, 1}, {ArpCategory, 85, 0},
+        {ArpCategory, 273, 0},    {Rc3Category, 1, 0},      {Rc3Category, 5000, 0},
+    };
+    for (const auto& o : objects) {
+        s.CurrentObject = CurrentObjectRecord();
+        s.CurrentObject.category = o.category;
+        s.CurrentObject.numberOf(o.category) = o.number;
+        s.CurrentObject.extension = o.extension;
+        out << "catalogue " << o.category << " number " << o.number << "\n";
+        DeepSkyPageFill fill;
+        try {
+            fill = ShowDeepSkyRecord(s, o.category);
+        } catch (const ConversionError& e) {
+            ShowMessage(e.what());
+        }
+        for (const auto* f : {&fill.dsNum, &fill.dsName, &fill.dsType})
+            if (*f) out << "  " << **f << "\n";
+        if (fill.descFilled)
+            for (const DescLine& l : fill.desc.Lines()) out << "  | " << l.label << (l.label.empty() ? "" : " ") << l.text << "\n";
+        if (fill.refreshTimed) timed();
+        picture();
+    }
+    for (int entry = 0; entry < kSearchCatalogueCount; ++entry) {
+        SearchSlots rows;
+        out << "search " << kSearchCatalogues[std::size_t(entry)].text << " for Orion\n";
+        if (!TextSearch(s, entry, "Orion", 5, rows)) continue;
+        for (const SearchSlot& r : rows)
+            if (!r.text.empty()) out << "  " << r.score << " " << r.text << "\n";
+    }
+}
+
 bool ToInt(const std::string& text, int& out)
 {
     char* end = nullptr;
@@ -290,6 +392,8 @@ Options Parse(int argc, char** argv)
         const std::string val = argv[++i];
         if (key == "--data") {
             o.data = val;
+        } else if (key == "--pages") {
+            o.pages = val;
         } else if (key == "--settings") {
             o.settings = val;
         } else if (key == "--out") {
@@ -484,6 +588,8 @@ int main(int argc, char** argv)
         GuardedRedrawSky(s, false);
     }
 
+    if (!o.pages.empty())
+        WritePages(s, o.pages);
     if (o.map)
         return RenderStarMap(s, o);
     if (o.tonight)

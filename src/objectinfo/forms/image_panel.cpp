@@ -72,7 +72,7 @@ void TImagePanel::ShowThumbnail(bool found, const std::string& path)
 {
     FullImgBtn->setEnabled(found);
     QImage picture;
-    if (found && FileExists(path) && picture.load(QString::fromStdString(path))) {
+    if (found && LoadPicture(path, picture)) {
         const ThumbRect r = ThumbnailRect(picture.width(), picture.height());
         OImage->setGeometry(r.left, r.top, r.width, r.height);
         OImage->setPixmap(QPixmap::fromImage(AsShown(state_, picture)));
@@ -83,9 +83,8 @@ void TImagePanel::ShowThumbnail(bool found, const std::string& path)
     const ThumbRect r;
     OImage->setGeometry(r.left, r.top, r.width, r.height);
     const std::string none = NoImagePath(state_.Settings.ProgPath);
-    if (!FileExists(none) || !picture.load(QString::fromStdString(none))) {
+    if (!LoadPicture(none, picture)) {
         OImage->clear();
-        ShowMessage("Could not open file " + none);
         return;
     }
     OImage->setPixmap(QPixmap::fromImage(AsShown(state_, picture)));
@@ -173,10 +172,8 @@ TImgForm::TImgForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowSta
 bool TImgForm::ShowFullImage(const std::string& caption, const std::string& path, bool night)
 {
     QImage picture;
-    if (path.empty() || !FileExists(path) || !picture.load(QString::fromStdString(path))) {
-        ShowMessage("Could not open file " + path);
+    if (!LoadPicture(path, picture))
         return false;
-    }
     setWindowTitle(QString::fromStdString(caption));
     FImage->setPixmap(QPixmap::fromImage(night ? NightVisionImage(picture) : picture));
     FImage->resize(picture.size());
