@@ -264,7 +264,7 @@ TEST_F(DeepSkyPages, RngcRecordWithItsThreeCodes)
     EXPECT_EQ(f.desc.PlainText(),
               "Dreyer's NGC Catalogue Description\n"
               "Code: eB:eL:vmE = M31\n"
-              "Translation: Extremely bright,extremely large,very much extended same object as M31 \n"
+              "Translation: Extremely bright, extremely large, very much extended same object as M31 \n"
               "\n"
               "Palomar Sky Survey Description\n"
               "Code: E;S X\n"
