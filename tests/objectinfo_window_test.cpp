@@ -102,12 +102,14 @@ TEST(StarDesignation, NamesFromTheDesignationFields)
          "58 Alpha Orionis, Betelgeuse"},
         // The component stands once, at the start of the tail.
         {"  8Bet1Cyg", "Albireo", "β", " 1 Cygni, Albireo", "8 1 Cygni, Albireo", "8 Beta 1 Cygni, Albireo"},
-        // Flamsteed number only: no letter.
-        {" 61    Cyg", "", "", " Cygni, ", "61 Cygni, ", "61  Cygni, "},
+        // Flamsteed number only: no letter; without a name no comma follows.
+        {" 61    Cyg", "", "", " Cygni", "61 Cygni", "61  Cygni"},
+        // A name without a designation stands alone.
+        {"          ", "Becklin's Star", "", "Becklin's Star", "Becklin's Star", " Becklin's Star"},
         // Taurus is "Trs" in the table; "Tau" in the constellation columns is not found.
         {" 87Alp Tau", "Aldebaran", "α", ", Aldebaran", "87, Aldebaran", "87 Alpha, Aldebaran"},
         {" 87Alp Trs", "Aldebaran", "α", " Tauri, Aldebaran", "87 Tauri, Aldebaran", "87 Alpha Tauri, Aldebaran"},
-        {"   Mu  Boo", "", "μ", " Boötis, ", " Boötis, ", " Mu Boötis, "},
+        {"   Mu  Boo", "", "μ", " Boötis", " Boötis", " Mu Boötis"},
     };
     for (const Case& c : cases) {
         const StarDesignationTexts t = FormatStarDesignation(c.designation, c.name);

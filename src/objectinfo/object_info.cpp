@@ -199,13 +199,17 @@ StarDesignationTexts FormatStarDesignation(const std::string& designation, const
     out.name = flamsteed + " " + out.name;
     const std::string component = d[6] != ' ' ? std::string(" ") + d[6] : std::string();
     const std::string constellation = d.substr(7, 3);
-    std::string tail = component + ", " + name;
+    std::string tail = component;
     for (const auto& cn : kConstellations) {
         if (constellation == cn[0]) {
-            tail = component + " " + cn[1] + ", " + name;
+            tail += std::string(" ") + cn[1];
             break;
         }
     }
+    // The comma stands between a designation and a name, never after the last of them.
+    const bool designated = d.find_first_not_of(' ') != std::string::npos;
+    if (!name.empty())
+        tail += (designated ? ", " : "") + name;
     out.name += tail;
     out.Pre = "Names: " + flamsteed;
     out.Suf = tail;

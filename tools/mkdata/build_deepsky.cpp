@@ -638,7 +638,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
     // Where each NGC and IC object is written and what it is, and whether a record that carries
     // both numbers names one object: stellarium pairs some IC numbers with NGC objects far from them.
     std::vector<Identity> ngcIdentity(7841), icIdentity(std::size_t(kIcNumbers) + 1);
-    std::map<Identity::Choice, std::vector<std::string>> choices;   // for the report
+    std::map<Identity::Choice, int> choices;   // for the report
     int typesChanged = 0;
     for (bool isIc : {false, true}) {
         std::vector<Identity>& ids = isIc ? icIdentity : ngcIdentity;
@@ -647,8 +647,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
             auto it = entries.find(n);
             Identity& id = ids[std::size_t(n)];
             id = Resolve(it != entries.end() ? it->second : nullptr, row(isIc ? icRow : ngcRow, n, 0), find(isIc ? byIc : byNgc, n));
-            if (id.found && id.choice != Identity::Agreed)
-                choices[id.choice].push_back((isIc ? "IC " : "NGC ") + std::to_string(n));
+            if (id.found && id.choice != Identity::Agreed) ++choices[id.choice];
             typesChanged += id.typeChanged;
         }
     }
@@ -736,16 +735,10 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         report.add(os.str());
         std::ostringstream ids;
         ids << "  NGC and IC numbers that NGC 2000.0 and OpenNGC give to objects apart: "
-            << choices[Identity::OpenNgcOnly].size() << " as OpenNGC's (" << typesChanged << " of another type than NGC 2000.0's), "
-            << choices[Identity::Ngc2000Only].size() << " as NGC 2000.0's (OpenNGC finds none there); "
-            << choices[Identity::Unplaced].size() << " without a place in OpenNGC";
+            << choices[Identity::OpenNgcOnly] << " as OpenNGC's (" << typesChanged << " of another type than NGC 2000.0's), "
+            << choices[Identity::Ngc2000Only] << " as NGC 2000.0's (OpenNGC finds none there); "
+            << choices[Identity::Unplaced] << " without a place in OpenNGC";
         report.add(ids.str());
-        if (std::getenv("KESTRUNE_MKDATA_LIST"))
-            for (const auto& [c, list] : choices) {
-                std::string line = "  choice " + std::to_string(int(c)) + ":";
-                for (const auto& n : list) line += " " + n + ",";
-                report.add(line);
-            }
     }
 
     // ---- IC ---------------------------------------------------------------------------------
