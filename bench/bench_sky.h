@@ -2,7 +2,7 @@
 // The sky benchmarks' start-up: the program's own on the real data folder, with one fixed moment
 // in place of the computer's clock, so the stars above the horizon are the same on every run.
 
-#include "app/startup.h"
+#include "session/startup.h"
 #include "astro/sky_time.h"
 
 namespace kestrune {

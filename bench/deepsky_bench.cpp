@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "catalogues/deepsky_files.h"
 #include "catalogues/stars.h"
 #include "platform/files.h"
@@ -17,6 +17,7 @@
 #include "skyview/layers.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
+#include "state/catalogue_loading.h"
 
 using namespace kestrune;
 

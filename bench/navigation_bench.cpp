@@ -7,14 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "bench_sky.h"
 #include "catalogues/stars.h"
 #include "platform/files.h"
 #include "skyview/navigation.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
+#include "state/catalogue_loading.h"
 
 using namespace kestrune;
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "objectinfo/object_info.h"
 #include "objectinfo/pick.h"
 #include "platform/files.h"

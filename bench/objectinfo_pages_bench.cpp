@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "catalogues/deepsky_files.h"
 #include "objectinfo/deepsky_info.h"
 #include "platform/files.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/app_state_astro.h"
+#include "state/app_state.h"
+#include "state/sky_model.h"
 #include "objectinfo/planet_view.h"
 #include "platform/messages.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/elements.h"
 #include "catalogues/deepsky_files.h"
 #include "catalogues/star_file.h"
@@ -17,6 +17,7 @@
 #include "objectinfo/search.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "catalogues/deepsky_records.h"
 
 using namespace kestrune;
 

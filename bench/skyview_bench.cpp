@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "bench_sky.h"
 #include "catalogues/stars.h"
 #include "platform/files.h"
@@ -15,6 +15,9 @@
 #include "skyview/layers.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
+#include "state/catalogue_loading.h"
+#include "state/current_object.h"
+#include "state/object_lists_data.h"
 
 using namespace kestrune;
 
@@ -84,6 +87,10 @@ void BM_QuickRedrawLayer(benchmark::State& state)
                                         "figures",    "stars", "grid window", "highlights"};
     const int layer = int(state.range(0));
     ComputeGridWindow(*s);
+    // A full highlight list: the hundred brightest stars loaded, most of them in or near view.
+    for (int i = 0; i < kObjectListCapacity && i < s->Stars.Loaded.count; ++i)
+        s->Lists.Highlights.push_back(
+            HighlightEntry{s->Stars.Loaded.ra[std::size_t(i)], s->Stars.Loaded.dec[std::size_t(i)], StarCategory, i + 1, 0});
     for (auto _ : state) {
         layers[layer](*s);
         benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());

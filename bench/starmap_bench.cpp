@@ -9,14 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "catalogues/stars.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "skyview/stars_layer.h"
 #include "starmap/map_page.h"
 #include "starmap/star_map.h"
+#include "state/catalogue_loading.h"
 
 using namespace kestrune;
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/app_state.h"
-#include "app/app_state_astro.h"
+#include "state/app_state.h"
+#include "state/sky_model.h"
 #include "catalogues/constellations.h"
 #include "skyview/render.h"
 

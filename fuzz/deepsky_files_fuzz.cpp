@@ -7,6 +7,7 @@
 
 #include "catalogues/deepsky_files.h"
 #include "platform/binary_io.h"
+#include "catalogues/deepsky_records.h"
 
 using namespace kestrune;
 

@@ -1,7 +1,7 @@
 // Cities.dat: the whole file, the favourites head and each record as the observer.
 #include "fuzz_support.h"
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/sky_time.h"
 #include "settings/locations.h"
 

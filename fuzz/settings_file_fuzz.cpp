@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/convert.h"
 #include "settings/settings_file.h"
 #include "skyview/readouts.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "platform/convert.h"
 #include "skyview/readouts.h"
 #include "skyview/render.h"

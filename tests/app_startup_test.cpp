@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/startup.h"
+#include "session/startup.h"
 #include "catalogues/star_file.h"
 #include "platform/binary_io.h"
 #include "platform/messages.h"

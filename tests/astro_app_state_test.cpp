@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/app_state.h"
-#include "app/app_state_astro.h"
+#include "state/app_state.h"
+#include "state/sky_model.h"
 #include "platform/messages.h"
 
 using namespace kestrune;

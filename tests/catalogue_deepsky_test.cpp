@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "catalogues/deepsky.h"
 #include "catalogues/deepsky_files.h"
 #include "platform/binary_io.h"
@@ -21,6 +21,7 @@
 #include "skyview/deepsky_layer.h"
 #include "skyview_fixtures.h"
 #include "test_support.h"
+#include "state/catalogue_loading.h"
 
 using namespace kestrune;
 using namespace kestrune::testfix;

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "dialogs/color_set_dialog.h"
 #include "platform/colour.h"
 #include "skyview/render.h"

@@ -11,7 +11,7 @@
 
 #include "app/app_windows.h"
 #include "app/main_window.h"
-#include "dialogs/ppath_dialog.h"
+#include "dialogs/ppath_form.h"
 #include "platform/messages.h"
 
 namespace kestrune {

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "app/main_window.h"
 #include "dialogs/location_dialog.h"
 #include "dialogs/time_date_dialog.h"

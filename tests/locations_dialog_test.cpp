@@ -13,8 +13,9 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "dialogs/location_dialog.h"
+#include "dialogs/window_host.h"
 #include "platform/binary_io.h"
 #include "platform/convert.h"
 #include "platform/files.h"
@@ -25,7 +26,20 @@
 namespace kestrune {
 namespace {
 
-// The dialog with a stand-in for the main window's location box and "Location:" panel.
+// A stand-in for the main window: its location box and its "Location:" panel.
+struct MainStandIn : QWidget, WindowHost {
+    QLabel* panel = nullptr;
+    void SetStatusText(int p, const std::string& text) override
+    {
+        if (p == 3 && panel) panel->setText(QString::fromStdString(text));
+    }
+    void ShowCentreReadouts() override {}
+    void ClockRanAway() override {}
+    bool PauseClock() override { return false; }
+    void ResumeClock(bool) override {}
+};
+
+// The dialog with a stand-in for the main window.
 class LocationDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,6 +53,7 @@ protected:
         box->setObjectName("LocationBox");
         panel = new QLabel("Location:", &main);
         panel->setObjectName("StatusPanel3");
+        main.panel = panel;
         layout->addWidget(box);
         layout->addWidget(panel);
         LocationFile file;
@@ -100,7 +115,7 @@ protected:
     std::string root;
     std::unique_ptr<AppState> state;
     MessageRecorder messages;
-    QWidget main;
+    MainStandIn main;
     QComboBox* box = nullptr;
     QLabel* panel = nullptr;
     std::unique_ptr<TLocation> dialog;

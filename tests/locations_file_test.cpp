@@ -6,7 +6,7 @@
 #include <memory>
 #include <numbers>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"
 #include "platform/messages.h"

@@ -16,6 +16,7 @@
 #include "platform/binary_io.h"
 #include "platform/files.h"
 #include "test_support.h"
+#include "catalogues/deepsky_records.h"
 
 using namespace kestrune;
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/elements.h"
 #include "astro/frames.h"
 #include "astro/positions.h"

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "catalogues/deepsky_files.h"
 #include "objectinfo/deepsky_info.h"
 #include "objectinfo/forms/deepsky_page.h"
@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "test_support.h"
+#include "catalogues/deepsky_records.h"
 
 using namespace kestrune;
 

@@ -14,6 +14,7 @@
 #include "catalogues/star_file.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"
+#include "catalogues/deepsky_records.h"
 
 namespace kestrune::testfix {
 

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "catalogues/deepsky_files.h"
 #include "objectinfo/forms/deepsky_page.h"
 #include "objectinfo/forms/image_panel.h"
@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "test_support.h"
 #include "platform/messages.h"
+#include "catalogues/deepsky_records.h"
 
 using namespace kestrune;
 using kestrune::testfix::ObjectData;

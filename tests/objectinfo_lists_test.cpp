@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "objectinfo/object_lists.h"
@@ -16,6 +16,7 @@
 #include "objectinfo/forms/find_page.h"
 #include "objectinfo/forms/object_info_form.h"
 #include "objectinfo/forms/selections_page.h"
+#include "skyview_fixtures.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -29,24 +30,9 @@ constexpr int kFill = 0x000000;
 
 std::unique_ptr<AppState> MakeSky(int w = 400, int h = 300)
 {
-    auto s = std::make_unique<AppState>();
-    s->Settings.Projection = Stereographic;
-    s->Settings.R0 = 600.0f;
-    s->Settings.HorizonMask = true;
-    s->View.Azimuth = 0.0f;
-    s->View.Elevation = 0.5f;
-    UpdateViewTrig(s->View);
+    auto s = testfix::SkyLookingAt({.w = w, .h = h});
     s->Observer.latitude = 0.8f;
     UpdateObserverTrig(s->Observer);
-    s->LocalSiderealTime = 1.0f;
-    s->View.W = w;
-    s->View.H = h;
-    s->View.cx = w / 2;
-    s->View.cy = h / 2;
-    s->SkyBitmap.SetSize(w, h);
-    Canvas& c = s->SkyBitmap.canvas();
-    c.SetBrushColour(kFill);
-    c.FillRect(0, 0, w, h);
     return s;
 }
 

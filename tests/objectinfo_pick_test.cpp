@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "objectinfo/pick.h"
 #include "platform/files.h"
 #include "skyview/grid_layer.h"

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/app_state.h"
-#include "app/app_state_astro.h"
+#include "state/app_state.h"
+#include "state/sky_model.h"
 #include "astro/riseset.h"
 #include "objectinfo/forms/planet_view_panel.h"
 #include "objectinfo/planet_view.h"

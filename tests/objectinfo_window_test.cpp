@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "app/app_windows.h"
 #include "app/main_window.h"
 #include "astro/riseset.h"

@@ -14,7 +14,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/elements.h"
 #include "astro/positions.h"
 #include "astro/riseset.h"

@@ -18,7 +18,7 @@
 #include <numbers>
 
 #include "app/main_window.h"
-#include "app/startup.h"
+#include "session/startup.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/location_dialog.h"
 #include "platform/files.h"

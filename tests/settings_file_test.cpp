@@ -8,7 +8,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"

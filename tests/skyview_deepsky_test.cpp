@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/projection.h"
 #include "catalogues/deepsky.h"
 #include "platform/colour.h"
 #include "skyview/deepsky_layer.h"
 #include "skyview/grid_layer.h"
 #include "skyview/layers.h"
+#include "skyview_fixtures.h"
 
 using namespace kestrune;
 
@@ -28,25 +29,10 @@ int CellColour(int column, int type) { return RGBColour(20 + 20 * column, 10 + 1
 
 std::unique_ptr<AppState> MakeSky(int w = 400, int h = 300, float r0 = 600.0f)
 {
-    auto s = std::make_unique<AppState>();
-    s->Settings.Projection = Stereographic;
-    s->Settings.R0 = r0;
-    s->Settings.HorizonMask = false;
+    auto s = testfix::SkyLookingAt({.w = w, .h = h, .r0 = r0, .az = 0.3f, .el = 0.4f, .mask = false});
     s->Settings.ShowObjects.fill(true);
     s->Settings.MaxMag.fill(2000);
     s->Colours.GalOutln = kOutline;
-    s->View.Azimuth = 0.3f;
-    s->View.Elevation = 0.4f;
-    UpdateViewTrig(s->View);
-    UpdateObserverTrig(s->Observer);
-    s->LocalSiderealTime = 1.0f;
-    s->View.W = w;
-    s->View.H = h;
-    s->View.cx = w / 2;
-    s->View.cy = h / 2;
-    s->SkyBitmap.SetSize(w, h);
-    s->SkyBitmap.canvas().SetBrushColour(kFill);
-    s->SkyBitmap.canvas().FillRect(0, 0, w, h);
     s->ZoneFlags.fill(true);
     Bitmap& sheet = s->NonStellarSymbols;
     sheet.SetSize(150, 330);

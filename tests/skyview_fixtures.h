@@ -1,6 +1,7 @@
 #pragma once
 // Small data folders written by the sky-view tests: a star catalogue of a few stars, the three
-// constellation files, and star symbols whose colour tells which symbol was drawn.
+// constellation files, and star symbols whose colour tells which symbol was drawn. Also the sky
+// the layer tests draw on: a state looking at an azimuth and elevation, its bitmap black.
 
 #include <QDir>
 #include <QImage>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,41 @@
 #include "catalogues/star_file.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"
+#include "state/app_state.h"
 
 namespace kestrune::testfix {
+
+// A sky view of w x h pixels looking at azimuth az and elevation el (radians), the observer at
+// latitude 0 with sidereal time 1 rad unless the caller moves them, the bitmap filled black.
+struct SkyLook {
+    int w = 400, h = 300;
+    int projection = Stereographic;
+    float r0 = 600.0f;
+    float az = 0.0f, el = 0.5f;
+    bool mask = true;
+};
+
+inline std::unique_ptr<AppState> SkyLookingAt(const SkyLook& look)
+{
+    auto s = std::make_unique<AppState>();
+    s->Settings.Projection = look.projection;
+    s->Settings.R0 = look.r0;
+    s->Settings.HorizonMask = look.mask;
+    s->View.Azimuth = look.az;
+    s->View.Elevation = look.el;
+    UpdateViewTrig(s->View);
+    UpdateObserverTrig(s->Observer);
+    s->LocalSiderealTime = 1.0f;
+    s->View.W = look.w;
+    s->View.H = look.h;
+    s->View.cx = look.w / 2;
+    s->View.cy = look.h / 2;
+    s->SkyBitmap.SetSize(look.w, look.h);
+    Canvas& c = s->SkyBitmap.canvas();
+    c.SetBrushColour(0x000000);
+    c.FillRect(0, 0, look.w, look.h);
+    return s;
+}
 
 class DataDir {
 public:

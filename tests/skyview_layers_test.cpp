@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "catalogues/stars.h"
@@ -16,6 +16,7 @@
 #include "skyview/grid_layer.h"
 #include "skyview/stars_layer.h"
 #include "skyview_fixtures.h"
+#include "session/startup.h"
 
 using namespace kestrune;
 using namespace kestrune::testfix;
@@ -27,24 +28,8 @@ constexpr int kFill = 0x000000;
 
 std::unique_ptr<AppState> MakeSky(int w, int h, int projection, float r0, float az, float el, bool mask)
 {
-    auto s = std::make_unique<AppState>();
-    s->Settings.Projection = projection;
-    s->Settings.R0 = r0;
-    s->Settings.HorizonMask = mask;
+    auto s = testfix::SkyLookingAt({w, h, projection, r0, az, el, mask});
     s->Settings.MajLatInc = 10.0f * kDeg;
-    s->View.Azimuth = az;
-    s->View.Elevation = el;
-    UpdateViewTrig(s->View);
-    UpdateObserverTrig(s->Observer);
-    s->LocalSiderealTime = 1.0f;
-    s->View.W = w;
-    s->View.H = h;
-    s->View.cx = w / 2;
-    s->View.cy = h / 2;
-    s->SkyBitmap.SetSize(w, h);
-    Canvas& c = s->SkyBitmap.canvas();
-    c.SetBrushColour(kFill);
-    c.FillRect(0, 0, w, h);
     return s;
 }
 
@@ -687,15 +672,69 @@ TEST(Grid, ZoomedBetweenZoneCornersStillHasItsGrid)
 
 TEST(Grid, ZoomedInBeyondFloatStillEnds)
 {
-    // Steps finer than float resolves must not stall the grid or the reference lines.
+    // Steps finer than float resolves must not stall the grid or the reference lines (CTest's
+    // time-out catches a stall), and the window stays a small one round the view centre.
+    const float centreRA = 0.5f * 15.0f * kDeg, centreDec = 0.5f * kDeg;
     for (const float r0 : {3.0e6f, 3.0e8f, 2.0e9f}) {
         auto s = LookAt(0.5f, 0.5f, r0);
         s->Settings.HorizonMask = true;
         ComputeGridWindow(*s);
+        const GridWindowRect g = s->GridWindow;
+        EXPECT_LE(g.minRA, centreRA) << r0;
+        EXPECT_GE(g.maxRA, centreRA) << r0;
+        EXPECT_LE(g.minDec, centreDec) << r0;
+        EXPECT_GE(g.maxDec, centreDec) << r0;
+        EXPECT_LE(g.maxRA - g.minRA, 61.0f * kDeg) << r0;
+        EXPECT_LE(g.maxDec - g.minDec, 41.0f * kDeg) << r0;
         DrawGrid(*s);
         for (int which = 0; which < 3; ++which)
             DrawReferenceLine(*s, which);
-        SUCCEED() << r0;
+    }
+}
+
+TEST(Grid, APoleInViewOpensTheWindowToTheWholeCircle)
+{
+    // Zoomed in on a celestial pole: no zone corner but the pole is in view, so only the pole
+    // test opens the window (without it the right ascensions seen span about one radian).
+    struct Case {
+        float latitude, az, el;
+        bool north;
+    };
+    for (const Case c : {Case{-0.5934f, 0.0f, 0.5934f, false}, Case{0.8727f, 3.14159265f, 0.8727f, true}}) {
+        auto s = MakeSky(800, 800, Stereographic, 20000.0f, c.az, c.el, true);
+        s->Observer.latitude = c.latitude;
+        UpdateObserverTrig(s->Observer);
+        ComputeGridWindow(*s);
+        const GridWindowRect g = s->GridWindow;
+        EXPECT_FLOAT_EQ(g.minRA, 0.0f) << c.north;
+        EXPECT_FLOAT_EQ(g.maxRA, kTwoPiF) << c.north;
+        EXPECT_FLOAT_EQ(c.north ? g.maxDec : g.minDec, c.north ? kHalfPiF : -kHalfPiF) << c.north;
+        EXPECT_GT(std::fabs(c.north ? g.minDec : g.maxDec), 1.2f) << "stays near the pole " << c.north;
+    }
+}
+
+TEST(Grid, ClosingTheWindowAtThePoles)
+{
+    const float h = kHalfPiF, t = kTwoPiF;
+    struct Case {
+        GridWindowRect in;
+        bool north, south;
+        GridWindowRect out;
+    } cases[] = {
+        {{0.2f, 0.0f, 0.1f, 0.3f}, false, false, {0.2f, t, 0.1f, 0.3f}},    // empty above: to 2 pi
+        {{t, 1.0f, 0.1f, 0.3f}, false, false, {0.0f, 1.0f, 0.1f, 0.3f}},     // empty below: from 0
+        {{0.0f, t, 0.1f, 0.3f}, false, false, {0.0f, t, 0.1f, h}},           // whole circle: to the pole
+        {{0.2f, 1.0f, h, -h}, false, false, {0.2f, 1.0f, -h, h}},            // no declination seen
+        {{0.2f, 1.0f, 0.5f, 1.2f}, true, false, {0.0f, t, 0.5f, h}},         // north pole in view
+        {{0.2f, 1.0f, -1.2f, -0.5f}, false, true, {0.0f, t, -h, -0.5f}},     // south pole in view
+    };
+    for (const Case& c : cases) {
+        GridWindowRect g = c.in;
+        CloseGridWindowAtPoles(g, c.north, c.south);
+        EXPECT_FLOAT_EQ(g.minRA, c.out.minRA) << &c - cases;
+        EXPECT_FLOAT_EQ(g.maxRA, c.out.maxRA) << &c - cases;
+        EXPECT_FLOAT_EQ(g.minDec, c.out.minDec) << &c - cases;
+        EXPECT_FLOAT_EQ(g.maxDec, c.out.maxDec) << &c - cases;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/colour.h"
 #include "skyview/legend.h"
 #include "skyview/stars_layer.h"
+#include "session/startup.h"
 
 using namespace kestrune;
 

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "test_support.h"
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "catalogues/stars.h"
@@ -23,6 +23,7 @@
 #include "skyview/grid_layer.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
+#include "state/catalogue_loading.h"
 
 using namespace kestrune;
 

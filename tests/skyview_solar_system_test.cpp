@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/app_state_astro.h"
-#include "app/startup.h"
+#include "state/sky_model.h"
+#include "session/startup.h"
 #include "astro/frames.h"
 #include "platform/colour.h"
 #include "platform/files.h"
@@ -136,11 +136,28 @@ TEST_F(SolarSystemLayer, PathsDrawNoLineAtHalfDayStepsAndNoDotToday)
             green += sky.Pixel(x, y) == RGBColour(0, 255, 0);
     EXPECT_GT(green, 20) << "with longer steps the line is drawn at half-day steps";
     // A step of zero has no end; it draws no dots rather than hang.
+    Canvas& c = s->SkyBitmap.canvas();
+    c.SetBrushColour(kBlack);
+    c.FillRect(0, 0, s->View.W, s->View.H);
     mars.line = false;
     mars.dots = true;
     mars.step = 0.0f;
+    mars.start = 3.0;
+    mars.end = 3.0;
+    mars.dotColour = RGBColour(255, 0, 0);
     DrawPlanetPaths(*s, jd());
-    Canvas& c = s->SkyBitmap.canvas();
+    int drawn = 0;
+    for (int y = 0; y < s->View.H; ++y)
+        for (int x = 0; x < s->View.W; ++x)
+            drawn += sky.Pixel(x, y) != kBlack;
+    EXPECT_EQ(drawn, 0) << "a step of zero draws nothing";
+    mars.step = 1.0f;
+    DrawPlanetPaths(*s, jd());
+    int dots = 0;
+    for (int y = 0; y < s->View.H; ++y)
+        for (int x = 0; x < s->View.W; ++x)
+            dots += sky.Pixel(x, y) == RGBColour(255, 0, 0);
+    EXPECT_GT(dots, 0) << "the same path with a step of a day has its dots";
     c.SetBrushColour(kBlack);
     c.FillRect(0, 0, s->View.W, s->View.H);
 

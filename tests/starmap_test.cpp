@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "app/app_windows.h"
 #include "app/main_window.h"
 #include "astro/frames.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/startup.h"
+#include "session/startup.h"
 #include "platform/messages.h"
 #include "astro/sky_time.h"
 

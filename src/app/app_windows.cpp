@@ -2,10 +2,10 @@
 
 #include "app/main_window.h"
 #include "dialogs/about_dialog.h"
-#include "dialogs/deepsky_dialog.h"
+#include "dialogs/non_stellar_set_dialog.h"
 #include "dialogs/color_set_dialog.h"
 #include "dialogs/location_dialog.h"
-#include "dialogs/ppath_dialog.h"
+#include "dialogs/ppath_form.h"
 #include "dialogs/star_settings_dialog.h"
 #include "dialogs/time_date_dialog.h"
 #include "objectinfo/forms/image_panel.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace kestrune {
 

@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/app_windows.h"
 #include "app/main_window.h"
 #include "app/message_box.h"

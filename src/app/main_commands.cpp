@@ -11,13 +11,13 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 
 #include "dialogs/about_dialog.h"
-#include "dialogs/deepsky_dialog.h"
+#include "dialogs/non_stellar_set_dialog.h"
 #include "dialogs/color_set_dialog.h"
 #include "dialogs/location_dialog.h"
-#include "dialogs/ppath_dialog.h"
+#include "dialogs/ppath_form.h"
 #include "dialogs/star_settings_dialog.h"
 #include "dialogs/time_date_dialog.h"
 #include "skyview/deepsky_layer.h"
@@ -29,6 +29,7 @@
 #include "skyview/animation.h"
 #include "starmap/forms/map_form.h"
 #include "skyview/render.h"
+#include "state/catalogue_loading.h"
 
 namespace kestrune {
 
@@ -156,19 +157,7 @@ void TMainF::FollowLoadedSettings()
         box->setCurrentIndex(position);
         SetStatusText(3, QString::fromStdString(MasterName(state_, state_.Settings.location)));
     }
-    const int loaded = state_.Stars.Loaded.step;
-    if (loaded >= 0 && StarLimitStep(state_.Settings.MaxStarMag) != loaded)
-        LoadAndPrecessStars(state_);
-    // The deep-sky catalogues the file switches on are loaded, those it switches off released,
-    // and every limit it sets shows.
-    for (int c = 0; c < kDeepSkyCatalogues; ++c) {
-        const bool want = state_.Settings.UseCat[std::size_t(c)];
-        if (want && !state_.DeepSky.Cat[std::size_t(c)].loaded)
-            LoadDeepSky(state_, c);
-        else if (!want && state_.DeepSky.Cat[std::size_t(c)].loaded)
-            ReleaseDeepSky(state_, c);
-    }
-    UpdateDeepSkyDrawFlags(state_);
+    FollowCatalogueSettings(state_);
     FollowNewPlace();
     DrawLegend(state_);
     // The tool bar and the legend may have come or gone: size the sky image anew, which redraws.

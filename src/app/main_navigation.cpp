@@ -14,7 +14,7 @@
 #include <QWheelEvent>
 
 #include "app/main_window.h"
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "astro/sky_time.h"
 #include "skyview/animation.h"
 #include "skyview/render.h"

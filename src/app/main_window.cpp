@@ -407,6 +407,30 @@ void TMainF::SetStatusText(int panel, const QString& text)
         panels_[panel - 1]->setText(text);
 }
 
+void TMainF::SetStatusText(int panel, const std::string& text)
+{
+    SetStatusText(panel, QString::fromStdString(text));
+}
+
+void TMainF::ShowCentreReadouts()
+{
+    ShowReadouts(state_.View.cx, state_.View.cy, false, true);
+}
+
+bool TMainF::PauseClock()
+{
+    const bool running = redrawTimer_ && redrawTimer_->isActive();
+    if (redrawTimer_)
+        redrawTimer_->stop();
+    return running;
+}
+
+void TMainF::ResumeClock(bool wasRunning)
+{
+    if (wasRunning && redrawTimer_)
+        redrawTimer_->start();
+}
+
 QString TMainF::StatusText(int panel) const
 {
     return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();

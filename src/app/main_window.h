@@ -4,15 +4,14 @@
 
 #include <QMainWindow>
 #include <QString>
-
-#include <functional>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "dialogs/window_host.h"
+#include "session/startup.h"
 #include "skyview/key_thread.h"
 #include "skyview/navigation.h"
 #include "skyview/readouts.h"
@@ -48,7 +47,7 @@ private:
     const Bitmap* bitmap_ = nullptr;
 };
 
-class TMainF : public QMainWindow, public StartupWindow {
+class TMainF : public QMainWindow, public StartupWindow, public WindowHost {
     Q_OBJECT
 public:
     explicit TMainF(AppState& state, QWidget* parent = nullptr);
@@ -73,6 +72,11 @@ public:
     virtual void ImageMouseUp(Qt::MouseButton button, int x, int y);
 
     void SetStatusText(int panel, const QString& text);
+    // WindowHost
+    void SetStatusText(int panel, const std::string& text) override;
+    void ShowCentreReadouts() override;
+    bool PauseClock() override;
+    void ResumeClock(bool wasRunning) override;
     QString StatusText(int panel) const;
     QAction* Action(const char* name) const;
 
@@ -118,7 +122,7 @@ public:
     void ColoursSetClick();
     // The sky left the moment the time-skip box names (a clock step, the date dialog): the box
     // shows no item until one is chosen again.
-    void ClockRanAway();
+    void ClockRanAway() override;
     // After "Load Settings...": the window in line with the settings read, and one full redraw.
     void FollowLoadedSettings();
     // After the place changed: the time shown at the new place (its zone and daylight saving).

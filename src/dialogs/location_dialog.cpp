@@ -15,11 +15,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
 #include "settings/settings_file.h"
+#include "dialogs/window_host.h"
 
 namespace kestrune {
 
@@ -176,9 +177,8 @@ QComboBox* TLocation::LocationBox() const
 void TLocation::SetCurrentText(const QString& name)
 {
     currentName_->setText(name);
-    if (parentWidget()) {
-        if (auto* panel = parentWidget()->findChild<QLabel*>("StatusPanel3")) panel->setText(name);
-    }
+    if (WindowHost* host = HostOf(this))
+        host->SetStatusText(3, name.toStdString());
 }
 
 QString TLocation::CurrentLocationText() const

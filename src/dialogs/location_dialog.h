@@ -16,7 +16,6 @@ class QTabWidget;
 namespace kestrune {
 
 struct AppState;
-class TMainF;
 
 class TLocation : public QDialog {
     Q_OBJECT
@@ -58,7 +57,6 @@ private:
     void RefreshLists();
     void FillLocationBox();
     void SetCurrentText(const QString& name);
-    TMainF* MainWindow() const;
     QComboBox* LocationBox() const;
 
     AppState& state_;

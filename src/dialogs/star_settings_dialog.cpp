@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
+#include "state/catalogue_loading.h"
 
 namespace kestrune {
 

@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_state.h"
-#include "app/app_state_astro.h"
-#include "app/main_window.h"
+#include "state/app_state.h"
+#include "state/sky_model.h"
 #include "astro/frames.h"
 #include "dialogs/dialog_support.h"
 #include "skyview/render.h"
+#include "dialogs/window_host.h"
 
 namespace kestrune {
 
@@ -141,11 +141,6 @@ TTimeDate::TTimeDate(AppState& state, QWidget* parent) : QDialog(parent), state_
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TMainF* TTimeDate::MainWindow() const
-{
-    return qobject_cast<TMainF*>(parentWidget());
-}
-
 void TTimeDate::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -217,11 +212,6 @@ void TTimeDate::SetToSystemBtnClick()
 
 void TTimeDate::ApplyButClick()
 {
-    // The date the catalogues are held at: what they were last precessed to, or the date shown.
-    const double previous = state_.Frames.PrecessionTarget != 0.0
-                                ? state_.Frames.PrecessionTarget
-                                : state_.Settings.CurrentTime.julianDay;
-
     // Every field is converted before anything changes.
     DatePickerChange(true);
     TimePickerChange(true);
@@ -239,29 +229,11 @@ void TTimeDate::ApplyButClick()
         throw ConversionError(std::string(kZoneLabel) + " '" + zone_->text().toStdString() +
                               "' is not a time zone (-14 to 14 hours)");
 
-    AppSettings& set = state_.Settings;
-    set.CurrentTime = t;
-    set.DaylightSaving = dst_->isChecked();
-    set.TimeZone = zone;
-    // The box overrides the place's rule for this moment only when it says otherwise.
-    state_.DaylightOverridden =
-        state_.LocationDaylight && DaylightInEffect(*state_.LocationDaylight, t) != set.DaylightSaving;
-    set.CurrentTime.julianDay = JulianDayOf(set.CurrentTime, set.TimeZone, set.DaylightSaving);
-    const double now = set.CurrentTime.julianDay;
-    TMainF* main = MainWindow();
-    if (main)
-        main->SetStatusText(4, QString::fromStdString(TimeReadoutText(set.CurrentTime)));
-    SiderealTimeStep(state_);
-    if (std::fabs(now - previous) > 100.0) {
-        PrecessCatalogue(state_, kStarSet, now, previous);
-        for (int c = 0; c < kDeepSkyCatalogues; ++c)
-            if (set.UseCat[std::size_t(c)])
-                PrecessCatalogue(state_, c, now, previous);
-        PrecessCatalogue(state_, kConstellationSet, now, previous);
-    }
-    if (main) {
-        main->ShowReadouts(state_.View.cx, state_.View.cy, false, true);
-        main->ClockRanAway();
+    const std::string readout = SetShownTime(state_, t, zone, dst_->isChecked());
+    if (WindowHost* host = HostOf(this)) {
+        host->SetStatusText(4, readout);
+        host->ShowCentreReadouts();
+        host->ClockRanAway();
     }
     GuardedRedrawSky(state_, false);
 }

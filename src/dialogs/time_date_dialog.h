@@ -11,7 +11,6 @@ class QLineEdit;
 namespace kestrune {
 
 struct AppState;
-class TMainF;
 
 class TTimeDate : public QDialog {
     Q_OBJECT
@@ -35,7 +34,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    TMainF* MainWindow() const;
     // The check box follows the place's rule for the date typed, until the user ticks it.
     void FollowRuleInCheckBox();
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/sky_time.h"
-#include "catalogues/deepsky_files.h"
+#include "catalogues/deepsky_records.h"
 #include "objectinfo/translate.h"
 #include "platform/binary_io.h"
 #include "platform/convert.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "catalogues/deepsky_files.h"
-#include "objectinfo/current_object.h"
+#include "catalogues/deepsky_records.h"
+#include "state/current_object.h"
 #include "objectinfo/object_lists.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"

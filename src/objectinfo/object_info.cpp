@@ -3,7 +3,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "astro/riseset.h"
 #include "catalogues/star_file.h"
 #include "platform/binary_io.h"

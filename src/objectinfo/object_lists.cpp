@@ -1,7 +1,7 @@
 #include "objectinfo/object_lists.h"
 
-#include "app/app_state.h"
-#include "objectinfo/current_object.h"
+#include "state/app_state.h"
+#include "state/current_object.h"
 #include "platform/messages.h"
 #include "skyview/highlight_layer.h"
 

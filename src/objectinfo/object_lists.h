@@ -1,42 +1,15 @@
 #pragma once
-// The selected-object list and the highlight list of the object information window. Both live
-// for the run only; each holds at most kObjectListCapacity entries.
+// What the object information window does with its selected-object list and highlight list;
+// each holds at most kObjectListCapacity entries.
 
 #include <string>
-#include <vector>
+
+#include "state/object_lists_data.h"
 
 namespace kestrune {
 
 struct AppState;
 struct CurrentObjectRecord;
-
-constexpr int kObjectListCapacity = 100;
-
-struct SelectionEntry {
-    float ra = 0.0f;         // stored position when added, radians
-    float dec = 0.0f;
-    std::string label;       // the row text of ObjList
-    int category = 0;        // ObjectCategory
-    int number = 0;
-    int extension = 0;       // kept for RNGC and Barnard entries only
-    bool highlighted = false;
-};
-
-struct HighlightEntry {
-    float ra = 0.0f;
-    float dec = 0.0f;
-    int category = 0;
-    int number = 0;
-    int extension = 0;
-};
-
-struct ObjectLists {
-    std::vector<SelectionEntry> Selection;
-    std::vector<HighlightEntry> Highlights;
-    // The current object's state in the lists: highlighted, and its 1-based row (0 not listed).
-    bool CurrentHighlighted = false;
-    int CurrentListPosition = 0;
-};
 
 // Two entries denote the same object when category and number agree and, for RNGC and Barnard,
 // the extension codes too.

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_state.h"
-#include "app/app_state_astro.h"
+#include "state/app_state.h"
+#include "state/sky_model.h"
 #include "astro/positions.h"
 #include "astro/riseset.h"
+#include "astro/satellite_sight.h"
 #include "astro/satellites.h"
 #include "astro/sky_time.h"
 #include "platform/convert.h"
@@ -20,62 +21,6 @@ constexpr double kRadToDeg = 57.29577951;
 constexpr int kWhite = 0xFFFFFF;
 constexpr int kBlack = 0x000000;
 constexpr QRgb kOrbitGrey = 0xFF808080u;
-
-struct V3 {
-    double x = 0.0, y = 0.0, z = 0.0;
-};
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(double k, V3 a) { return {k * a.x, k * a.y, k * a.z}; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double Length(V3 a) { return std::sqrt(Dot(a, a)); }
-V3 Unit(V3 a)
-{
-    const double l = Length(a);
-    return l > 0.0 ? (1.0 / l) * a : a;
-}
-
-// The sky at a direction: unit vectors east and north on the sky and outward along the line
-// of sight, in the geocentric equatorial frame.
-struct SkyAxes {
-    V3 east, north, out;
-};
-
-SkyAxes AxesAt(double ra, double dec)
-{
-    const double ca = std::cos(ra), sa = std::sin(ra), cd = std::cos(dec), sd = std::sin(dec);
-    return {{-sa, ca, 0.0}, {-sd * ca, -sd * sa, cd}, {cd * ca, cd * sa, sd}};
-}
-
-V3 PositionOf(const BodyState& b) { return {b.x, b.y, b.z}; }
-
-// The Sun's geocentric equatorial vector: its x, y, z stay ecliptic, its angles are of date.
-V3 SunVector(const BodyState& sun)
-{
-    double x = sun.distance, y = sun.latitude, z = sun.longitude;
-    SphericalToRectangular(x, y, z);
-    return {x, y, z};
-}
-
-// Gnomonic offsets of a point from the centre of the axes, west and north, in radians.
-void OffsetOf(const SkyAxes& axes, V3 p, double& west, double& north)
-{
-    const double depth = Dot(p, axes.out);
-    if (depth <= 0.0) {
-        west = north = 1e9;   // behind the observer: far outside any view
-        return;
-    }
-    west = -Dot(p, axes.east) / depth;
-    north = Dot(p, axes.north) / depth;
-}
-
-int PlanetOf(int satellite)
-{
-    if (satellite >= kFirstGalilean)
-        return Jupiter;
-    if (satellite >= kFirstSaturnSatellite)
-        return Saturn;
-    return Mars;
-}
 
 bool ValidIndex(int index) { return index >= 0 && index < kBodySlots; }
 
@@ -91,62 +36,6 @@ PositionContext ContextAt(const AppState& s, double jd)
     PositionContext ctx = MakePositionContext(s);
     ctx.currentJD = jd;
     return ctx;
-}
-
-// A satellite after its planet, seen at the planet's light time as BodyPosition sees it.
-void SatelliteSeenAt(AppState& s, const PositionContext& ctx, int planet, int k, double t)
-{
-    ElementTables& tables = s.Elements;
-    double seen = t;
-    if (ctx.lightTime)
-        seen = t - State(s, planet).distance * kLightTimeDaysPerAU;
-    PropagateBody(tables, k, seen);
-    ComputeBodyPosition(tables, k, seen);
-    GeocentricEquatorial(tables, k, s.Frames, ctx);
-}
-
-// Sun, planet (at its light time when that is on) and one satellite at Julian day t, without
-// the rest of the tables: the orbit walk repeats this 400 times per satellite.
-void PlaceSatelliteAt(AppState& s, const PositionContext& ctx, int planet, int k, double t)
-{
-    ElementTables& tables = s.Elements;
-    PropagateBody(tables, Sun, t);
-    ComputeBodyPosition(tables, Sun, t);
-    GeocentricEquatorial(tables, Sun, s.Frames, ctx);
-    PropagateBody(tables, planet, t);
-    ComputeBodyPosition(tables, planet, t);
-    GeocentricEquatorial(tables, planet, s.Frames, ctx);
-    if (ctx.lightTime) {
-        const double t2 = t - State(s, planet).distance * kLightTimeDaysPerAU;
-        PropagateBody(tables, planet, t2);
-        ComputeBodyPosition(tables, planet, t2);
-        GeocentricEquatorial(tables, planet, s.Frames, ctx);
-    }
-    SatelliteSeenAt(s, ctx, planet, k, t);
-}
-
-// Where a satellite stands against its planet: offsets from the planet's centre, and whether
-// it shows (in front of the planet, or beside its disk).
-struct SatelliteSight {
-    double west = 0.0, north = 0.0;
-    bool inFront = false;
-    bool besideDisk = false;
-};
-
-SatelliteSight SightOf(const AppState& s, int planet, int k)
-{
-    const BodyState& p = s.Elements.states[static_cast<std::size_t>(planet)];
-    const BodyState& q = s.Elements.states[static_cast<std::size_t>(k)];
-    const SkyAxes axes = AxesAt(p.longitude, p.latitude);
-    const V3 P = PositionOf(p), Q = PositionOf(q);
-    SatelliteSight out;
-    OffsetOf(axes, Q, out.west, out.north);
-    // Nearer to us than the planet's centre: the satellite passes in front of the disk.
-    out.inFront = Dot(Q - P, P) < 0.0;
-    const double ratio = p.distance > 0.0 ? Record(s.Elements, planet).radius / p.distance : 0.0;
-    const double rho = std::asin(std::clamp(ratio, 0.0, 1.0));
-    out.besideDisk = std::hypot(out.west, out.north) > rho;
-    return out;
 }
 
 // Fills a quadrilateral of integer corners: every pixel whose centre row crosses it, from its
@@ -435,8 +324,8 @@ void PlanetView::ShadePlanetDisk(AppState& s)
     const double rho = std::atan(radius / b.distance);
     const double w = 1.01 * rho + 2.0 / g;
     const SkyAxes axes = AxesAt(b.longitude, b.latitude);
-    const V3 B = PositionOf(b);
-    const V3 toSun = Unit(SunVector(State(s, Sun)) - B);
+    const SightVector B = PositionOf(b);
+    const SightVector toSun = Unit(SunVector(State(s, Sun)) - B);
     // Illumination of the surface normal n = west·W + north·N + depth·(towards us), per unit
     // offset on the disk: linear in the offsets, so each row and column adds a constant.
     const double kw = -Dot(axes.east, toSun), kn = Dot(axes.north, toSun), kd = -Dot(axes.out, toSun);
@@ -540,8 +429,8 @@ void PlanetView::DrawMoon(AppState& s, double jd)
         const double c = std::cos(moonAngle_), sn = std::sin(moonAngle_);
 
         const SkyAxes axes = AxesAt(moon.longitude, moon.latitude);
-        const V3 M = PositionOf(moon);
-        const V3 toSun = Unit((1.0 / kEarthRadiusAU) * SunVector(State(s, Sun)) - M);
+        const SightVector M = PositionOf(moon);
+        const SightVector toSun = Unit((1.0 / kEarthRadiusAU) * SunVector(State(s, Sun)) - M);
         const double kw = -Dot(axes.east, toSun), kn = Dot(axes.north, toSun), kd = -Dot(axes.out, toSun);
 
         const QImage& photo = moon_.image();
@@ -611,8 +500,8 @@ void PlanetView::DrawSatellites(AppState& s, double jd)
     for (int k = firstSatellite; k < firstSatellite + satelliteCount; ++k) {
         if (!ValidIndex(k) || !tables.HasBody(k) || k < 200 || PlanetOf(k) != body)
             continue;
-        SatelliteSeenAt(s, ctx, body, k, jd);
-        const SatelliteSight sight = SightOf(s, body, k);
+        SatelliteSeenAt(s.Elements, s.Frames, ctx, body, k, jd);
+        const SatelliteSight sight = SightOf(s.Elements, body, k);
         PlanetViewMark mark;
         mark.index = k;
         mark.west = sight.west;
@@ -674,8 +563,8 @@ void PlanetView::DrawSatelliteOrbits(AppState& s, double jd)
             continue;
         const double period = 2.0 * kPi / rate;
         for (int i = 0; i < 400; ++i) {
-            PlaceSatelliteAt(s, ctx, body, k, jd + i * period / 400.0);
-            const SatelliteSight sight = SightOf(s, body, k);
+            PlaceSatelliteAt(s.Elements, s.Frames, ctx, body, k, jd + i * period / 400.0);
+            const SatelliteSight sight = SightOf(s.Elements, body, k);
             if (sight.inFront || sight.besideDisk)
                 plot(sight.west, sight.north);
         }

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "catalogues/star_file.h"
-#include "catalogues/deepsky_files.h"
+#include "catalogues/deepsky_records.h"
 #include "objectinfo/object_info.h"
 #include "objectinfo/object_lists.h"
 #include "platform/binary_io.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogues/deepsky_files.h"
+#include "catalogues/deepsky_records.h"
 
 namespace kestrune {
 

@@ -10,7 +10,7 @@
 #include <QCollator>
 #include <QString>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/binary_io.h"
 #include "platform/convert.h"
 #include "platform/files.h"

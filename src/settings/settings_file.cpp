@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/binary_io.h"
 #include "platform/convert.h"
 #include "platform/files.h"

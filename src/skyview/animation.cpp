@@ -1,6 +1,6 @@
 #include "skyview/animation.h"
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "astro/frames.h"
 #include "astro/sky_time.h"
 #include "skyview/render.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "skyview/readouts.h"
 
 namespace kestrune {

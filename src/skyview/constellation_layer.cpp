@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "astro/frames.h"
 #include "catalogues/constellations.h"
 #include "platform/canvas.h"
@@ -25,12 +25,6 @@ int CharacterCount(const std::string& text)
 
 } // namespace
 
-void LoadAndPrecessConstellations(AppState& s)
-{
-    ConstellationData& cd = s.Constellations;
-    LoadConstellations(cd, s.Settings.ProgPath);
-    PrecessCatalogue(s, kConstellationSet, s.Settings.CurrentTime.julianDay, 0.0);
-}
 
 void DrawConstellationLabels(AppState& s)
 {

@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "catalogues/deepsky.h"
 #include "platform/canvas.h"
 #include "skyview/grid_layer.h"
@@ -370,38 +370,9 @@ bool InRange(int type) { return type >= 0 && type < kDeepSkyTypes; }
 
 } // namespace
 
-bool LoadDeepSky(AppState& s, int catalogue)
-{
-    if (catalogue < 0 || catalogue >= kDeepSkyCatalogueCount)
-        return false;
-    const bool ok = LoadDeepSky(s.DeepSky.Cat[catalogue], catalogue, s.Settings.ProgPath,
-                                s.Settings.ShowObjects, s.Settings.MaxMag);
-    if (ok)
-        s.Frames.EpochOf(catalogue) = kJ2000Epoch;
-    return ok;
-}
 
-void ReleaseDeepSky(AppState& s, int catalogue)
-{
-    if (catalogue >= 0 && catalogue < kDeepSkyCatalogueCount)
-        ReleaseDeepSky(s.DeepSky.Cat[catalogue]);
-}
 
-void LoadDeepSkyStep(AppState& s)
-{
-    for (int c = 0; c < kDeepSkyCatalogueCount; ++c) {
-        // Positions stay at J2000; only their epoch is recorded.
-        if (s.Settings.UseCat[c] && LoadDeepSky(s, c))
-            PrecessCatalogue(s, c, s.Settings.CurrentTime.julianDay, 0.0);
-    }
-}
 
-void UpdateDeepSkyDrawFlags(AppState& s)
-{
-    for (int c = 0; c < kDeepSkyCatalogueCount; ++c)
-        if (s.DeepSky.Cat[c].loaded)
-            ComputeDrawFlags(s.DeepSky.Cat[c], c, s.Settings.ShowObjects, s.Settings.MaxMag);
-}
 
 CanvasRect DeepSkySymbolCell(const AppState& s, int type)
 {

@@ -1,23 +1,13 @@
 #pragma once
 // The deep-sky layer: the loaded catalogues as 15 x 15 type symbols from the deep-sky symbol
 // sheet, RC3 galaxies that are large enough as their outlines, and labels for the types that ask
-// for them. Also the catalogue loading over AppState that start-up and the deep-sky dialog share.
+// for them.
 
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace kestrune {
-
-// Loads catalogue c for the settings' ShowObjects and MaxMag (a missing file gives its message
-// and leaves the catalogue empty) and records its epoch, J2000, for picking.
-bool LoadDeepSky(AppState& s, int catalogue);
-void ReleaseDeepSky(AppState& s, int catalogue);
-// Start-up: every catalogue whose UseCat is set, in catalogue order, each then marked as held at
-// its catalogue epoch.
-void LoadDeepSkyStep(AppState& s);
-// Recomputes the draw flags of every loaded catalogue from the settings' ShowObjects and MaxMag.
-void UpdateDeepSkyDrawFlags(AppState& s);
 
 // The sheet cell of a type's symbol: column Symbol[type], row type.
 CanvasRect DeepSkySymbolCell(const AppState& s, int type);

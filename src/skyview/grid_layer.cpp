@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "platform/canvas.h"
@@ -165,29 +165,35 @@ void ComputeGridWindow(AppState& s)
     const bool north = project(kHalfPiF, 0.0f, x, y);
     const bool south = !north && project(-kHalfPiF, 0.0f, x, y);
     widen();
-    if (maxRA == 0.0f)
-        maxRA = kTwoPiF;
-    if (minRA == kTwoPiF)
-        minRA = 0.0f;
-    if (maxRA != kTwoPiF || minRA != 0.0f) {
-        if (maxDec == -kHalfPiF)
-            maxDec = kHalfPiF;
-        if (minDec == kHalfPiF)
-            minDec = -kHalfPiF;
-    } else {
-        maxDec = kHalfPiF;
-    }
-    if (north) {
-        maxDec = kHalfPiF;
-        minRA = 0.0f;
-        maxRA = kTwoPiF;
-    }
-    if (south) {
-        minDec = -kHalfPiF;
-        minRA = 0.0f;
-        maxRA = kTwoPiF;
-    }
     g = GridWindowRect{minRA, maxRA, minDec, maxDec};
+    CloseGridWindowAtPoles(g, north, south);
+}
+
+void CloseGridWindowAtPoles(GridWindowRect& g, bool northPoleSeen, bool southPoleSeen)
+{
+    if (g.maxRA == 0.0f)
+        g.maxRA = kTwoPiF;
+    if (g.minRA == kTwoPiF)
+        g.minRA = 0.0f;
+    if (g.maxRA != kTwoPiF || g.minRA != 0.0f) {
+        if (g.maxDec == -kHalfPiF)
+            g.maxDec = kHalfPiF;
+        if (g.minDec == kHalfPiF)
+            g.minDec = -kHalfPiF;
+    } else {
+        g.maxDec = kHalfPiF;
+    }
+    // A pole in view: every hour circle meets there, so the window takes the whole circle.
+    if (northPoleSeen) {
+        g.maxDec = kHalfPiF;
+        g.minRA = 0.0f;
+        g.maxRA = kTwoPiF;
+    }
+    if (southPoleSeen) {
+        g.minDec = -kHalfPiF;
+        g.minRA = 0.0f;
+        g.maxRA = kTwoPiF;
+    }
 }
 
 void DrawGrid(AppState& s)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/projection.h"
 
 namespace kestrune {
@@ -37,6 +37,10 @@ void FrameToEquatorial(AppState& s, int frame, float lon, float lat, float& dec,
 
 // Sets GridWindow from the zone corners that are visible, and every ZoneFlags entry.
 void ComputeGridWindow(AppState& s);
+// The last step of a grid window, the sky's and the map's: a window that came out empty in right
+// ascension takes the whole circle, one that spans the whole circle reaches the north pole, and a
+// pole in view opens the window to the whole circle and to that pole.
+void CloseGridWindowAtPoles(GridWindowRect& g, bool northPoleSeen, bool southPoleSeen);
 
 // Hour circles every 15 degrees and parallels every MajLatInc inside GridWindow, with labels where
 // each visible piece of a line enters and leaves the view.

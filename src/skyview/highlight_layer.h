@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace kestrune {
 

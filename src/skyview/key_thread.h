@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace kestrune {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The layers of the sky view, in the order RedrawSky draws them. Each draws on SkyBitmap.
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "skyview/solar_system_layer.h"
 
 namespace kestrune {

@@ -2,7 +2,7 @@
 // The legend pictures below the sky: star magnitudes, spectral types, deep-sky object types,
 // solar-system bodies and reference lines.
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace kestrune {
 

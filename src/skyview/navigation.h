@@ -3,7 +3,7 @@
 // handlers of the main window. Each function changes the view, refreshes the read-outs it owns
 // and asks for the guarded redraw of its gesture; focus and key-thread starts stay with the window.
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "skyview/readouts.h"
 
 namespace kestrune {

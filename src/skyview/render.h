@@ -1,7 +1,7 @@
 #pragma once
 // The one redraw entry of the sky view and its guard.
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace kestrune {
 

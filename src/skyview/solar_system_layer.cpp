@@ -1,6 +1,6 @@
 #include "skyview/solar_system_layer.h"
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "astro/sky_time.h"
 #include "platform/colour.h"
 #include "skyview/grid_layer.h"

@@ -2,7 +2,7 @@
 // The Sun, the Moon, the planets and their satellites, and the paths of the bodies whose path is
 // switched on. Both layers run in full redraws only, for the current Julian day.
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace kestrune {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "astro/frames.h"
 #include "catalogues/stars.h"
 #include "platform/canvas.h"
@@ -211,56 +211,9 @@ int StarSymbolNumber(int code, const std::array<int, 12>& starSizes)
     return n >= 0 && n <= 83 ? n : -1;
 }
 
-bool ReadStarZoneCountsStep(AppState& s)
-{
-    return ReadStarZoneCounts(s.Stars.Zones, s.Settings.ProgPath);
-}
 
-void SizeStarSymbolStrips(AppState& s)
-{
-    for (int d = 12; d >= 1; --d) {
-        const int strip = 12 - d;
-        // Black until a symbol is loaded: on the OR-ed sky a missing symbol leaves no mark.
-        for (Bitmap* b : {&s.StarStrips[strip], &s.StarCells[strip]}) {
-            b->SetSize(b == &s.StarCells[strip] ? d : 7 * d, d);
-            Canvas& c = b->canvas();
-            c.SetBrushColour(kBlack);
-            c.FillRect(0, 0, b->Width(), b->Height());
-            c.SetPenColour(kColourNone);
-            c.SetBrushColour(kColourNone);
-        }
-    }
-}
 
-void LoadStarSymbols(AppState& s)
-{
-    for (int c = 0; c < 7; ++c) {
-        for (int d = 12; d >= 1; --d) {
-            const int n = c + 7 * (12 - d);
-            const std::string path = s.Settings.ProgPath + "Symbols/Stars/" + std::to_string(n) + ".bmp";
-            Bitmap symbol;
-            if (!FileExists(path) || !symbol.LoadFromFile(path)) {
-                ShowMessage("Could not open file " + path);
-                continue;
-            }
-            if (symbol.Width() < d || symbol.Height() < d)
-                ReportDamagedFile(path, "it is " + std::to_string(symbol.Width()) + " x " +
-                                            std::to_string(symbol.Height()) + " pixels, smaller than the " +
-                                            std::to_string(d) + " x " + std::to_string(d) + " of its symbol");
-            Canvas& strip = s.StarStrips[12 - d].canvas();
-            strip.SetCopyMode(CopyMode::SrcCopy);
-            strip.CopyRect(CanvasRect{c * d, 0, c * d + d, d}, symbol.canvas(), CanvasRect{0, 0, d, d});
-        }
-    }
-}
 
-void LoadAndPrecessStars(AppState& s)
-{
-    StarCatalogue& cat = s.Stars;
-    if (!LoadStars(cat, s.Settings.ProgPath, s.Settings.MaxStarMag))
-        return;
-    PrecessCatalogue(s, kStarSet, s.Settings.CurrentTime.julianDay, 0.0);
-}
 
 void DrawStars(AppState& s)
 {

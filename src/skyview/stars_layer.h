@@ -1,9 +1,8 @@
 #pragma once
 // The star layer: every loaded star as a small symbol, its size chosen by magnitude class through
-// StarSizes and its picture by spectral class, OR-ed onto the sky. Also the start-up steps that
-// read the star zones, build the symbol strips and load the stars.
+// StarSizes and its picture by spectral class, OR-ed onto the sky.
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/projection.h"
 #include "catalogues/star_file.h"
 
@@ -19,17 +18,6 @@ int StarSymbolOffset(int size);
 // The symbol number of a star's symbol code with the sizes chosen per magnitude class, or -1 when
 // the code or the chosen size is out of range (nothing is drawn then).
 int StarSymbolNumber(int code, const std::array<int, 12>& starSizes);
-
-// Start-up: the zone count table (step 3); false when the count file is missing.
-bool ReadStarZoneCountsStep(AppState& s);
-// Start-up: size the twelve strips and cells (step 6).
-void SizeStarSymbolStrips(AppState& s);
-// Start-up: load the 84 symbol files into the strips (step 8); a missing file gives its message
-// and leaves its symbol black, which the OR-ed drawing makes invisible.
-void LoadStarSymbols(AppState& s);
-// Loads the stars for MaxStarMag and precesses them to the date shown (start-up step 15, and the
-// star dialog's Apply after it has changed MaxStarMag).
-void LoadAndPrecessStars(AppState& s);
 
 // What a star must pass to be worth projecting: above the horizon (with the mask on) and, in the
 // azimuthal projections, no farther from the view centre than the image's corners. Each limit is

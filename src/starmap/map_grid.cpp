@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "astro/frames.h"
 #include "platform/convert.h"
 #include "skyview/grid_layer.h"
@@ -116,29 +116,9 @@ void MapWindowRange(AppState& s, StarMap& map)
     const bool north = MapToPixel(m, 0.0f, kHalfPiF, x, y);
     const bool south = !north && MapToPixel(m, 0.0f, -kHalfPiF, x, y);
     widen();
-    if (maxRA == 0.0f)
-        maxRA = kTwoPiF;
-    if (minRA == kTwoPiF)
-        minRA = 0.0f;
-    if (minRA == 0.0f && maxRA == kTwoPiF) {
-        maxDec = kHalfPiF;
-    } else {
-        if (maxDec == -kHalfPiF)
-            maxDec = kHalfPiF;
-        if (minDec == kHalfPiF)
-            minDec = -kHalfPiF;
-    }
-    if (north) {
-        maxDec = kHalfPiF;
-        minRA = 0.0f;
-        maxRA = kTwoPiF;
-    }
-    if (south) {
-        minDec = -kHalfPiF;
-        minRA = 0.0f;
-        maxRA = kTwoPiF;
-    }
-    map.window = MapWindow{minRA, maxRA, minDec, maxDec};
+    GridWindowRect g{minRA, maxRA, minDec, maxDec};
+    CloseGridWindowAtPoles(g, north, south);
+    map.window = MapWindow{g.minRA, g.maxRA, g.minDec, g.maxDec};
 }
 
 void DrawMapPolyline(StarMap& map, const ScreenPoint* points, int count, bool split)

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "catalogues/star_file.h"

@@ -21,6 +21,7 @@
 #include "catalogues/deepsky_files.h"
 #include "catalogues/star_file.h"
 #include "platform/binary_io.h"
+#include "catalogues/deepsky_records.h"
 
 namespace kestrune::mkdata {
 

@@ -17,6 +17,7 @@
 #include "deepsky_build.h"
 #include "catalogues/deepsky_files.h"
 #include "platform/binary_io.h"
+#include "catalogues/deepsky_records.h"
 
 namespace kestrune::mkdata {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "builders.h"
 #include "platform/text_codec.h"
 #include "settings/locations.h"

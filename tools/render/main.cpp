@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "state/app_state.h"
+#include "session/startup.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
 #include "astro/sky_time.h"

@@ -7,10 +7,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "objectinfo/deepsky_info.h"
 #include "objectinfo/forms/image_panel.h"
 #include "objectinfo/forms/object_info_form.h"
+#include "objectinfo/forms/page_labels.h"
 
 namespace kestrune {
 
@@ -18,14 +19,9 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     : QWidget(parent), state_(state), info_(info)
 {
     setObjectName("DeepSky");
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return l;
-    };
-    dsNum = label("dsNum");
-    dsName = label("dsName");
+    auto label = [this](const char* name) { return NamedLabel(this, name, SelectableLabel); };
+    dsNum = NamedLabel(this, "dsNum", BoldLabel | SelectableLabel);
+    dsName = NamedLabel(this, "dsName", BoldLabel | SelectableLabel);
     dsType = label("dsType");
     dsRA = label("dsRA");
     dsDec = label("dsDec");
@@ -37,12 +33,8 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     dsRiseTime = label("dsRiseTime");
     dsSetTime = label("dsSetTime");
 
-    QFont bold = dsNum->font();
-    bold.setBold(true);
-    dsNum->setFont(bold);
     // Names run to 120 characters: two lines kept for them, so the page does not jump as
     // objects change; a narrow window lets them take more.
-    dsName->setFont(bold);
     dsName->setWordWrap(true);
     dsName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     dsName->setMinimumHeight(2 * dsName->fontMetrics().lineSpacing());

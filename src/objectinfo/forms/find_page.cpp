@@ -13,7 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "objectinfo/forms/object_info_form.h"
 #include "objectinfo/forms/selections_page.h"
 #include "objectinfo/object_lists.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "objectinfo/forms/deepsky_page.h"
 #include "objectinfo/object_info.h"
 #include "platform/files.h"

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "objectinfo/forms/deepsky_page.h"
 #include "objectinfo/forms/find_page.h"
 #include "objectinfo/forms/image_panel.h"

@@ -4,8 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "objectinfo/forms/object_info_form.h"
+#include "objectinfo/forms/page_labels.h"
 #include "objectinfo/forms/planet_view_panel.h"
 #include "objectinfo/object_info.h"
 
@@ -15,15 +16,8 @@ TPlanetPage::TPlanetPage(AppState& state, TObjectInfo& info, QWidget* parent)
     : QWidget(parent), state_(state), info_(info)
 {
     setObjectName("PlanetPage");
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        return l;
-    };
-    plName = label("plName");
-    QFont bold = plName->font();
-    bold.setBold(true);
-    plName->setFont(bold);
+    auto label = [this](const char* name) { return NamedLabel(this, name); };
+    plName = NamedLabel(this, "plName", BoldLabel);
     plRA = label("plRA");
     plDec = label("plDec");
     plElevation = label("plElevation");

@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "objectinfo/forms/object_info_form.h"
 #include "objectinfo/object_lists.h"
 

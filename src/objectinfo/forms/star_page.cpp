@@ -5,8 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "objectinfo/forms/object_info_form.h"
+#include "objectinfo/forms/page_labels.h"
 #include "objectinfo/object_info.h"
 
 namespace kestrune {
@@ -16,14 +17,7 @@ TStarPage::TStarPage(AppState& state, TObjectInfo& info, QWidget* parent)
 {
     setObjectName("StarPage");
     auto label = [this](const char* name, bool bold = false) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        if (bold) {
-            QFont f = l->font();
-            f.setBold(true);
-            l->setFont(f);
-        }
-        return l;
+        return NamedLabel(this, name, bold ? BoldLabel : PlainLabel);
     };
     stNum = label("stNum", true);
     Pre = label("Pre", true);

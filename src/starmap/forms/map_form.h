@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "starmap/star_map.h"
 
 class QAction;

@@ -1,15 +1,16 @@
-#include "app/startup.h"
+#include "session/startup.h"
 
-#include "app/app_state_astro.h"
+#include "astro/frames.h"
 
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "settings/settings_file.h"
-#include "skyview/constellation_layer.h"
-#include "skyview/deepsky_layer.h"
+#include "state/sky_model.h"
+#include "catalogues/star_file.h"
 #include "skyview/render.h"
-#include "skyview/stars_layer.h"
+#include "state/catalogue_loading.h"
+#include "platform/colour.h"
 
 namespace kestrune {
 
@@ -36,7 +37,7 @@ bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path, int width, int hei
 }
 
 // Steps whose loaders are built by their own modules call into them here (the time, element
-// and trigonometry steps 11, 13, 14 and 18 are in app_state_astro).
+// and trigonometry steps 11, 13, 14 and 18 are in state/sky_model).
 // A settings file that does not convert is reported and start-up goes on with what was read.
 void ReadSettingsStep(AppState& s, StartupWindow& window)
 {
@@ -88,6 +89,58 @@ void LoadSymbolSheets(AppState& s)
     LoadBitmapOrReport(s.PlanetSymbols, root + "Symbols/Planets.bmp", 4 * 15, 14 * 15);
     LoadBitmapOrReport(s.NonStellarSymbols, root + "Symbols/NonStellar.bmp", 10 * 15, 22 * 15);
     LoadBitmapOrReport(s.CompassBitmap, root + "Symbols/Compas.bmp", 8 * 21, 17);
+}
+
+bool ReadStarZoneCountsStep(AppState& s)
+{
+    return ReadStarZoneCounts(s.Stars.Zones, s.Settings.ProgPath);
+}
+
+void SizeStarSymbolStrips(AppState& s)
+{
+    for (int d = 12; d >= 1; --d) {
+        const int strip = 12 - d;
+        // Black until a symbol is loaded: on the OR-ed sky a missing symbol leaves no mark.
+        for (Bitmap* b : {&s.StarStrips[strip], &s.StarCells[strip]}) {
+            b->SetSize(b == &s.StarCells[strip] ? d : 7 * d, d);
+            Canvas& c = b->canvas();
+            c.SetBrushColour(kBlack);
+            c.FillRect(0, 0, b->Width(), b->Height());
+            c.SetPenColour(kColourNone);
+            c.SetBrushColour(kColourNone);
+        }
+    }
+}
+
+void LoadStarSymbols(AppState& s)
+{
+    for (int c = 0; c < 7; ++c) {
+        for (int d = 12; d >= 1; --d) {
+            const int n = c + 7 * (12 - d);
+            const std::string path = s.Settings.ProgPath + "Symbols/Stars/" + std::to_string(n) + ".bmp";
+            Bitmap symbol;
+            if (!FileExists(path) || !symbol.LoadFromFile(path)) {
+                ShowMessage("Could not open file " + path);
+                continue;
+            }
+            if (symbol.Width() < d || symbol.Height() < d)
+                ReportDamagedFile(path, "it is " + std::to_string(symbol.Width()) + " x " +
+                                            std::to_string(symbol.Height()) + " pixels, smaller than the " +
+                                            std::to_string(d) + " x " + std::to_string(d) + " of its symbol");
+            Canvas& strip = s.StarStrips[12 - d].canvas();
+            strip.SetCopyMode(CopyMode::SrcCopy);
+            strip.CopyRect(CanvasRect{c * d, 0, c * d + d, d}, symbol.canvas(), CanvasRect{0, 0, d, d});
+        }
+    }
+}
+
+void LoadDeepSkyStep(AppState& s)
+{
+    for (int c = 0; c < kDeepSkyCatalogueCount; ++c) {
+        // Positions stay at J2000; only their epoch is recorded.
+        if (s.Settings.UseCat[c] && LoadDeepSky(s, c))
+            PrecessCatalogue(s, c, s.Settings.CurrentTime.julianDay, 0.0);
+    }
 }
 
 bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& window)

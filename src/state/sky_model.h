@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "astro/positions.h"
 #include "astro/projection.h"
 
@@ -42,6 +42,12 @@ void ViewTrigonometryStep(AppState& s);
 // After CurrentTime was set: its Julian day, then the local sidereal time with the elements
 // propagated. Returns the status-bar text of the new time; the caller shows it and redraws.
 std::string RefreshCurrentTime(AppState& s);
+
+// The date dialog's Apply: the moment typed (local civil time in `zone` hours with `daylight`)
+// becomes the time shown, the daylight flag overriding the place's rule where it disagrees.
+// The sidereal time follows, and the catalogues are precessed anew when the date moved more than
+// 100 days from the one they are held at. Returns the status-bar text of the new time.
+std::string SetShownTime(AppState& s, const TIME& local, float zone, bool daylight);
 
 // Moves one data set's positions, in place, from the from-epoch to the date: -2 the loaded
 // stars, -3 the constellation boundaries, figures and labels, 0..9 a deep-sky catalogue (only

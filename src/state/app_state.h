@@ -18,8 +18,8 @@
 #include "catalogues/deepsky.h"
 #include "catalogues/planet_paths.h"
 #include "catalogues/stars.h"
-#include "objectinfo/current_object.h"
-#include "objectinfo/object_lists.h"
+#include "state/current_object.h"
+#include "state/object_lists_data.h"
 #include "platform/canvas.h"
 
 namespace kestrune {
@@ -30,7 +30,7 @@ constexpr int kDeepSkyCatalogues = 7;
 // Persistent display settings, named by their settings-file keys. A plain value: the star and
 // deep-sky dialogs copy it whole for undo and restore.
 struct AppSettings {
-    std::string ProgPath = "C:/Kestrune/";
+    std::string ProgPath = "./";  // start-up sets the executable's folder
     int MaxStarMag = 500;
     bool HorizonMask = true;
     int Projection = Stereographic;

@@ -14,16 +14,17 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/main_window.h"
 #include "catalogues/deepsky_files.h"
-#include "dialogs/deepsky_dialog.h"
+#include "dialogs/non_stellar_set_dialog.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "skyview/deepsky_layer.h"
 #include "skyview/render.h"
 #include "skyview_fixtures.h"
+#include "state/catalogue_loading.h"
 
 using namespace kestrune;
 using namespace kestrune::testfix;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "settings/settings_file.h"
 
 namespace kestrune {
@@ -53,6 +53,16 @@ bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& w
 // Shut-down step 3: writes the settings file unless it was already written on close.
 // Returns whether it wrote.
 bool SaveSettingsOnClose(AppState& s);
+
+// Start-up step 3: the star zone counts of Catalogs/SAO/SAO_str.DAT.
+bool ReadStarZoneCountsStep(AppState& s);
+// Step 6: the twelve star symbol strips (7 spectral columns each), black until loaded.
+void SizeStarSymbolStrips(AppState& s);
+// Step 8: the 84 star symbols from Symbols/Stars/ into their strips.
+void LoadStarSymbols(AppState& s);
+// Step 16: every deep-sky catalogue whose UseCat is set, in catalogue order, each then marked as
+// held at its catalogue epoch.
+void LoadDeepSkyStep(AppState& s);
 
 // Loads one of the symbol sheets; a missing file gives the usual message and an empty bitmap.
 void LoadSymbolSheets(AppState& s);

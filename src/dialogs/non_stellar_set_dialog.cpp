@@ -1,4 +1,4 @@
-#include "dialogs/deepsky_dialog.h"
+#include "dialogs/non_stellar_set_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,16 +11,16 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
 
-#include "app/main_window.h"
 #include "catalogues/deepsky.h"
 #include "skyview/deepsky_layer.h"
 #include "skyview/render.h"
+#include "state/catalogue_loading.h"
+#include "dialogs/window_host.h"
 
 namespace kestrune {
 
@@ -290,11 +290,8 @@ void TNonStellarSet::SymbolStripClick(int x)
 // and the clock and the view have moved on since.
 void TNonStellarSet::BringIn(const AppSettings& from)
 {
-    auto* mainWindow = qobject_cast<TMainF*>(parentWidget());
-    QTimer* timer = mainWindow ? mainWindow->RedrawTimer() : nullptr;
-    const bool timerWasRunning = timer && timer->isActive();
-    if (timer)
-        timer->stop();  // a message box of a missing file must not let a tick redraw meanwhile
+    WindowHost* host = HostOf(this);
+    const bool clockWasRunning = host && host->PauseClock();  // a missing file's message box
 
     AppSettings& set = state_.Settings;
     const bool flagsChanged = set.MaxMag != from.MaxMag || set.ShowObjects != from.ShowObjects;
@@ -313,8 +310,8 @@ void TNonStellarSet::BringIn(const AppSettings& from)
         UpdateDeepSkyDrawFlags(state_);
     GuardedRedrawSky(state_, false);
 
-    if (timerWasRunning)
-        timer->start();
+    if (host)
+        host->ResumeClock(clockWasRunning);
 }
 
 void TNonStellarSet::ApplyBtnClick()

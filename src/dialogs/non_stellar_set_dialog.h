@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 class QLabel;
 class QListWidget;

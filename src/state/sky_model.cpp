@@ -1,6 +1,7 @@
-#include "app/app_state_astro.h"
+#include "state/sky_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "astro/elements.h"
@@ -98,6 +99,29 @@ std::string RefreshCurrentTime(AppState& s)
     t.julianDay = JulianDayOf(t, s.Settings.TimeZone, s.Settings.DaylightSaving);
     SiderealTimeStep(s);
     return TimeReadoutText(t);
+}
+
+std::string SetShownTime(AppState& s, const TIME& local, float zone, bool daylight)
+{
+    // The date the catalogues are held at: what they were last precessed to, or the date shown.
+    const double previous =
+        s.Frames.PrecessionTarget != 0.0 ? s.Frames.PrecessionTarget : s.Settings.CurrentTime.julianDay;
+    AppSettings& set = s.Settings;
+    set.CurrentTime = local;
+    set.DaylightSaving = daylight;
+    set.TimeZone = zone;
+    s.DaylightOverridden = s.LocationDaylight && DaylightInEffect(*s.LocationDaylight, local) != daylight;
+    set.CurrentTime.julianDay = JulianDayOf(set.CurrentTime, set.TimeZone, set.DaylightSaving);
+    const double now = set.CurrentTime.julianDay;
+    SiderealTimeStep(s);
+    if (std::fabs(now - previous) > 100.0) {
+        PrecessCatalogue(s, kStarSet, now, previous);
+        for (int c = 0; c < kDeepSkyCatalogues; ++c)
+            if (set.UseCat[std::size_t(c)])
+                PrecessCatalogue(s, c, now, previous);
+        PrecessCatalogue(s, kConstellationSet, now, previous);
+    }
+    return TimeReadoutText(set.CurrentTime);
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "dialogs/ppath_dialog.h"
+#include "dialogs/ppath_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "catalogues/planet_paths.h"
 #include "skyview/render.h"
 

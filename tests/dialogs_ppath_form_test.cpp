@@ -12,8 +12,8 @@
 #include <memory>
 #include <sstream>
 
-#include "app/app_state.h"
-#include "dialogs/ppath_dialog.h"
+#include "state/app_state.h"
+#include "dialogs/ppath_form.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 
