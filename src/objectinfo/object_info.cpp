@@ -93,6 +93,8 @@ void StarPositionOfDate(AppState& s, double jd, float& ra, float& dec)
     dec = float(dec + c.pmDec * (jd - epoch) * kArcsecPerYearToRadPerDay);
 }
 
+// Elevation and azimuth now, and rise and set of a place that holds still over the day (stars,
+// deep-sky objects) at the almanacs' altitude.
 void HorizonTexts(const AppState& s, float ra, float dec, const TIME& t, const char* elevation,
                   const char* azimuth, TimedFieldTexts& out)
 {
@@ -100,8 +102,32 @@ void HorizonTexts(const AppState& s, float ra, float dec, const TIME& t, const c
     EquatorialToHorizon(ra, dec, s.LocalSiderealTime, s.Observer, az, alt);
     out.Elevation = elevation + Angle(alt);
     out.Azimuth = azimuth + Angle(az);
-    out.RiseTime = "Rising time: " + RiseTimeText(ra, dec, s.LocalSiderealTime, t, s.Observer);
-    out.SetTime = "Setting time: " + SetTimeText(ra, dec, s.LocalSiderealTime, t, s.Observer);
+    out.RiseTime = "Rising time: " + RiseTimeText(ra, dec, s.LocalSiderealTime, t, s.Observer, kStarRiseSetAltitude);
+    out.SetTime = "Setting time: " + SetTimeText(ra, dec, s.LocalSiderealTime, t, s.Observer, kStarRiseSetAltitude);
+}
+
+// Rise and set of body b, followed as it moves: its place is taken again at each time found,
+// and the states are left at jd as the rest of the window reads them. The Moon's place is the
+// geocentric one, whose parallax its standard altitude holds (a topocentric place would be for
+// the sidereal time of now, not of the event).
+void BodyRiseSetTexts(AppState& s, int b, const TIME& t, TimedFieldTexts& out)
+{
+    const bool topocentric = s.Settings.Topocentric;
+    s.Settings.Topocentric = false;
+    const RiseSetPlaceAt place = [&](double when) {
+        RiseSetPlace p;
+        p.valid = BodyPosition(s, b, when);
+        const BodyState& st = s.Elements.states[std::size_t(b)];
+        p.ra = st.longitude;
+        p.dec = st.latitude;
+        if (b == Sun) p.altitude = kSunRiseSetAltitude;
+        else if (b == Moon) p.altitude = MoonRiseSetAltitude(st.distance);
+        return p;
+    };
+    out.RiseTime = "Rising time: " + RiseTimeText(place, s.LocalSiderealTime, t, s.Observer);
+    out.SetTime = "Setting time: " + SetTimeText(place, s.LocalSiderealTime, t, s.Observer);
+    s.Settings.Topocentric = topocentric;
+    BodyPosition(s, b, t.julianDay);
 }
 
 void GalacticTexts(AppState& s, float ra, float dec, const char* lat, TimedFieldTexts& out)
@@ -163,13 +189,13 @@ TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)
         out.RA = "Right ascenssion: " + RightAscensionText(NormalizeAngle(c.ra));
         out.Dec = "Declination: " + Angle(c.dec);
         HorizonTexts(s, c.ra, c.dec, t, "Elevation: ", "Azimuth: ", out);
+        BodyRiseSetTexts(s, b, t, out);
         if (b == Sun) {
             out.VMag = "Visual magnitude: -26.75";
             out.Illumination = "Illuminated fraction: 100%";
         } else {
             const PhaseMagnitude pm = PhaseAndMagnitude(s.Elements, b);
-            out.VMag = pm.magnitude == -20.0 ? std::string("Visual magnitude: ?")
-                                             : "Visual magnitude: " + FormatFloat("###0.00", pm.magnitude);
+            out.VMag = "Visual magnitude: " + FormatFloat("###0.00", pm.magnitude);
             out.Illumination = "Illuminated fraction: " + FormatFloat("##0.0", pm.fraction * 100.0) + "%";
         }
         // The Moon group's distances are in Earth radii, everything else in AU.
