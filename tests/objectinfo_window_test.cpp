@@ -340,7 +340,13 @@ TEST_F(RealDataWindow, DeepSkyCategoriesSelectTheirPageAndButtons)
     s->CurrentObject.magnitude = -100.0f;
     w.RefreshTimedFields(s->Settings.CurrentTime);
     EXPECT_EQ(Text(d->dsVMag), "Visual magnitude: n.a.");
-    EXPECT_EQ(Text(d->dsRA), "Right ascension: " + RightAscensionText(1.0f));
+    // The place of date beside the catalogue's J2000 place.
+    float ra = 0.0f, dec = 0.0f;
+    PositionOfDate(*s, s->Settings.CurrentTime.julianDay, ra, dec);
+    EXPECT_GT(std::fabs(ra - 1.0f), 1e-4f);
+    EXPECT_EQ(Text(d->dsRA), "Right ascension: " + RightAscensionText(NormalizeAngle(ra)));
+    EXPECT_EQ(Text(d->dsRA2000), "Right ascension J2000: " + RightAscensionText(1.0f));
+    EXPECT_EQ(Text(d->dsDec2000).rfind("Declination J2000: ", 0), 0u);
     EXPECT_EQ(Text(d->dsGalRA).rfind("Galactic long.: ", 0), 0u);
     s->CurrentObject.magnitude = 8.25f;
     w.RefreshTimedFields(s->Settings.CurrentTime);

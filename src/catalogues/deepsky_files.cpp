@@ -63,6 +63,8 @@ DeepSkyTable ReadZoneFile(BinaryReader& in, int recordSize, ReadOne readOne)
             }
             DeepSkyObject o;
             readOne(in, o);
+            o.ra2000 = o.ra;
+            o.dec2000 = o.dec;
             t.objects.push_back(o);
         }
     }
@@ -291,6 +293,8 @@ DeepSkyTable ReadMessierPositions(BinaryReader& in)
         o.dec = m.dec;
         o.magnitude = m.magnitude;
         o.mag100 = DeepSkyMag100(m.magnitude, false);
+        o.ra2000 = o.ra;
+        o.dec2000 = o.dec;
         t.objects.push_back(o);
     }
     return t;
@@ -308,6 +312,8 @@ DeepSkyTable ReadBarnardPositions(BinaryReader& in)
         o.type = kDarkNebulaType;
         o.ra = b.ra;
         o.dec = b.dec;
+        o.ra2000 = o.ra;
+        o.dec2000 = o.dec;
         t.objects.push_back(o);
     }
     return t;
@@ -326,6 +332,8 @@ DeepSkyTable ReadArpPositions(BinaryReader& in)
         o.type = kGalaxyType;
         o.ra = a.ra;
         o.dec = a.dec;
+        o.ra2000 = o.ra;
+        o.dec2000 = o.dec;
         t.objects.push_back(o);
     }
     return t;
@@ -351,6 +359,8 @@ DeepSkyTable ReadRc3Positions(BinaryReader& in)
         o.major = in.readFloat();
         o.minor = in.readFloat();
         o.posAngle = in.readFloat();
+        o.ra2000 = o.ra;
+        o.dec2000 = o.dec;
         t.objects.push_back(o);
     }
     // Starts that fall back or past the records would make a zone's range run backwards or out

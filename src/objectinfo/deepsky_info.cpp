@@ -530,7 +530,7 @@ DeepSkyPageFill ShowRc3Record(AppState& s)
     if (galaxy == nullptr)
         return NoSuchObject(fill, obj);
     fill.dsNum = "Catalogue number: RC3 " + IntToStr(n);
-    SetPosition(obj, galaxy->ra, galaxy->dec, galaxy->magnitude);
+    SetPosition(obj, galaxy->ra2000, galaxy->dec2000, galaxy->magnitude);
     fill.descFilled = true;
     fill.refreshTimed = true;
     fill.dsType = "Object type: galaxy";

@@ -18,7 +18,6 @@ namespace {
 
 // Arc seconds per year to radians per day, and days to Julian years.
 constexpr double kArcsecPerYearToRadPerDay = 1.327347e-8;
-constexpr double kYearsPerDay = 0.0027378507871321013;
 constexpr double kMoonKmPerEarthRadius = 6378.14;
 
 struct GreekLetter {
@@ -148,6 +147,8 @@ void PositionOfDate(AppState& s, double jd, float& ra, float& dec)
     }
     ra = s.CurrentObject.ra;
     dec = s.CurrentObject.dec;
+    if (IsDeepSkyCategory(s.CurrentObject.category))
+        PrecessPosition(ra, dec, jd, kJ2000Epoch, s.Frames.precession);
 }
 
 TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)
@@ -158,16 +159,18 @@ TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)
     CurrentObjectRecord& c = s.CurrentObject;
 
     if (IsDeepSkyCategory(c.category)) {
-        const double years = (jd - s.Frames.EpochOf(c.category)) * kYearsPerDay;
-        const float ra = float(c.ra + c.pmRA * years);
-        const float dec = float(c.dec + c.pmDec * years);
-        out.RA = "Right ascension: " + RightAscensionText(ra);
+        // The stored place is the catalogue's, J2000; the sky view draws the object at its place
+        // of date, where the horizon, rise and set follow it. Galactic coordinates are of J2000.
+        float ra = 0.0f, dec = 0.0f;
+        PositionOfDate(s, jd, ra, dec);
+        out.RA = "Right ascension: " + RightAscensionText(NormalizeAngle(ra));
         out.Dec = "Declination: " + Angle(dec);
-        GalacticTexts(s, ra, dec, "Galactic lat.: ", out);
+        out.RA2000 = "Right ascension J2000: " + RightAscensionText(NormalizeAngle(c.ra));
+        out.Dec2000 = "Declination J2000: " + Angle(c.dec);
+        GalacticTexts(s, c.ra, c.dec, "Galactic lat.: ", out);
         out.VMag = c.magnitude == -100.0f ? std::string("Visual magnitude: n.a.")
                                           : "Visual magnitude: " + FormatFloat("#0.0", c.magnitude);
-        // Deep-sky objects are drawn at their catalogue place: the horizon follows it.
-        HorizonTexts(s, c.ra, c.dec, t, "Elevation: ", "Azimuth: ", out);
+        HorizonTexts(s, ra, dec, t, "Elevation: ", "Azimuth: ", out);
         out.valid = true;
     } else if (c.category == StarCategory) {
         float ra = 0.0f, dec = 0.0f;

@@ -118,9 +118,9 @@ PickOutcome SelectNearestObject(AppState& s, int x, int y)
     ScreenToSky(MakeProjectionContext(s.View, s.Observer, s.Settings.Projection,
                                       s.LocalSiderealTime, s.Settings.HorizonMask),
                 x, y, s.Settings.R0, s.View.cx, s.View.cy, dec, ra);
-    // The star table is held at the date, grouped in the zones of the catalogue's equinox: the
-    // zone comes from the cursor carried back to that equinox, the distances from the cursor
-    // itself, in the frame the stars are held and drawn in.
+    // The star and deep-sky tables are held at the date, grouped in the zones of the catalogues'
+    // equinox, J2000: the zone comes from the cursor carried back to that equinox, the distances
+    // from the cursor itself, in the frame the objects are held and drawn in.
     float ra1 = ra, dec1 = dec;
     const double starEpoch = s.Frames.EpochOf(kStarSet) != 0.0 ? s.Frames.EpochOf(kStarSet) : kJ2000Epoch;
     if (s.Frames.PrecessionTarget != 0.0)
