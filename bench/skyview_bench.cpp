@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "skyview/layers.h"
+#include "skyview/night_vision.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
 #include "state/catalogue_loading.h"
@@ -70,6 +71,22 @@ void BM_QuickRedraw(benchmark::State& state)
     state.counters["stars"] = s->Stars.Loaded.count;
 }
 BENCHMARK(BM_QuickRedraw)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// The same in night vision: the colours are mapped as they are set, the sheets once per switch.
+void BM_QuickRedrawNight(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = LoadedSky(int(state.range(0)));
+    SetNightVision(*s, true);
+    for (auto _ : state) {
+        RedrawSky(*s, true);
+        benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
+    }
+}
+BENCHMARK(BM_QuickRedrawNight)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // Each layer of the quick redraw at magnitude 6 on its own, to show where the frame goes.
 void BM_QuickRedrawLayer(benchmark::State& state)

@@ -73,6 +73,58 @@ TEST(SkyTime, JulianDays)
     EXPECT_DOUBLE_EQ(JulianDayOf(MakeTime(2000, 1, 1, 12, 0, 0, 99.0f), 0.0f, false), 2451545.0);
 }
 
+// The Gregorian calendar whole: century years are leap years only when divisible by 400, before
+// 1900 and after 2099 as well.
+TEST(SkyTime, JulianDaysOfTheWholeGregorianCalendar)
+{
+    struct Case {
+        int y, m, d, h;
+        double jd;
+    } cases[] = {
+        {1600, 1, 1, 0, 2305447.5},  {1700, 3, 1, 0, 2342031.5}, {1801, 3, 1, 0, 2378920.5},
+        {2000, 1, 1, 12, 2451545.0}, {2100, 2, 28, 0, 2488127.5}, {2100, 3, 1, 0, 2488128.5},
+        {2400, 1, 1, 0, 2597641.5},  {1582, 10, 14, 0, 2299159.5}, {0, 1, 1, 0, 1721059.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(JulianDayOf(MakeTime(c.y, c.m, c.d, c.h, 0), 0.0f, false), c.jd)
+            << c.y << "-" << c.m << "-" << c.d;
+}
+
+TEST(SkyTime, JulianDaysOf1900To2099AreThoseOfTheShortFormula)
+{
+    // The formula the program used before, exact over these two centuries.
+    auto shortFormula = [](int Y, int M, int D) {
+        const double jd = 367 * Y - (7 * (Y + (M + 9) / 12)) / 4 + (275 * M) / 9 + D + 1721013.5;
+        return jd < 2415079.5 ? jd + 1.0 : jd;
+    };
+    int differ = 0;
+    for (int y = 1900; y <= 2099; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= MonthLength(m, IsLeapYear(y)); ++d)
+                if (JulianDayOf(MakeTime(y, m, d, 0, 0), 0.0f, false) != shortFormula(y, m, d) && ++differ < 5)
+                    ADD_FAILURE() << y << "-" << m << "-" << d;
+    EXPECT_EQ(differ, 0);
+}
+
+TEST(SkyTime, CalendarDatesUndoJulianDayNumbersDayByDay)
+{
+    // Every day of the years the date dialog takes, each one day after the one before.
+    long long previous = JulianDayNumber(0, 1, 1) - 1;
+    int wrong = 0;
+    for (int y = 0; y <= 9999; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= MonthLength(m, IsLeapYear(y)); ++d) {
+                const long long n = JulianDayNumber(y, m, d);
+                int yy = 0, mm = 0, dd = 0;
+                CalendarDateOf(n, yy, mm, dd);
+                if ((n != previous + 1 || yy != y || mm != m || dd != d) && ++wrong < 5)
+                    ADD_FAILURE() << y << "-" << m << "-" << d << " gives " << n << ", back " << yy
+                                  << "-" << mm << "-" << dd;
+                previous = n;
+            }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(SkyTime, AddDays)
 {
     struct Case {
@@ -185,7 +237,10 @@ TEST(SkyTime, Texts)
     EXPECT_EQ(JulianDayText(2451545.0), "1/1/2000");
     EXPECT_EQ(JulianDayText(2415020.5), "1/1/1900");
     EXPECT_EQ(JulianDayText(2299160.5), "10/15/1582");
-    EXPECT_EQ(JulianDayText(2299159.5), "10/4/1582");
+    // The day before is in the same calendar as the date the program was given.
+    EXPECT_EQ(JulianDayText(2299159.5), "10/14/1582");
+    EXPECT_EQ(JulianDayText(2488128.5), "3/1/2100");
+    EXPECT_EQ(JulianDayText(2488127.49), "2/27/2100");   // before midnight: the day before
 
     const double hour = 2.0 * kPi / 24.0;
     EXPECT_EQ(RightAscensionText(static_cast<float>((5.0 + 3.0 / 60 + 7.2 / 3600) * hour)),

@@ -107,6 +107,26 @@ TEST(DeepSkyFiles, RecordFilesRoundTripAndSkipWhatHoldsNoObject)
     EXPECT_EQ(mt.objects[0].mag100, 840);
     EXPECT_EQ(mt.objects[1].number, 2);
     EXPECT_TRUE(mt.zoneStart.empty());
+    // The size the description ends with, as the two axes; none where it gives none.
+    const float arcmin = kDeg / 60.0f;
+    EXPECT_FLOAT_EQ(mt.objects[0].major, 6.0f * arcmin);
+    EXPECT_FLOAT_EQ(mt.objects[0].minor, 4.0f * arcmin);
+    EXPECT_EQ(mt.objects[1].major, 0.0f);
+    struct SizeCase { const char* description; float major, minor; };
+    for (const SizeCase& c : {SizeCase{"Globular cluster in Aquarius, 16'", 16.0f, 16.0f},
+                              {"Galaxy in Andromeda, 189' x 62'", 189.0f, 62.0f},
+                              {"Open cluster, 2.5' x 7.5'", 7.5f, 2.5f},
+                              {"Galaxy in Virgo", 0.0f, 0.0f},
+                              {"Nebula, x' x 3'", 0.0f, 0.0f},
+                              {"Nebula, 0'", 0.0f, 0.0f}}) {
+        BinaryWriter one;
+        WriteMessierRecord(one, {0, 5, 0.1f, 0.1f, 5.0f, c.description});
+        BinaryReader in = ReaderOf(one);
+        const DeepSkyTable t = ReadMessierPositions(in);
+        ASSERT_EQ(t.objects.size(), 1u);
+        EXPECT_NEAR(t.objects[0].major, c.major * arcmin, 1e-7f) << c.description;
+        EXPECT_NEAR(t.objects[0].minor, c.minor * arcmin, 1e-7f) << c.description;
+    }
     MessierRecord back;
     BinaryReader mr2 = ReaderOf(m);
     ASSERT_TRUE(ReadMessierRecord(mr2, back));
@@ -140,6 +160,7 @@ TEST(DeepSkyFiles, RecordFilesRoundTripAndSkipWhatHoldsNoObject)
     EXPECT_EQ(at.objects[0].number, 1);
     EXPECT_EQ(at.objects[1].number, 3);
     EXPECT_EQ(at.objects[1].type, kGalaxyType);
+    EXPECT_FLOAT_EQ(at.objects[0].major, 3.5f * kDeg / 60.0f);  // the circle round its members
     // The sky view's fixed offset of record 1's position.
     BinaryReader ar2 = ReaderOf(a);
     ar2.seek(2850);

@@ -502,8 +502,9 @@ TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
     std::ifstream in(root_ + "Kestrune.ini");
     int lines = 0;
     for (std::string l; std::getline(in, l);) ++lines;
-    EXPECT_EQ(lines, 52);
+    EXPECT_EQ(lines, 53 + 14);  // the 52 in order, then the keys added since (the map's 14)
     const AppSettings& s = state->Settings;
+    EXPECT_EQ(s.Map, MapSettings{});  // finder charts at 20 degrees
     EXPECT_EQ(s.MaxStarMag, 600);
     EXPECT_TRUE(s.ShowStars && s.ShowPlanets && s.ShowGrid && s.ShowLegend);
     EXPECT_TRUE(s.DrawConstFig && s.DrawConstLab);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "catalogues/star_file.h"
 #include "state/sky_model.h"
 #include "objectinfo/pick.h"
 #include "platform/files.h"
@@ -64,6 +65,21 @@ protected:
         zt.count[m][zone] = int16_t(zt.count[m][zone] + int(stars.size()));
         for (int z = 0; z < kStarZones; ++z)
             zt.cum[m][z] = (z ? zt.cum[m][z - 1] : 0) + zt.count[m][z];
+    }
+
+    void ClearStars()
+    {
+        s->Stars.Loaded = StarRecord{};
+        s->Stars.Zones = StarZoneTable{};
+    }
+    // Stars in any zones, put into zone order.
+    void AddStarsAnywhere(std::vector<std::tuple<int, float, float>> stars)
+    {
+        std::stable_sort(stars.begin(), stars.end(), [](const auto& a, const auto& b) {
+            return PickZone(std::get<1>(a), std::get<2>(a)) < PickZone(std::get<1>(b), std::get<2>(b));
+        });
+        for (const auto& star : stars)
+            AddStars(PickZone(std::get<1>(star), std::get<2>(star)), {star});
     }
 
     void PlaceBody(int b, float ra, float dec)
@@ -146,10 +162,13 @@ TEST_F(PickSky, NearestOfEachCategoryWinsAtItsPixel)
         EXPECT_EQ(s->CurrentObject.numberOf(c.category), c.number);
         EXPECT_EQ(s->CurrentObject.extension, c.extension);
     }
-    // Every searched category's nearest is recorded, not only the winner's.
+    // Every searched category's nearest within reach is recorded, not only the winner's; the
+    // RNGC object 5 degrees (about 26 pixels) away is out of reach.
+    s->CurrentObject = CurrentObjectRecord{};
+    PlaceBody(1, ra + 1 * kDeg, dec);
     PickAt(ra, dec);
     EXPECT_EQ(s->CurrentObject.numberOf(PlanetCategory), 1);
-    EXPECT_EQ(s->CurrentObject.numberOf(RngcCategory), 2022);
+    EXPECT_EQ(s->CurrentObject.numberOf(RngcCategory), 0);
 }
 
 TEST_F(PickSky, EqualDistancesGoToTheEarlierCategory)
@@ -170,10 +189,10 @@ TEST_F(PickSky, EqualDistancesGoToTheEarlierCategory)
     EXPECT_EQ(PickAt(ra, dec).category, MessierCategory);
 }
 
-TEST_F(PickSky, OnlyTheCursorsZoneOffersStars)
+TEST_F(PickSky, StarsOfNeighbouringZonesWithinReachCompete)
 {
-    // The cursor just inside band 7 (above +10 degrees); a star just across the band edge is
-    // nearer than the one of the cursor's own zone, which still wins.
+    // The cursor just inside band 7 (above +10 degrees): the star 0.4 degrees away across the
+    // band's edge (2 pixels) wins over the one of the cursor's own zone 6 degrees away.
     const float ra = 80.0f * kDeg;
     const int below = Zone(ra, 9.9f * kDeg), own = Zone(ra, 10.3f * kDeg);
     ASSERT_EQ(own + 1, below);
@@ -182,30 +201,80 @@ TEST_F(PickSky, OnlyTheCursorsZoneOffersStars)
     s->Settings.ShowPlanets = s->Settings.ShowDeepSky = false;
     const PickOutcome out = PickAt(ra, 10.3f * kDeg);
     EXPECT_EQ(out.zone, own);
+    EXPECT_EQ(s->CurrentObject.numberOf(StarCategory), 2);
+    // Near the own zone's star the neighbour is out of reach.
+    PickAt(ra, 15.0f * kDeg);
     EXPECT_EQ(s->CurrentObject.numberOf(StarCategory), 1);
 }
 
-TEST_F(PickSky, FarCandidatesStillWinAndDistancesIgnoreCosDec)
+// Clicks a few pixels from a star, with a second star at the click's right ascension that is
+// twice as far on the sky but nearer by right ascension and declination taken as they are. In
+// every projection, with the star well off the view's centre.
+TEST_F(PickSky, TheStarUnderTheCursorIsPickedAtEveryDeclination)
 {
-    // No search radius: with only the Sun far away, the Sun is picked.
-    PlaceBody(0, 200.0f * kDeg, -10.0f * kDeg);
-    s->Settings.ShowStars = s->Settings.ShowDeepSky = false;
-    EXPECT_EQ(PickAt(88 * kDeg, 15 * kDeg).category, PlanetCategory);
-    EXPECT_EQ(s->CurrentObject.numberOf(PlanetCategory), 0);
+    s->Settings.ShowPlanets = s->Settings.ShowDeepSky = false;
+    s->Settings.R0 = 2000.0f;
+    const int offsets[][2] = {{3, 0}, {-3, 0}, {0, 3}, {0, -3}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2}, {1, 1}};
+    for (int projection : {Stereographic, Lambert, Plane, Mercator}) {
+        s->Settings.Projection = projection;
+        for (float decDeg : {0.0f, 60.0f, 85.0f, 89.5f}) {
+            const float ra = 37.5f * kDeg, dec = decDeg * kDeg;
+            // The view looks 6 degrees beside the star and 4 below it.
+            float az = 0.0f, alt = 0.0f;
+            EquatorialToHorizon(ra, dec, s->LocalSiderealTime, s->Observer, az, alt);
+            s->View.Azimuth = az + 6.0f * kDeg / std::cos(alt);
+            s->View.Elevation = alt - 4.0f * kDeg;
+            UpdateViewTrig(s->View);
+            int sx = 0, sy = 0;
+            PixelOf(ra, dec, sx, sy);
+            ASSERT_GT(std::hypot(sx - s->View.cx, sy - s->View.cy), 100.0) << projection << " " << decDeg;
+            int fooled = 0;
+            for (const auto& o : offsets) {
+                SCOPED_TRACE(testing::Message() << "projection " << projection << " dec " << decDeg
+                                                << " offset " << o[0] << "," << o[1]);
+                const int x = sx + o[0], y = sy + o[1];
+                float cdec = 0.0f, cra = 0.0f;
+                ScreenToSky(MakeSkyProjection(*s), x, y, s->Settings.R0, s->View.cx, s->View.cy, cdec, cra);
+                const float twice = 2.0f * float(AngularSeparation(cra, cdec, ra, dec));
+                const float odec = cdec + twice < kHalfPiF ? cdec + twice : cdec - twice;
+                auto flat = [&](float r, float d) { return (d - cdec) * (d - cdec) + (r - cra) * (r - cra); };
+                fooled += flat(cra, odec) < flat(ra, dec);
+                ClearStars();
+                AddStarsAnywhere({{1, ra, dec}, {2, cra, odec}});
+                SelectNearestObject(*s, x, y);
+                EXPECT_EQ(s->CurrentObject.category, StarCategory);
+                EXPECT_EQ(s->CurrentObject.numberOf(StarCategory), 1);
+            }
+            // Near the pole the table holds clicks that the flat measure gets wrong.
+            if (decDeg >= 85.0f) {
+                EXPECT_GT(fooled, 0) << projection << " " << decDeg;
+            }
+        }
+    }
+}
 
-    // Near the pole 12 degrees of right ascension are 1 degree on the sky, yet the star
-    // 3 degrees away in declination wins (12^2 > 3^2).
-    s->Settings.ShowStars = true;
-    s->Settings.ShowPlanets = false;
-    const float ra = 32 * kDeg, dec = 85.2f * kDeg;
-    const int zone = Zone(ra, dec);
-    ASSERT_EQ(zone, Zone(ra + 12 * kDeg, dec));
-    AddStars(zone, {{7, ra + 12 * kDeg, dec}, {8, ra, dec + 3 * kDeg}});
-    s->View.Elevation = 50.0f * kDeg;
-    s->View.Azimuth = 3.14159265f;   // north
-    UpdateViewTrig(s->View);
-    PickAt(ra, dec);
-    EXPECT_EQ(s->CurrentObject.numberOf(StarCategory), 8);
+TEST_F(PickSky, NothingBeyondTwentyPixelsIsPicked)
+{
+    const float ra = 88.0f * kDeg, dec = 15.0f * kDeg;
+    int x = 0, y = 0;
+    PixelOf(ra, dec, x, y);
+    AddStarsAnywhere({{5, ra, dec}});
+    PlaceBody(0, 200.0f * kDeg, -10.0f * kDeg);   // the Sun far away
+    ListTable(MessierCat, {Object(0, ra + 20 * kDeg, dec)});
+    struct Case {
+        int dx, dy;
+        bool picked;
+    } cases[] = {{0, 0, true}, {20, 0, true}, {0, -20, true}, {14, 14, true}, {21, 0, false},
+                 {0, 21, false}, {15, 15, false}, {60, 40, false}};
+    for (const Case& c : cases) {
+        s->CurrentObject.number.fill(-1);
+        const PickOutcome out = SelectNearestObject(*s, x + c.dx, y + c.dy);
+        EXPECT_EQ(out.category, c.picked ? StarCategory : FindRequest) << c.dx << "," << c.dy;
+        EXPECT_EQ(s->CurrentObject.category, out.category);
+        // Nor is anything out of reach recorded.
+        EXPECT_EQ(s->CurrentObject.numberOf(PlanetCategory), -1);
+        EXPECT_EQ(s->CurrentObject.numberOf(MessierCategory), -1);
+    }
 }
 
 TEST_F(PickSky, DisplayFlagsAndObjectTypesLimitTheDeepSkyCandidates)
@@ -214,7 +283,7 @@ TEST_F(PickSky, DisplayFlagsAndObjectTypesLimitTheDeepSkyCandidates)
     const int zone = Zone(ra, dec);
     DeepSkyObject hidden = Object(10, ra, dec);
     hidden.draw = false;
-    ZoneTable(RngcCat, zone, {hidden, Object(11, ra + 5 * kDeg, dec)});
+    ZoneTable(RngcCat, zone, {hidden, Object(11, ra + 3 * kDeg, dec)});
     ZoneTable(LyndCat, zone, {Object(1600, ra + 1 * kDeg, dec)});
     ListTable(BarnardCat, {Object(33, ra + 2 * kDeg, dec, 1)});
     s->Settings.ShowStars = s->Settings.ShowPlanets = false;
@@ -268,6 +337,30 @@ TEST(PickZone, EdgesOfTheSkyFallIntoTheTable)
     EXPECT_EQ(PickZone(2 * pi - 1e-6f, -pi / 2), 431);
     EXPECT_EQ(PickZone(2 * pi, 0.05f), 8);           // 2 pi is 0h again
     EXPECT_EQ(PickZone(15 * kDeg * 5.5f, 15 * kDeg), 5 * 18 + 7);
+}
+
+TEST(PickZone, TheReachTakesInTheZonesItTouches)
+{
+    auto zones = [](float raDeg, float decDeg, float radiusDeg) {
+        return StarZonesWithin(raDeg * kDeg, decDeg * kDeg, radiusDeg * kDeg);
+    };
+    // Inside a zone: that zone alone.
+    EXPECT_EQ(zones(82.5f, 15.0f, 1.0f), std::vector<int>{5 * 18 + 7});
+    // Across 0h: the own zone first, then the last hour's.
+    EXPECT_EQ(zones(0.2f, 15.0f, 0.5f), (std::vector<int>{7, 23 * 18 + 7}));
+    // Across a band's edge, and a corner of four zones.
+    EXPECT_EQ(zones(82.5f, 10.2f, 0.5f), (std::vector<int>{5 * 18 + 7, 5 * 18 + 8}));
+    EXPECT_EQ(zones(90.1f, -19.9f, 0.5f), (std::vector<int>{6 * 18 + 10, 5 * 18 + 10, 5 * 18 + 11, 6 * 18 + 11}));
+    // Round the poles every hour of the last band.
+    for (float dec : {89.9f, -89.9f}) {
+        const std::vector<int> z = zones(37.5f, dec, 0.2f);
+        EXPECT_EQ(z.size(), 24u) << dec;
+        EXPECT_EQ(z.front(), PickZone(37.5f * kDeg, dec * kDeg));
+    }
+    // A degree from the pole a circle of 0.9 degrees reaches 64 degrees either way in right
+    // ascension: hours 22 to 6.
+    EXPECT_EQ(zones(37.5f, 89.0f, 0.9f), (std::vector<int>{2 * 18, 0, 18, 3 * 18, 4 * 18, 5 * 18, 6 * 18,
+                                                           22 * 18, 23 * 18}));
 }
 
 TEST_F(PickSky, SatellitesCompeteOnlyWhereTheyStandApartFromTheirPlanet)
@@ -358,7 +451,7 @@ TEST(PickOnRealData, DeepSkyObjectsAreHeldAndPickedAtTheirPlaceOfDate)
     const PickOutcome out = SelectNearestObject(*s, x, y);
     EXPECT_EQ(out.category, MessierCategory);
     EXPECT_EQ(s->CurrentObject.numberOf(MessierCategory), 42);
-    EXPECT_LT(std::sqrt(out.best[NumberSlot(MessierCategory)].distance), 0.2 * arcmin);
+    EXPECT_LT(out.best[NumberSlot(MessierCategory)].distance, 0.2 * arcmin);
 
     // A date moved by more than 100 days carries them on.
     const double since2000 = it->ra - it->ra2000;

@@ -16,6 +16,7 @@
 #include "astro/riseset.h"
 #include "catalogues/star_file.h"
 #include "objectinfo/forms/deepsky_page.h"
+#include "objectinfo/forms/find_page.h"
 #include "objectinfo/forms/object_info_form.h"
 #include "objectinfo/forms/planet_page.h"
 #include "objectinfo/forms/star_page.h"
@@ -411,18 +412,41 @@ TEST_F(RealDataWindow, CenterPutsTheObjectAtTheImageCentre)
     }
 }
 
-TEST_F(RealDataWindow, PickWithoutCandidatesOpensTheSearchPage)
+TEST_F(RealDataWindow, PickWithNothingNearOpensTheSearchPageSayingSo)
 {
     TObjectInfo w(*s);
-    s->Settings.ShowStars = s->Settings.ShowPlanets = s->Settings.ShowDeepSky = false;
-    s->DragActive = true;
     QWidget* page = nullptr;
-    QTimer::singleShot(0, &w, [&] {
-        page = w.PageControl()->currentWidget();
-        w.reject();
-    });
-    w.PickObject(400, 300);
+    std::string note;
+    auto pick = [&](int x, int y) {
+        page = nullptr;
+        note.clear();
+        QTimer::singleShot(0, &w, [&] {
+            page = w.PageControl()->currentWidget();
+            note = w.FindPage()->SearchIndicator->text().toStdString();
+            w.reject();
+        });
+        w.PickObject(x, y);
+    };
+    // Everything shown, zoomed in as far as the program goes: 20 pixels are 4 arc minutes, and
+    // the view's centre has nothing that near.
+    s->Settings.R0 = 40.0f * 800;
+    s->DragActive = true;
+    pick(400, 300);
     EXPECT_EQ(s->CurrentObject.category, FindRequest);
     EXPECT_EQ(page, reinterpret_cast<QWidget*>(w.FindPage()));
+    EXPECT_EQ(note, "No object here");
     EXPECT_FALSE(s->DragActive);
+    // Nothing shown at all: the same.
+    s->Settings.R0 = 600.0f;
+    s->Settings.ShowStars = s->Settings.ShowPlanets = s->Settings.ShowDeepSky = false;
+    pick(400, 300);
+    EXPECT_EQ(page, reinterpret_cast<QWidget*>(w.FindPage()));
+    EXPECT_EQ(note, "No object here");
+    // "Find an object" opens the same page without the note.
+    QTimer::singleShot(0, &w, [&] {
+        note = w.FindPage()->SearchIndicator->text().toStdString();
+        w.reject();
+    });
+    w.OpenModal();
+    EXPECT_EQ(note, "");
 }

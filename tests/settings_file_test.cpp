@@ -123,6 +123,21 @@ TEST_F(SettingsFileTest, DefaultsAsWritten)
         "ConstLab=5283856",
         "ConstBnd=9498624",
         "GalOutln=0",
+        "NightVision=false",
+        "MapShowStars=true",
+        "MapShowStarLabels=true",
+        "MapLabelAllStars=false",
+        "MapStarLabelMag=4",
+        "MapShowDeepSky=true",
+        "MapShowDeepSkyLabels=true",
+        "MapShowPlanets=true",
+        "MapShowPlanetLabels=true",
+        "MapTitleBlock=true",
+        "MapTargetCross=true",
+        "MapTelradRings=true",
+        "MapEyepieceRing=true",
+        "MapEyepieceField=1",
+        "MapFieldOfView=20",
     };
     const std::string path = root + "Kestrune.ini";
     ASSERT_TRUE(WriteSettingsFile(*state, path));
@@ -147,7 +162,7 @@ TEST_F(SettingsFileTest, ListLinesAsTheWriterProducesThem)
     s.MinLngInc = 7.5f;
     state->View.Azimuth = 0.0125f;
     const auto lines = Lines(SettingsFileText(*state));
-    ASSERT_EQ(lines.size(), 52u);
+    ASSERT_EQ(lines.size(), 53u + 14u);  // the 52 in order, then the keys added since (the map's 14)
     EXPECT_EQ(lines[13], "UseCat={1,1,0,0,0,0,1}");
     EXPECT_EQ(lines[28], "StarSizes={0 ,7 ,14,21,28,35,42,49,56,63,70,77}");
     EXPECT_EQ(lines[12].substr(0, 18), "MaxMag={1000,500 ,");
@@ -194,6 +209,11 @@ TEST_F(SettingsFileTest, RoundTripLosesOnlyTheFractionsOfR0AndPlanetResolution)
     s.DrawConstLab = false;
     s.Topocentric = true;
     s.DrawPPath = {true, false, false, false, true, false, false, false, true};
+    s.Map.ShowPlanets = false;
+    s.Map.LabelAllStars = true;
+    s.Map.StarLabelMag = 5.5f;
+    s.Map.EyepieceField = 0.75f;
+    s.Map.FieldOfView = 35;
     ColourTable& c = state->Colours;
     c.Hor = 1;
     c.Sky = 0x123456;
@@ -218,6 +238,38 @@ TEST_F(SettingsFileTest, RoundTripLosesOnlyTheFractionsOfR0AndPlanetResolution)
     EXPECT_NEAR(back->Observer.latitude, -33.92 * std::numbers::pi / 180.0, 1e-6);
     EXPECT_NEAR(back->Observer.cosLat, std::cos(-33.92 * std::numbers::pi / 180.0), 1e-6);
     EXPECT_EQ(SettingsFileText(*back), SettingsFileText(*state));
+}
+
+TEST_F(SettingsFileTest, MapLinesAreReadByKeyAndMayBeMissing)
+{
+    // A file of the 52 lines only, as written before the map kept its settings: the map's
+    // stay as they were, and nothing is reported.
+    auto lines = Lines(SettingsFileText(*state));
+    std::vector<std::string> old(lines.begin(), lines.begin() + 52);
+    auto back = Fresh();
+    back->Settings.Map.FieldOfView = 33;
+    ReadSettingsFile(*back, Write("old.def", Join(old)));
+    EXPECT_TRUE(messages.calls.empty());
+    EXPECT_EQ(back->Settings.Map.FieldOfView, 33);
+    EXPECT_EQ(back->Settings.Map, [] { MapSettings m; m.FieldOfView = 33; return m; }());
+
+    // In any order; a number out of its range is refused by key, a switch is on for "true" only.
+    old.push_back("MapFieldOfView=45");
+    old.push_back("MapShowPlanets=false");
+    old.push_back("MapEyepieceField=-1");
+    old.push_back("MapTitleBlock=yes");
+    old.push_back("MapStarLabelMag=x");
+    const std::string path = Write("map.def", Join(old));
+    back = Fresh();
+    ReadSettingsFile(*back, path);
+    EXPECT_EQ(back->Settings.Map.FieldOfView, 45);
+    EXPECT_FALSE(back->Settings.Map.ShowPlanets);
+    EXPECT_FLOAT_EQ(back->Settings.Map.EyepieceField, 1.0f);
+    EXPECT_FLOAT_EQ(back->Settings.Map.StarLabelMag, 4.0f);
+    EXPECT_FALSE(back->Settings.Map.TitleBlock);
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_NE(messages.texts()[0].find("MapStarLabelMag=x, MapEyepieceField=-1 are out of range"), std::string::npos)
+        << messages.texts()[0];
 }
 
 TEST_F(SettingsFileTest, DecimalSeparatorOfTheLocale)

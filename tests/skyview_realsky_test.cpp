@@ -10,16 +10,20 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "test_support.h"
 #include "state/app_state.h"
 #include "session/startup.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
+#include "catalogues/deepsky.h"
+#include "catalogues/deepsky_files.h"
 #include "catalogues/stars.h"
 #include "platform/colour.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "skyview/deepsky_layer.h"
 #include "skyview/grid_layer.h"
 #include "skyview/render.h"
 #include "skyview/stars_layer.h"
@@ -314,4 +318,67 @@ TEST(RealSky, ZoomedStarLayerDrawsWhatSkyToScreenAndTheStripsGive)
         EXPECT_EQ(s->SkyBitmap.image(), expected.image()) << v.projection;
     }
     EXPECT_GT(drawn, 40);
+}
+
+// The outlines of M31 and M101 are as long as their major axes in the catalogue, which are the
+// galaxies' full sizes: at the view's centre R0 / 2 pixels to the radian in every projection.
+TEST(RealSky, GalaxyOutlinesSpanTheirMajorAxes)
+{
+    if (!FileExists(kRoot + kRc3File))
+        GTEST_SKIP() << "no data folder";
+    auto s = std::make_unique<AppState>();
+    ASSERT_TRUE(StartUpOnRealData(*s, 600, 600, MakeTime(2026, 1, 15, 21, 0)));
+    if (!s->DeepSky.Cat[Rc3Cat].loaded) {
+        ASSERT_TRUE(LoadDeepSky(*s, Rc3Cat));
+    }
+    s->Settings.HorizonMask = false;
+    const int kColour = RGBColour(0, 255, 0);
+    s->Colours.GalOutln = kColour;
+    struct Galaxy {
+        const char* name;
+        double ra, dec;          // degrees
+        double minMajor, maxMajor;  // arc minutes: the RC3's D25 is 190' and 29'
+        float r0;
+    } galaxies[] = {{"M31", 10.685, 41.269, 175, 200, 4000.0f}, {"M101", 210.802, 54.349, 26, 31, 24000.0f}};
+    for (const Galaxy& g : galaxies) {
+        // The largest galaxy of the catalogue at that place (J2000).
+        const DeepSkyObject* found = nullptr;
+        for (const DeepSkyObject& o : s->DeepSky.Cat[Rc3Cat].objects)
+            if (AngularSeparation(o.ra2000, o.dec2000, g.ra * kPi / 180, g.dec * kPi / 180) < 0.2 * kPi / 180 &&
+                (!found || o.major > found->major))
+                found = &o;
+        ASSERT_NE(found, nullptr) << g.name;
+        const double major = found->major * 180 / kPi * 60;
+        EXPECT_GT(major, g.minMajor) << g.name;
+        EXPECT_LT(major, g.maxMajor) << g.name;
+        for (int projection : {Stereographic, Lambert, Plane, Mercator}) {
+            SCOPED_TRACE(testing::Message() << g.name << " projection " << projection);
+            s->Settings.Projection = projection;
+            s->Settings.R0 = g.r0;
+            float az = 0.0f, alt = 0.0f;
+            EquatorialToHorizon(found->ra, found->dec, s->LocalSiderealTime, s->Observer, az, alt);
+            // The view centred on the galaxy; Mercator counts the elevation the other way.
+            s->View.Azimuth = az;
+            s->View.Elevation = projection == Mercator ? -alt : alt;
+            UpdateViewTrig(s->View);
+            int gx = 0, gy = 0;
+            ASSERT_TRUE(SkyProjector(*s)(found->dec, found->ra, gx, gy));
+            ASSERT_NEAR(gx, 300, 1);
+            ASSERT_NEAR(gy, 300, 1);
+            s->SkyBitmap.canvas().SetBrushColour(0);
+            s->SkyBitmap.canvas().FillRect(0, 0, 600, 600);
+            DrawGalaxyOutline(*s, found->ra, found->dec, found->major, found->minor, found->posAngle);
+            std::vector<std::pair<int, int>> lit;
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 600; ++x)
+                    if ((s->SkyBitmap.canvas().Pixel(x, y) & 0xFFFFFF) == kColour)
+                        lit.emplace_back(x, y);
+            double length = 0.0;
+            for (const auto& a : lit)
+                for (const auto& b : lit)
+                    length = std::max(length, std::hypot(a.first - b.first, a.second - b.second));
+            const double expected = g.r0 / 2.0 * found->major;
+            EXPECT_NEAR(length, expected, 2.0 + 0.02 * expected);
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "state/sky_model.h"
@@ -30,6 +33,7 @@
 #include "skyview_fixtures.h"
 #include "starmap/forms/map_form.h"
 #include "starmap/map_page.h"
+#include "starmap/map_targets.h"
 #include "starmap/star_map.h"
 #include "test_support.h"
 
@@ -141,6 +145,40 @@ std::vector<const MapText*> TextsOf(const StarMap& map, MapText::Kind kind)
 
 } // namespace
 
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    std::string err;
+};
+
+ToolRun RunRender(const QStringList& args)
+{
+    QProcess tool;
+    tool.start(QString::fromStdString(BuildDataRoot() + "kestrune-render"),
+               QStringList{"--map", "--data", QString::fromStdString(BuildDataRoot()), "--date", "2026-01-15",
+                           "--time", "21:00"} + args);
+    if (!tool.waitForFinished(60000))
+        return {};
+    return {tool.exitCode(), tool.readAllStandardError().toStdString()};
+}
+
+QString PdfTool(const char* tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf)
+{
+    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(PdfTool("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
 // ---- projection ----
 
 TEST(StarMapProjection, CentreNorthUpEastLeftAndBackInEveryKind)
@@ -172,7 +210,7 @@ TEST(StarMapProjection, CentreNorthUpEastLeftAndBackInEveryKind)
     }
 }
 
-TEST(StarMapActivation, ScaleIncrementsCentreAndFieldFollowTheSkyView)
+TEST(StarMapActivation, FieldFromTheSettingsCentreFromTheObjectOrTheSkyView)
 {
     MapSky sky;
     AppState& s = sky.s;
@@ -186,23 +224,43 @@ TEST(StarMapActivation, ScaleIncrementsCentreAndFieldFollowTheSkyView)
     UpdateViewTrig(s.View);
     MapControls controls;
     MessageRecorder messages;
-    ASSERT_TRUE(ActivateMap(s, sky.map, controls));
-    const MapState& m = sky.map.state;
-    EXPECT_FLOAT_EQ(m.scale, 294.0f);
-    EXPECT_EQ(controls.raIncrement, 60);
-    EXPECT_EQ(controls.decIncrement, 10);
-    EXPECT_EQ(MapFieldOfView(m), 206);
-    EXPECT_EQ(controls.fieldOfView, 180);
+    // The map opens at the field of its settings (20 degrees unless changed) with the grid it
+    // chooses for it; the sky view's zoom plays no part.
+    for (const auto& [field, scale, ra, dec] : {std::tuple{20, 3042.0f, 15, 4}, {180, 338.0f, 60, 10}}) {
+        s.Settings.Map.FieldOfView = field;
+        ASSERT_TRUE(ActivateMap(s, sky.map, controls));
+        EXPECT_FLOAT_EQ(sky.map.state.scale, scale);
+        EXPECT_EQ(controls.fieldOfView, field);
+        EXPECT_EQ(controls.raIncrement, ra);
+        EXPECT_EQ(controls.decIncrement, dec);
+    }
     EXPECT_EQ(controls.symbolSize, 1);
+    // With no object chosen, on the sky view's centre.
+    const MapState& m = sky.map.state;
     float dec = 0.0f, ra = 0.0f;
     ScreenToSky(MakeSkyProjection(s), 400, 300, 300.0f, 400, 300, dec, ra);
     EXPECT_NEAR(m.ra, NormalizeAngle(ra), 1e-6);
     EXPECT_NEAR(m.dec, dec, 1e-6);
+    EXPECT_TRUE(m.target.empty());
+    // The finder chart's layers and the star names to magnitude 4 come with the settings.
+    EXPECT_TRUE(m.showDeepSky && m.showPlanets && m.titleBlock && m.telradRings && m.eyepieceRing);
+    EXPECT_FALSE(m.labelAllStars);
+    EXPECT_FLOAT_EQ(m.starLabelMag, 4.0f);
 
-    // "Redraw" without changes draws at the field the control shows.
+    // On the information window's object, at its place of date, and the window keeps it.
+    s.CurrentObject.category = StarCategory;
+    s.CurrentObject.numberOf(StarCategory) = 2;
+    ASSERT_TRUE(ActivateMap(s, sky.map, controls));
+    EXPECT_NEAR(m.ra, sky.stars[1].ra, 1e-5);
+    EXPECT_NEAR(m.dec, sky.stars[1].dec, 1e-5);
+    EXPECT_EQ(m.target, "SAO 2, 34 Delta Orionis, Mintaka");
+    EXPECT_EQ(s.CurrentObject.category, StarCategory);
+    EXPECT_EQ(controls.raText, MapRightAscensionText(m.ra));
+    // A centre typed in is no longer the object's.
+    controls.raText = "05h 00m  0.0s";
     RedrawMap(s, sky.map, controls);
-    EXPECT_FLOAT_EQ(sky.map.state.scale, 338.0f);
-    EXPECT_FLOAT_EQ(MapScaleForField(507, 1), 60840.0f);
+    EXPECT_TRUE(m.target.empty());
+    EXPECT_TRUE(messages.texts().empty()) << messages.texts().front();
 
     // Without its starting picture the window shows no map.
     DeleteFile(s.Settings.ProgPath + "imblank.bmp");
@@ -347,6 +405,174 @@ TEST(StarMapRender, DiscsOfEveryClassAndTheLegendScale)
     }
     EXPECT_EQ(Pixel(map.legend, columns[0] + 5, rows[0]), kBlack);
     EXPECT_EQ(Pixel(map.legend, columns[0] + 7, rows[0]), kWhite);
+}
+
+// ---- deep-sky objects, bodies and sight marks ----
+
+TEST(StarMapObjects, SymbolsAtTheirPlacesOfDateNamedClearOfTheStars)
+{
+    MapSky sky;
+    AppState& s = sky.s;
+    // Twenty-six years past the catalogues' equinox: the objects move to the date.
+    const double jd = kJ2000Epoch + 26.0 * 365.25;
+    s.Settings.CurrentTime.julianDay = jd;
+    s.Settings.UseCat.fill(false);
+    s.Settings.ShowObjects.fill(true);
+    auto table = [&](int cat, std::vector<DeepSkyObject> objects) {
+        // Given at their catalogue places, as the files hold them.
+        for (DeepSkyObject& o : objects) {
+            o.ra2000 = o.ra;
+            o.dec2000 = o.dec;
+        }
+        s.Settings.UseCat[std::size_t(cat)] = true;
+        s.DeepSky.Cat[std::size_t(cat)].loaded = true;
+        s.DeepSky.Cat[std::size_t(cat)].objects = std::move(objects);
+    };
+    const float arcmin = kDeg / 60.0f;
+    DeepSkyObject nebula;  // a diffuse nebula 40' x 20' beside the stars
+    nebula.number = 42;
+    nebula.type = 3;
+    nebula.ra = 84.6f * kDeg;
+    nebula.dec = -3.0f * kDeg;
+    nebula.major = 40.0f * arcmin;
+    nebula.minor = 20.0f * arcmin;
+    DeepSkyObject same = nebula;  // the same nebula in the NGC, named by Messier's number
+    same.number = 1976;
+    DeepSkyObject galaxy;  // 60' x 20' at 45 degrees, and a galaxy of unknown size
+    galaxy.number = 7;
+    galaxy.type = 5;
+    galaxy.ra = 87.0f * kDeg;
+    galaxy.dec = 0.5f * kDeg;
+    galaxy.major = 60.0f * arcmin;
+    galaxy.minor = 20.0f * arcmin;
+    galaxy.posAngle = 45.0f * kDeg;
+    DeepSkyObject small = galaxy;
+    small.number = 8;
+    small.ra = 88.0f * kDeg;
+    small.major = small.minor = small.posAngle = 0.0f;
+    DeepSkyObject hidden = galaxy;  // its type is switched off
+    hidden.number = 9;
+    hidden.ra = 85.5f * kDeg;
+    hidden.draw = false;
+    table(MessierCat, {nebula});
+    table(RngcCat, {same});
+    table(Rc3Cat, {galaxy, small, hidden});
+    MapState& m = sky.map.state;
+    m.showDeepSky = m.showDeepSkyLabels = true;
+    sky.Centre(86.0f * kDeg, -1.0f * kDeg, 10);
+    MessageRecorder messages;
+    RenderMap(s, sky.map);
+    EXPECT_TRUE(messages.texts().empty());
+
+    ASSERT_EQ(sky.map.objects.size(), 3u);
+    std::vector<std::string> labels;
+    for (const MapText* t : TextsOf(sky.map, MapText::ObjectName))
+        labels.push_back(t->text);
+    EXPECT_EQ(labels, (std::vector<std::string>{"M 42", "RC3 7", "RC3 8"}));
+    PrecessionCache cache;
+    for (const auto& o : sky.map.objects) {
+        const DeepSkyObject& d = s.DeepSky.Cat[std::size_t(o.catalogue)].objects[std::size_t(o.index)];
+        float ra = d.ra, dec = d.dec;
+        PrecessPosition(ra, dec, jd, kJ2000Epoch, cache);
+        int x = 0, y = 0;
+        ASSERT_TRUE(MapToPixel(m, ra, dec, x, y));
+        EXPECT_EQ(o.x, x) << o.label;
+        EXPECT_EQ(o.y, y) << o.label;
+    }
+    // The nebula's square spans its size (scale / 2 pixels a radian here).
+    const auto& neb = sky.map.objects[0];
+    EXPECT_NEAR(neb.a, 6084.0f / 2.0f * 20.0f * arcmin, 1.0f);
+    EXPECT_NEAR(neb.b, 6084.0f / 2.0f * 10.0f * arcmin, 1.0f);
+    EXPECT_TRUE(DarkNear(sky.map.image, neb.x + int(neb.a), neb.y, 1));
+    EXPECT_TRUE(DarkNear(sky.map.image, neb.x, neb.y - int(neb.b), 1));
+    EXPECT_FALSE(DarkNear(sky.map.image, neb.x + int(neb.a) / 2, neb.y + int(neb.b) / 2, 1));
+    // The galaxy's ellipse: its long axis turned 45 degrees from north to east (up and left),
+    // its short axis across it.
+    const auto& gal = sky.map.objects[1];
+    EXPECT_NEAR(gal.a, 6084.0f / 2.0f * 30.0f * arcmin, 1.0f);
+    const float t = gal.angle;
+    EXPECT_NEAR(t, 45.0f * kDeg, 2.0f * kDeg);
+    auto along = [&](float r, float turn, int& x, int& y) {
+        x = int(std::lround(float(gal.x) - r * std::sin(turn)));
+        y = int(std::lround(float(gal.y) - r * std::cos(turn)));
+    };
+    int x = 0, y = 0;
+    along(gal.a, t, x, y);
+    EXPECT_TRUE(DarkNear(sky.map.image, x, y, 1));
+    along(-gal.a, t, x, y);
+    EXPECT_TRUE(DarkNear(sky.map.image, x, y, 1));
+    along(gal.b, t + kHalfPiF, x, y);
+    EXPECT_TRUE(DarkNear(sky.map.image, x, y, 1));
+    along(gal.a, t + kHalfPiF, x, y);
+    EXPECT_FALSE(DarkNear(sky.map.image, x, y, 1));
+    // Unknown size: the smallest symbol, half as wide as long.
+    EXPECT_FLOAT_EQ(sky.map.objects[2].b, sky.map.objects[2].a / 2.0f);
+
+    // The names keep off the stars and off the star names.
+    for (const MapText* o : TextsOf(sky.map, MapText::ObjectName)) {
+        for (const MapText* n : TextsOf(sky.map, MapText::StarName))
+            EXPECT_FALSE(o->x < n->x + n->width && n->x < o->x + o->width && o->y < n->y + n->height &&
+                         n->y < o->y + o->height)
+                << o->text << " on " << n->text;
+        for (const auto& d : sky.map.stars)
+            EXPECT_FALSE(o->x <= d.x && d.x < o->x + o->width && o->y <= d.y && d.y < o->y + o->height)
+                << o->text << " on a star";
+    }
+
+    // The Show items switch them; off, the map is the plain star map.
+    m.showDeepSkyLabels = false;
+    RenderMap(s, sky.map);
+    EXPECT_EQ(sky.map.objects.size(), 3u);
+    EXPECT_TRUE(TextsOf(sky.map, MapText::ObjectName).empty());
+    const QImage with = sky.map.image.image().copy();
+    m.showDeepSky = false;
+    RenderMap(s, sky.map);
+    EXPECT_TRUE(sky.map.objects.empty());
+    s.Settings.UseCat.fill(false);
+    m.showDeepSky = true;
+    RenderMap(s, sky.map);
+    EXPECT_TRUE(sky.map.objects.empty());
+    EXPECT_NE(sky.map.image.image(), with);
+}
+
+TEST(StarMapMarks, RingRadiiForTwoFieldsAndAnOpenTargetCross)
+{
+    // Pixels of a circle across d degrees in the map's kind 0: scale sin(d / 2) / 2.
+    struct Case { int field; float scale; };
+    for (const Case c : {Case{10, 6084.0f}, Case{30, 2028.0f}}) {
+        SCOPED_TRACE(c.field);
+        MapSky sky;
+        MapState& m = sky.map.state;
+        m.showStars = m.showStarLabels = false;
+        m.telradRings = m.eyepieceRing = m.targetCross = true;
+        m.eyepieceField = 1.5f;
+        sky.Centre(1.0f, 0.3f, c.field);
+        ASSERT_FLOAT_EQ(m.scale, c.scale);
+        RenderMap(sky.s, sky.map);
+        const float diameters[4] = {0.5f, 2.0f, 4.0f, 1.5f};
+        ASSERT_EQ(sky.map.rings.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            const float r = c.scale * std::sin(diameters[i] / 2.0f * kDeg) / 2.0f;
+            EXPECT_NEAR(sky.map.rings[std::size_t(i)], r, 0.05f) << diameters[i];
+            EXPECT_NEAR(MapRingRadius(m, diameters[i]), r, 0.05f);
+            // On the image: dark on the ring, left and right of the centre.
+            if (r > 14.0f) {
+                EXPECT_TRUE(DarkNear(sky.map.image, m.cx + int(r), m.cy + 3, 1)) << diameters[i];
+                EXPECT_TRUE(DarkNear(sky.map.image, m.cx - int(r), m.cy - 3, 1)) << diameters[i];
+            }
+        }
+        // The cross's arms, and the target itself left clear.
+        EXPECT_EQ(Pixel(sky.map.image, m.cx + 8, m.cy), kBlack);
+        EXPECT_EQ(Pixel(sky.map.image, m.cx, m.cy - 8), kBlack);
+        EXPECT_EQ(Pixel(sky.map.image, m.cx, m.cy), kWhite);
+        EXPECT_EQ(Pixel(sky.map.image, m.cx + 2, m.cy + 2), kWhite);
+    }
+    // Near the pole the radius is measured southwards.
+    MapState m;
+    SetMapSize(m, 507, 588);
+    m.scale = 6084.0f;
+    SetMapCentre(m, 0.0f, kHalfPiF - 0.01f * kDeg);
+    EXPECT_NEAR(MapRingRadius(m, 4.0f), 6084.0f * std::sin(2.0f * kDeg) / 2.0f, 0.1f);
 }
 
 // ---- grid and reference lines ----
@@ -643,6 +869,69 @@ TEST(StarMapForm, ControlsCommandsAndErrors)
     EXPECT_EQ(messages.texts().back(), "Could not write file " + tmp.path().toStdString() + "/no/such/folder/map.pdf");
 }
 
+TEST(StarMapForm, ShowItemsSwitchTheLayersAndTheListPrintsOneChartEach)
+{
+    MapSky sky;
+    MessageRecorder messages;
+    sky.s.Settings.Map.ShowPlanets = false;  // as a settings file may have it
+    TMapF form(sky.s);
+    form.FormActivate();
+    // Every item of the Show menu is live and starts as the settings say.
+    for (const char* name : {"ShowPlanets", "ShowPlanetLabels", "ShowStars", "ShowStarLabels", "ShowDeepSky",
+                             "ShowDeepSkyLabels", "ShowTitleBlock", "ShowTargetCross", "ShowTelradRings",
+                             "ShowEyepieceRing"}) {
+        QAction* a = form.findChild<QAction*>(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+        EXPECT_EQ(a->isChecked(), std::string(name) != "ShowPlanets") << name;
+    }
+    EXPECT_FALSE(form.Map().state.showPlanets);
+    // An item switches its layer and is kept for the next opening (and the settings file).
+    form.findChild<QAction*>("ShowTelradRings")->trigger();
+    EXPECT_FALSE(form.Map().state.telradRings);
+    EXPECT_FALSE(sky.s.Settings.Map.TelradRings);
+    EXPECT_EQ(form.Map().rings.size(), 1u);  // the eyepiece's only
+    form.findChild<QAction*>("ShowEyepieceRing")->trigger();
+    EXPECT_TRUE(form.Map().rings.empty());
+    form.findChild<QAction*>("ShowTitleBlock")->trigger();
+    EXPECT_TRUE(form.RenderPage().title.Empty());
+    // The field and the names' magnitude of "Redraw" are kept too.
+    form.findChild<QSpinBox*>("FieldOfView")->setValue(12);
+    form.findChild<QDoubleSpinBox*>("StarLabelMag")->setValue(2.5);
+    form.findChild<QPushButton*>("RedrawBtn")->click();
+    EXPECT_EQ(sky.s.Settings.Map.FieldOfView, 12);
+    EXPECT_FLOAT_EQ(sky.s.Settings.Map.StarLabelMag, 2.5f);
+    TMapF again(sky.s);
+    again.FormActivate();
+    EXPECT_FALSE(again.findChild<QAction*>("ShowTelradRings")->isChecked());
+    EXPECT_EQ(again.findChild<QSpinBox*>("FieldOfView")->value(), 12);
+    EXPECT_DOUBLE_EQ(again.findChild<QDoubleSpinBox*>("StarLabelMag")->value(), 2.5);
+    EXPECT_TRUE(again.RenderPage().title.Empty());
+
+    // "Print charts for the list...": nothing to do without a list, then a table and a chart for
+    // each listed object.
+    QTemporaryDir tmp;
+    const QString pdf = tmp.path() + "/list.pdf";
+    form.SetListFileChooser([&] { return pdf; });
+    form.findChild<QAction*>("PrintListCharts")->trigger();
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_NE(messages.texts()[0].find("list is empty"), std::string::npos);
+    EXPECT_FALSE(FileExists(pdf.toStdString()));
+    for (int sao : {1, 2}) {
+        SelectionEntry e;
+        e.category = StarCategory;
+        e.number = sao;
+        sky.s.Lists.Selection.push_back(e);
+    }
+    form.findChild<QAction*>("PrintListCharts")->trigger();
+    EXPECT_EQ(messages.texts().size(), 1u);
+    EXPECT_EQ(PdfPages(pdf), 3);
+    const QString text = PdfTool("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(text.contains("Observing list: 2 objects"));
+    EXPECT_TRUE(text.contains("SAO 1, Epsilon Orionis, Alnilam"));
+    EXPECT_TRUE(text.contains("Mintaka"));
+}
+
 TEST(StarMapForm, CreateMapOpensTheWindowOnTheSkyView)
 {
     MapSky sky;
@@ -660,21 +949,17 @@ TEST(StarMapForm, CreateMapOpensTheWindowOnTheSkyView)
 
 // ---- the render tool ----
 
-TEST(StarMapTool, PdfAndPngAreThePageTheWindowPrints)
+TEST(StarMapTool, PngIsThePageTheWindowPrintsAndThePdfIsVectorsAndText)
 {
     const std::string root = BuildDataRoot();
     if (!FileExists(StarCountPath(root)))
         GTEST_SKIP() << "no data folder";
     QTemporaryDir tmp;
-    const QString png = tmp.path() + "/orion.png", pdf = tmp.path() + "/orion.pdf";
-    const QStringList common = {"--map", "--data", QString::fromStdString(root), "--date", "2026-01-15",
-                                "--time", "21:00", "--ra", "5:35", "--dec", "-5:23", "--field", "30"};
-    for (const QString& out : {png, pdf}) {
-        QProcess tool;
-        tool.start(QString::fromStdString(root + "kestrune-render"), common + QStringList{"--out", out});
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    }
+    const QString png = tmp.path() + "/orion.png", pdf = tmp.path() + "/m42.pdf";
+    ToolRun run = RunRender({"--ra", "5:35", "--dec", "-5:23", "--field", "30", "--out", png});
+    ASSERT_EQ(run.code, 0) << run.err;
+    run = RunRender({"--object", "M 42", "--field", "30", "--out", pdf});
+    ASSERT_EQ(run.code, 0) << run.err;
 
     // The window opened on the same sky view, with the same centre and field typed in, and the
     // grid increments it chooses for that field.
@@ -691,11 +976,142 @@ TEST(StarMapTool, PdfAndPngAreThePageTheWindowPrints)
     RedrawMap(s, map, controls);
     const MapPage page = RenderMapPage(s, map);
     EXPECT_GT(map.stars.size(), 50u);
+    EXPECT_FALSE(page.title.Empty());
     EXPECT_EQ(QImage(png).convertToFormat(QImage::Format_RGB32), MapPageImage(page));
 
-    QProcess images;
-    images.start("pdfimages", {"-png", pdf, tmp.path() + "/img"});
-    ASSERT_TRUE(images.waitForFinished(20000));
-    EXPECT_EQ(QImage(tmp.path() + "/img-000.png").convertToFormat(QImage::Format_RGB32), page.map.image());
-    EXPECT_EQ(QImage(tmp.path() + "/img-001.png").convertToFormat(QImage::Format_RGB32), page.legend.image());
+    // One page of lines and texts: no pictures, the names selectable.
+    EXPECT_EQ(PdfPages(pdf), 1);
+    const QStringList images = PdfTool("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2) << images.join('\n').toStdString();  // the list's two heading lines
+    const QString text = PdfTool("pdftotext", {pdf, "-"});
+    for (const char* want : {"M 42, Great Nebula in Orion", "Field 30\u00b0", "Betelgeuse", "Rigel", "Stellar magnitudes"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want;
+    EXPECT_TRUE(QRegularExpression("(^|\\s)M 42(\\s|$)").match(text).hasMatch());  // the label beside it
+    EXPECT_LE(QFileInfo(pdf).size(), 1024 * 1024);
+}
+
+TEST(StarMapTool, PlanetAndDeepSkySymbolAtTheirPixelsOfThePng)
+{
+    const std::string root = BuildDataRoot();
+    if (!FileExists(StarCountPath(root)))
+        GTEST_SKIP() << "no data folder";
+    QTemporaryDir tmp;
+    const QString png = tmp.path() + "/jupiter.png";
+    const ToolRun run = RunRender({"--object", "Jupiter", "--field", "45", "--out", png});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+
+    // The print map as the tool drew it, and where Jupiter and the deep-sky objects fall on it.
+    AppState s;
+    ASSERT_TRUE(StartUpOnRealData(s, 1280, 800, MakeTime(2026, 1, 15, 21, 0)));
+    MessageRecorder messages;
+    const auto jupiter = ResolveObjectName(s, "Jupiter");
+    ASSERT_TRUE(jupiter);
+    StarMap map;
+    MapControls controls;
+    ASSERT_TRUE(ActivateMap(s, map, controls));
+    controls.fieldOfView = 45;
+    MapGridIncrementsForField(45, controls.raIncrement, controls.decIncrement);
+    RedrawMap(s, map, controls);
+    SetMapCentre(map.state, jupiter->ra, jupiter->dec);
+    StarMap print;
+    print.state = PrintMapState(map.state);
+    RenderMap(s, print);
+    // The map below the title block (288 of the page's 2250 units, 5 apart) in the picture.
+    const int top = int(std::lround((288.0 + 5.0) * kPrintMapWidth / 2250.0));
+    bool sawJupiter = false, sawDeepSky = false;
+    for (const auto& o : print.objects) {
+        if (o.catalogue < 0 && o.index == Jupiter) {
+            sawJupiter = true;
+            EXPECT_NEAR(o.x, 1000, 1);
+            EXPECT_NEAR(o.y, 1200, 1);
+            // The body's black centre, and the white disc round it.
+            EXPECT_EQ(qGray(image.pixel(o.x, top + o.y)), 0);
+            EXPECT_EQ(qGray(image.pixel(o.x + int(o.a) - 6, top + o.y)), 255);
+        }
+        if (o.catalogue >= 0 && o.type == 1) {  // an open cluster: its dotted circle
+            sawDeepSky = true;
+            int dark = 0;
+            for (int k = 0; k < 36; ++k) {
+                const double t = k * 10.0 * kPi / 180.0;
+                const int x = o.x + int(std::lround(o.a * std::cos(t))), y = top + o.y + int(std::lround(o.a * std::sin(t)));
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        if (x + dx >= 0 && x + dx < image.width() && qGray(image.pixel(x + dx, y + dy)) < 128) {
+                            ++dark;
+                            dy = dx = 3;
+                        }
+            }
+            EXPECT_GT(dark, 24) << o.label;
+        }
+    }
+    EXPECT_TRUE(sawJupiter);
+    EXPECT_TRUE(sawDeepSky);  // Jupiter is in Gemini, between M 35 and M 44
+}
+
+TEST(StarMapTargets, NamesTheSearchUnderstands)
+{
+    const std::string root = BuildDataRoot();
+    if (!FileExists(StarCountPath(root)))
+        GTEST_SKIP() << "no data folder";
+    AppState s;
+    ASSERT_TRUE(StartUpOnRealData(s, 1280, 800, MakeTime(2026, 1, 15, 21, 0)));
+    MessageRecorder messages;
+    s.CurrentObject.category = IcCategory;
+    s.CurrentObject.numberOf(IcCategory) = 434;
+    struct Case { const char* text; int category; int number; const char* label; };
+    for (const Case& c : {Case{"M 42", MessierCategory, 42, "M 42, "}, {"m42", MessierCategory, 42, "M 42"},
+                          {"NGC 2024", RngcCategory, 2024, "NGC 2024"}, {"IC 434", IcCategory, 434, "IC 434"},
+                          {"Betelgeuse", StarCategory, 113271, "SAO 113271"}, {"jupiter", PlanetCategory, 4, "Jupiter"},
+                          {"Orion Nebula", MessierCategory, 42, "M 42"}, {"B 33", BarnardCategory, 33, "Barnard 33"},
+                          {" Moon ", PlanetCategory, 100, "Moon"}}) {
+        SCOPED_TRACE(c.text);
+        const auto t = ResolveObjectName(s, c.text);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->category, c.category);
+        EXPECT_EQ(t->number, c.number);
+        EXPECT_EQ(t->label.rfind(c.label, 0), 0u) << t->label;
+        EXPECT_FALSE(t->type.empty());
+    }
+    for (const char* unknown : {"Xyzzy", "M 999", "M 42 B", "NGC 0", "", "Betelgeusex"})
+        EXPECT_FALSE(ResolveObjectName(s, unknown)) << unknown;
+    // The information window's object is left as it was.
+    EXPECT_EQ(s.CurrentObject.category, IcCategory);
+    EXPECT_EQ(s.CurrentObject.numberOf(IcCategory), 434);
+
+    // M 42 of date: the place precessed from J2000, and in the table's row.
+    const auto m42 = ResolveObjectName(s, "M 42");
+    const ChartRow row = ChartRowTexts(s, *m42);
+    EXPECT_EQ(row.type, "Diffuse nebula");
+    EXPECT_EQ(row.ra.substr(0, 7), "05h 36m");
+    EXPECT_EQ(row.dec.substr(0, 5), "-05\u00b0");
+    // Seen from Vancouver (49.25 N), Orion's sword stands 35 to 36 degrees high at transit.
+    EXPECT_TRUE(row.highest == "35\u00b0" || row.highest == "36\u00b0") << row.highest;
+    EXPECT_EQ(row.transit.size(), 8u);
+    EXPECT_EQ(row.rise.size(), 8u);
+}
+
+TEST(StarMapTool, ListFileGivesTheTableAndOneChartPerObject)
+{
+    const std::string root = BuildDataRoot();
+    if (!FileExists(StarCountPath(root)))
+        GTEST_SKIP() << "no data folder";
+    QTemporaryDir tmp;
+    const QString list = tmp.path() + "/list.txt", pdf = tmp.path() + "/charts.pdf";
+    ASSERT_TRUE(AtomicReplace(list.toStdString(), "M 42\n\nXyzzy\n# Winter\nBetelgeuse\r\nJupiter\n"));
+    const ToolRun run = RunRender({"--list", list, "--out", pdf});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("Line 3 of list.txt: no object named \"Xyzzy\""), std::string::npos) << run.err;
+    EXPECT_EQ(PdfPages(pdf), 4);
+    const QString table = PdfTool("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+    for (const char* want : {"Observing list: 3 objects", "Transit", "Highest", "M 42, Great Nebula", "Betelgeuse", "Jupiter"})
+        EXPECT_TRUE(table.contains(want)) << want;
+    const QString last = PdfTool("pdftotext", {"-f", "4", "-l", "4", pdf, "-"});
+    EXPECT_TRUE(last.startsWith("Jupiter")) << last.left(80).toStdString();
+    // A list with nothing to chart, and one the tool cannot read, write nothing.
+    ASSERT_TRUE(AtomicReplace(list.toStdString(), "Xyzzy\n"));
+    EXPECT_EQ(RunRender({"--list", list, "--out", tmp.path() + "/none.pdf"}).code, 1);
+    EXPECT_FALSE(FileExists((tmp.path() + "/none.pdf").toStdString()));
+    EXPECT_EQ(RunRender({"--list", tmp.path() + "/missing.txt", "--out", pdf}).code, 1);
+    EXPECT_EQ(RunRender({"--list", list, "--out", tmp.path() + "/charts.png"}).code, 2);
 }

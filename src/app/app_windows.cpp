@@ -43,6 +43,11 @@ AppWindows CreateAppWindows(AppState& state)
         info->PickObject(x, y, main->Image()->mapToGlobal(QPoint(x, y)));
     };
     main->OnClockTick = [info] { info->ClockTick(); };
+    TMapF* map = w.MapF;
+    main->OnNightVision = [info, map] {
+        info->NightVisionChanged();
+        map->NightVisionChanged();
+    };
     // Beside the view's centre, where "Center view on found object" puts what it finds.
     main->OnFindObject = [&state, main, info] {
         state.CurrentObject.category = FindRequest;

@@ -30,6 +30,8 @@
 #include "starmap/forms/map_form.h"
 #include "skyview/render.h"
 #include "state/catalogue_loading.h"
+#include "app/night_palette.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -73,6 +75,7 @@ void TMainF::ConnectCommands()
     on("ViewConstLab", &TMainF::ViewConstLabClick);
     on("ViewToolBar", &TMainF::ToolBarClick);
     on("ViewLegend", &TMainF::LegendClick);
+    on("ViewNightVision", &TMainF::ViewNightVisionClick);
     for (int i = 0; i < 4; ++i) {
         if (QAction* a = Action(kProjectionItems[i]))
             connect(a, &QAction::triggered, this, [this, i] { ProjectionClick(i); });
@@ -236,6 +239,24 @@ void TMainF::ToolBarClick()
 {
     toolBar_->setVisible(Action("ViewToolBar")->isChecked());
     RelayoutAfterPanelChange();
+}
+
+void TMainF::ViewNightVisionClick()
+{
+    state_.Settings.NightVision = Action("ViewNightVision")->isChecked();
+    FollowNightVision();
+    DrawLegend(state_);
+    GuardedRedrawSky(state_, false);
+}
+
+void TMainF::FollowNightVision()
+{
+    const bool on = state_.Settings.NightVision;
+    SetNightVision(state_, on);
+    ApplyNightPalette(on);
+    ApplyBarColours(on);
+    if (OnNightVision)
+        OnNightVision();
 }
 
 void TMainF::LegendClick()

@@ -123,10 +123,8 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
     legend_->setObjectName("Legend");
     legend_->setFixedHeight(145);
     legend_->setAutoFillBackground(true);
-    QPalette lp = legend_->palette();
-    lp.setColor(QPalette::Window, QColor(ColourToQRgb(kToolBarColour)));
-    legend_->setPalette(lp);
     BuildLegend();
+    ApplyBarColours(false);
     legend_->hide();
     column->addWidget(legend_);
     setCentralWidget(central);
@@ -172,22 +170,16 @@ void TMainF::BuildToolBar(QWidget* central)
     toolBar_->setObjectName("ToolBar");
     toolBar_->setFixedHeight(26);
     toolBar_->setAutoFillBackground(true);
-    QPalette tp = toolBar_->palette();
-    tp.setColor(QPalette::Window, QColor(ColourToQRgb(kToolBarColour)));
-    toolBar_->setPalette(tp);
     auto* row = new QHBoxLayout(toolBar_);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(2);
 
-    const QString buttonStyle =
-        QString("font-weight: bold; color: %1;").arg(ColourName(kButtonFontColour));
     auto zoomButton = [&](const char* name, const QString& text, const QString& tip) {
         auto* b = new QToolButton(toolBar_);
         b->setObjectName(name);
         b->setText(text);
         b->setToolTip(tip);
         b->setFixedSize(28, 24);
-        b->setStyleSheet(buttonStyle);
         b->setFocusPolicy(Qt::NoFocus);
         row->addWidget(b);
         return b;
@@ -199,7 +191,6 @@ void TMainF::BuildToolBar(QWidget* central)
     auto textButton = [&](const char* name, const QString& text) {
         auto* b = new QPushButton(text, toolBar_);
         b->setObjectName(name);
-        b->setStyleSheet(buttonStyle);
         b->setFixedHeight(24);
         row->addWidget(b);
         return b;
@@ -208,17 +199,10 @@ void TMainF::BuildToolBar(QWidget* central)
     textButton("LegendBut", "Hide Legend");
     textButton("FindBut", "Find Object")->setToolTip("Find an object (Ctrl+F)");
 
-    // The open list keeps the bar's colours, so its rows stay readable.
-    const QString listStyle =
-        QString("QComboBox { background: %1; color: %2; font-weight: bold; }"
-                "QComboBox QAbstractItemView { background: %1; color: %2; font-weight: bold;"
-                " selection-background-color: %2; selection-color: %1; }")
-            .arg(ColourName(kToolBarColour), ColourName(kListFontColour));
     auto list = [&](const char* name, int width) {
         auto* c = new QComboBox(toolBar_);
         c->setObjectName(name);
         c->setMaxVisibleItems(10);
-        c->setStyleSheet(listStyle);
         c->setFocusPolicy(Qt::ClickFocus);
         c->setMinimumWidth(width);
         row->addWidget(c);
@@ -312,6 +296,11 @@ void TMainF::BuildMenus()
     view->addSeparator();
     AddAction(view, "ViewToolBar", "&Tool Bar", true);
     AddAction(view, "ViewLegend", "Lege&nd", true);
+    view->addSeparator();
+    // Red on black for the eyepiece: a key that works wherever the focus is, even in the dark.
+    QAction* night = AddAction(view, "ViewNightVision", "Night &vision", true);
+    night->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    night->setShortcutContext(Qt::ApplicationShortcut);
 
     QMenu* anim = bar->addMenu("&Animations");
     anim->setObjectName("AnimationsMenu");
@@ -470,6 +459,8 @@ void TMainF::SetControlsFromSettings(AppState& s)
     Action("ViewToolBar")->setChecked(set.ShowTools);
     legend_->setVisible(set.ShowLegend);
     Action("ViewLegend")->setChecked(set.ShowLegend);
+    Action("ViewNightVision")->setChecked(set.NightVision);
+    FollowNightVision();
     findChild<QPushButton*>("LegendBut")->setText(set.ShowLegend ? "Hide Legend" : "Show Legend");
     SetAnimationControlsFromSettings(s);
 }
@@ -478,6 +469,36 @@ void TMainF::ShowTimeReadout(const std::string& text)
 {
     if (!text.empty())
         SetStatusText(4, QString::fromStdString(text));
+}
+
+void TMainF::ApplyBarColours(bool night)
+{
+    auto colour = [night](int c) { return night ? RGBColour(NightColour(c), 0, 0) : c; };
+    // At night the buttons' captions take the palette's text red: their own colour is too dim.
+    const int bar = colour(kToolBarColour), listFont = colour(kListFontColour);
+    const int buttonFont = night ? RGBColour(200, 0, 0) : kButtonFontColour;
+    for (QWidget* w : {toolBar_, legend_}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, ColourToQColor(bar));
+        w->setPalette(p);
+    }
+    const QString buttonStyle = QString("font-weight: bold; color: %1;").arg(ColourName(buttonFont));
+    for (QAbstractButton* b : toolBar_->findChildren<QAbstractButton*>())
+        b->setStyleSheet(buttonStyle);
+    // The open list keeps the bar's colours, so its rows stay readable.
+    const QString listStyle =
+        QString("QComboBox { background: %1; color: %2; font-weight: bold; }"
+                "QComboBox QAbstractItemView { background: %1; color: %2; font-weight: bold;"
+                " selection-background-color: %2; selection-color: %1; }")
+            .arg(ColourName(bar), ColourName(listFont));
+    for (QComboBox* c : toolBar_->findChildren<QComboBox*>())
+        c->setStyleSheet(listStyle);
+    for (QWidget* panel : legend_->findChildren<QWidget*>("LegendPanel")) {
+        QPalette pp = panel->palette();
+        pp.setColor(QPalette::Window, Qt::black);
+        pp.setColor(QPalette::WindowText, ColourToQColor(colour(kSilver)));
+        panel->setPalette(pp);
+    }
 }
 
 void TMainF::BuildLegend()
@@ -499,10 +520,7 @@ void TMainF::BuildLegend()
         auto* panel = new QWidget(legend_);
         panel->setGeometry(parts[i].panel);
         panel->setAutoFillBackground(true);
-        QPalette pp = panel->palette();
-        pp.setColor(QPalette::Window, Qt::black);
-        pp.setColor(QPalette::WindowText, ColourToQColor(kSilver));
-        panel->setPalette(pp);
+        panel->setObjectName("LegendPanel");
         if (parts[i].heading) {
             auto* heading = new QLabel(parts[i].heading, panel);
             QFont f = heading->font();

@@ -111,6 +111,9 @@ public:
     void ViewConstLabClick();
     void ToolBarClick();
     void LegendClick();
+    // View > "Night vision": the sky, the legend and every window red on black, or back.
+    void ViewNightVisionClick();
+    void FollowNightVision();
     void LegendButClick();
     // "&Find an object" and the tool bar's "Find": the object information window on its search page.
     void FindObjectClick();
@@ -167,6 +170,8 @@ public:
     std::function<void()> OnFindObject;
     // The timer moved the clock: the object information window refreshes if it is visible.
     std::function<void()> OnClockTick;
+    // Night vision came on or went off: the other windows show their pictures anew.
+    std::function<void()> OnNightVision;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -192,6 +197,8 @@ private:
     void BuildMenus();
     void BuildToolBar(QWidget* central);
     void BuildLegend();
+    // The tool bar's and the legend's own colours, or their night-vision red.
+    void ApplyBarColours(bool night);
     QAction* AddAction(QMenu* menu, const char* name, const QString& text, bool checkable = false);
     void ConnectCommands();
     QString ChooseSettingsFile(bool save);

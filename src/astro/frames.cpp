@@ -12,6 +12,13 @@ void UpdateObserverTrig(ObserverSite& site)
     site.sinLat = std::sin(site.latitude);
 }
 
+double AngularSeparation(double ra1, double dec1, double ra2, double dec2)
+{
+    const double sd = std::sin((dec2 - dec1) / 2.0), sa = std::sin((ra2 - ra1) / 2.0);
+    const double h = sd * sd + std::cos(dec1) * std::cos(dec2) * sa * sa;
+    return 2.0 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0)));
+}
+
 void VectorToSpherical(SkyVector& v)
 {
     const float z = std::clamp(v.z, -1.0f, 1.0f);

@@ -84,6 +84,10 @@ inline double NormalizeAngle(double x)
     return x - 2.0 * kPi * std::floor(x / (2.0 * kPi));
 }
 
+// The angle on the sky between two directions (radians), by the haversine, so that separations
+// of a few arc seconds keep their digits.
+double AngularSeparation(double ra1, double dec1, double ra2, double dec2);
+
 // (1, lat, lon) in (x, y, z) to a unit vector, in place.
 inline void SphericalToVector(SkyVector& v)
 {

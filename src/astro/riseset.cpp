@@ -118,6 +118,24 @@ std::string SetTimeText(const RiseSetPlaceAt& place, float theta, const TIME& lo
     return RiseOrSet(false, place, theta, local, site);
 }
 
+std::string TransitTimeText(float ra, float theta, const TIME& local)
+{
+    if (!std::isfinite(ra) || !std::isfinite(theta))
+        return "n.a.";
+    // The hour angle still to go until the meridian, in (-pi, pi]; hours as the rise and set
+    // times count them.
+    double h = static_cast<double>(ra) - static_cast<double>(theta);
+    h -= 2.0 * kPi * std::floor(h / (2.0 * kPi));
+    if (h > kPi)
+        h -= 2.0 * kPi;
+    return ClockText(ClockHours(local) + h * 12.0 / kPi / kSiderealRate);
+}
+
+double TransitAltitude(float dec, const ObserverSite& site)
+{
+    return kPi / 2.0 - std::fabs(static_cast<double>(site.latitude) - static_cast<double>(dec));
+}
+
 PhaseMagnitude PhaseAndMagnitude(const ElementTables& tables, int index)
 {
     PhaseMagnitude out;

@@ -39,6 +39,12 @@ using RiseSetPlaceAt = std::function<RiseSetPlace(double jd)>;
 std::string RiseTimeText(const RiseSetPlaceAt& place, float theta, const TIME& local, const ObserverSite& site);
 std::string SetTimeText(const RiseSetPlaceAt& place, float theta, const TIME& local, const ObserverSite& site);
 
+// The upper transit nearest the current moment (within twelve hours of it) as "hh:mm:ss" local
+// clock time, for the same fixed position.
+std::string TransitTimeText(float ra, float theta, const TIME& local);
+// The altitude at upper transit (radians): the highest the position stands at the site.
+double TransitAltitude(float dec, const ObserverSite& site);
+
 struct PhaseMagnitude {
     double fraction = 1.0;       // illuminated fraction k
     double magnitude = 0.0;

@@ -231,16 +231,52 @@ void LocalToUniversal(TIME& t, float timeZone, bool daylightSaving)
     }
 }
 
+namespace {
+
+// Division rounded toward minus infinity, so that the calendar arithmetic holds for year 0 too.
+constexpr long long FloorDiv(long long a, long long b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+} // namespace
+
+long long JulianDayNumber(int year, int month, int day)
+{
+    // Meeus, Astronomical Algorithms, 7.1: January and February count as months 13 and 14 of the
+    // year before, so that the leap day falls at the end; B takes out the century years that
+    // are not leap years.
+    long long y = year, m = month;
+    if (m <= 2) {
+        y -= 1;
+        m += 12;
+    }
+    const long long a = FloorDiv(y, 100);
+    const long long b = 2 - a + FloorDiv(a, 4);
+    return FloorDiv(1461 * (y + 4716), 4) + FloorDiv(306001 * (m + 1), 10000) + day + b - 1524;
+}
+
+void CalendarDateOf(long long jdn, int& year, int& month, int& day)
+{
+    // Meeus, chapter 7, with the Gregorian correction for every day, as JulianDayNumber counts.
+    const long long alpha = FloorDiv(4 * jdn - 7468865, 146097);
+    const long long a = jdn + 1 + alpha - FloorDiv(alpha, 4);
+    const long long b = a + 1524;
+    const long long c = FloorDiv(20 * b - 2442, 7305);
+    const long long d = FloorDiv(1461 * c, 4);
+    const long long e = FloorDiv(10000 * (b - d), 306001);
+    day = int(b - d - FloorDiv(306001 * e, 10000));
+    month = int(e < 14 ? e - 1 : e - 13);
+    year = int(month > 2 ? c - 4716 : c - 4715);
+}
+
 double JulianDayOf(const TIME& local, float timeZone, bool daylightSaving)
 {
     TIME u = local;
     LocalToUniversal(u, timeZone, daylightSaving);
-    const int Y = u.year, M = u.month, D = u.day;
-    const int whole = 367 * Y - (7 * (Y + (M + 9) / 12)) / 4 + (275 * M) / 9 + D;
-    double jd = whole + 1721013.5 + u.hour / 24.0 + u.minute / 1440.0 + u.second / 86400.0;
-    if (jd < 2415079.5)
-        jd += 1.0;
-    return jd;
+    // The day number belongs to noon; the day begins half a day earlier.
+    return double(JulianDayNumber(u.year, u.month, u.day)) - 0.5 + u.hour / 24.0 + u.minute / 1440.0 +
+           u.second / 86400.0;
 }
 
 TIME AddDays(const TIME& t, double days)
@@ -359,19 +395,8 @@ std::string TimeReadoutText(const TIME& t)
 
 std::string JulianDayText(double jd)
 {
-    const double Z = std::floor(jd + 0.5);
-    double A = Z;
-    if (Z >= 2299161.0) {
-        const double alpha = std::floor((Z - 1867216.25) / 36524.25);
-        A = Z + 1.0 + alpha - std::floor(alpha / 4.0);
-    }
-    const double B = A + 1524.0;
-    const double C = std::floor((B - 122.1) / 365.25);
-    const double D = std::floor(365.25 * C);
-    const double E = std::floor((B - D) / 30.6001);
-    const long day = static_cast<long>(B - D - std::floor(30.6001 * E));
-    const long month = static_cast<long>(E < 14.0 ? E - 1.0 : E - 13.0);
-    const long year = static_cast<long>(month > 2 ? C - 4716.0 : C - 4715.0);
+    int year = 0, month = 0, day = 0;
+    CalendarDateOf(static_cast<long long>(std::floor(jd + 0.5)), year, month, day);
     return std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year);
 }
 

@@ -62,6 +62,10 @@ int MonthLength(int month, bool leapYear);
 // Local civil time to Universal Time, in place. Fractions of an hour in the zone move the
 // minutes (India +5.5, Nepal +5.75, Newfoundland -3.5).
 void LocalToUniversal(TIME& t, float timeZone, bool daylightSaving);
+// The Julian day number (the day that begins at the date's noon) of a date of the Gregorian
+// calendar, carried back before 1582 as it is; and the date of a day number, its inverse.
+long long JulianDayNumber(int year, int month, int day);
+void CalendarDateOf(long long jdn, int& year, int& month, int& day);
 // Julian day (Universal Time) of a local moment.
 double JulianDayOf(const TIME& local, float timeZone, bool daylightSaving);
 // The calendar record advanced by a span of days (>= 0); julianDay is copied unchanged.
@@ -84,6 +88,7 @@ float UpdateSiderealTime(ElementTables& elements, const TIME& local, float timeZ
 
 std::string DateTimeText(const TIME& t);
 std::string TimeReadoutText(const TIME& t);
+// month/day/year of the Universal date of a Julian day, in the calendar JulianDayOf counts in.
 std::string JulianDayText(double jd);
 std::string RightAscensionText(float ra);
 std::string DeclinationText(float dec, bool fine);

@@ -1,5 +1,8 @@
 #include "catalogues/deepsky_files.h"
 
+#include <charconv>
+#include <string_view>
+
 #include <algorithm>
 #include <cmath>
 
@@ -280,6 +283,42 @@ DeepSkyTable ReadLyndPositions(BinaryReader& in)
     });
 }
 
+namespace {
+
+constexpr float kArcMinute = 3.14159265f / (180.0f * 60.0f);
+
+// The size the description ends with ("Galaxy in Andromeda, 189' x 62'", "... 16'"), as two
+// axes in radians; zero when it has none. Read with the C locale's point whatever the user's.
+void SizeFromDescription(const std::string& text, float& major, float& minor)
+{
+    major = minor = 0.0f;
+    const auto comma = text.rfind(", ");
+    if (comma == std::string::npos)
+        return;
+    const char* p = text.data() + comma + 2;
+    const char* end = text.data() + text.size();
+    float a = 0.0f, b = 0.0f;
+    auto r = std::from_chars(p, end, a);
+    if (r.ec != std::errc() || r.ptr == end || *r.ptr != '\'')
+        return;
+    b = a;
+    const std::string_view rest(r.ptr + 1, std::size_t(end - r.ptr - 1));
+    if (rest.substr(0, 3) == " x ") {
+        const char* q = rest.data() + 3;
+        auto r2 = std::from_chars(q, end, b);
+        if (r2.ec != std::errc() || r2.ptr == end || *r2.ptr != '\'')
+            return;
+    }
+    major = a * kArcMinute;
+    minor = b * kArcMinute;
+    if (minor > major)
+        std::swap(major, minor);
+    if (!(minor > 0.0f && major < 0.2f))
+        major = minor = 0.0f;
+}
+
+} // namespace
+
 DeepSkyTable ReadMessierPositions(BinaryReader& in)
 {
     DeepSkyTable t;
@@ -293,6 +332,7 @@ DeepSkyTable ReadMessierPositions(BinaryReader& in)
         o.dec = m.dec;
         o.magnitude = m.magnitude;
         o.mag100 = DeepSkyMag100(m.magnitude, false);
+        SizeFromDescription(m.description, o.major, o.minor);
         o.ra2000 = o.ra;
         o.dec2000 = o.dec;
         t.objects.push_back(o);
@@ -332,6 +372,9 @@ DeepSkyTable ReadArpPositions(BinaryReader& in)
         o.type = kGalaxyType;
         o.ra = a.ra;
         o.dec = a.dec;
+        // The circle holding every member.
+        if (a.size > 0.0f && a.size < 600.0f)
+            o.major = o.minor = a.size * kArcMinute;
         o.ra2000 = o.ra;
         o.dec2000 = o.dec;
         t.objects.push_back(o);

@@ -1,5 +1,6 @@
 #include "catalogues/star_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -32,6 +33,38 @@ int StarZoneOf(double ra, double dec)
     const int hour = h >= 0.0 ? (h <= 23.0 ? int(h) : 23) : 0;
     const int band = b >= 0.0 ? (b <= 17.0 ? int(b) : 17) : 0;
     return 18 * hour + band;
+}
+
+std::vector<int> StarZonesWithin(double ra, double dec, double radius)
+{
+    const int own = StarZoneOf(ra, dec);
+    std::vector<int> zones{own};
+    if (!(radius > 0.0))
+        return zones;
+    auto band = [](double d) { return std::clamp(int(std::floor((kPi / 2.0 - d) * 18.0 / kPi)), 0, 17); };
+    const int top = band(dec + radius), bottom = band(dec - radius);
+    // Hours: all of them round a pole, else those of the circle's widest reach in right
+    // ascension, asin(sin r / cos dec).
+    int first = 0, last = 23;
+    const double cosDec = std::cos(dec), sinR = std::sin(std::min(radius, kPi / 2.0));
+    if (dec + radius < kPi / 2.0 && dec - radius > -kPi / 2.0 && sinR < cosDec) {
+        const double reach = std::asin(sinR / cosDec);
+        first = int(std::floor((ra - reach) * 24.0 / (2.0 * kPi)));
+        last = int(std::floor((ra + reach) * 24.0 / (2.0 * kPi)));
+        if (last - first >= 23) {
+            first = 0;
+            last = 23;
+        }
+    }
+    for (int h = first; h <= last; ++h)
+        for (int b = top; b <= bottom; ++b) {
+            const int z = 18 * (((h % 24) + 24) % 24) + b;
+            if (z != own)
+                zones.push_back(z);
+        }
+    std::sort(zones.begin() + 1, zones.end());
+    zones.erase(std::unique(zones.begin() + 1, zones.end()), zones.end());
+    return zones;
 }
 
 int StarMagnitudeClass(double magnitude)

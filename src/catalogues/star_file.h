@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestrune {
 
@@ -27,6 +28,10 @@ constexpr int kNameRecords = 3126;           // records in NAME_CROSSREF.DAT
 // Zone of a J2000 direction (radians): 18 * hour + band. Values on or past the edges are taken
 // into the nearest zone, so every direction has one.
 int StarZoneOf(double ra, double dec);
+
+// The zones a circle of the given radius (radians) around a direction reaches: the direction's own
+// zone first, then the others in ascending order.
+std::vector<int> StarZonesWithin(double ra, double dec, double radius);
 
 // The magnitude class 0..11 of the legend ("< 1.5" ... fainter than 9.5) for a magnitude.
 int StarMagnitudeClass(double magnitude);

@@ -231,7 +231,7 @@ void Canvas::Begin(QPainter& painter) const
     if (penStyle_ == PenStyle::Clear) {
         painter.setPen(Qt::NoPen);
     } else {
-        QPen pen(ColourToQColor(penColour_));
+        QPen pen(QColor::fromRgb(Rgb(penColour_)));
         pen.setWidth(penWidth_);
         if (penWidth_ <= 1) {
             pen.setCapStyle(Qt::FlatCap); // leaves out the end pixel of a line
@@ -248,7 +248,7 @@ void Canvas::Begin(QPainter& painter) const
         painter.setPen(pen);
     }
     if (brushStyle_ == BrushStyle::Solid)
-        painter.setBrush(ColourToQColor(brushColour_));
+        painter.setBrush(QColor::fromRgb(Rgb(brushColour_)));
     else
         painter.setBrush(Qt::NoBrush);
 }
@@ -264,7 +264,7 @@ Canvas::LinePixels Canvas::LineTarget()
     t.bpl = image.bytesPerLine();
     t.width = image.width();
     t.height = image.height();
-    t.colour = ColourToQRgb(penColour_);
+    t.colour = Rgb(penColour_);
     if (penStyle_ == PenStyle::Dash) {
         t.on = 18;
         t.period = 24;
@@ -358,7 +358,7 @@ void Canvas::FillRect(const CanvasRect& rect)
     const int y0 = std::max(r.top, 0), y1 = std::min(r.bottom, image.height());
     if (x0 >= x1 || y0 >= y1)
         return;
-    const QRgb colour = ColourToQRgb(brushColour_);
+    const QRgb colour = Rgb(brushColour_);
     uchar* bits = image.bits();
     for (int y = y0; y < y1; ++y)
         FillPixels(Row(image, bits, y) + x0, x1 - x0, colour);
@@ -401,7 +401,7 @@ void Canvas::Ellipse(int left, int top, int right, int bottom)
     QImage& image = target_.bitmap->image_;
     const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
     const double rx = r.width() / 2.0, ry = r.height() / 2.0;
-    const QRgb colour = ColourToQRgb(brushColour_);
+    const QRgb colour = Rgb(brushColour_);
     uchar* bits = image.bits();
     for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y) {
         const double py = (y + 0.5 - cy) / ry;
@@ -433,7 +433,7 @@ void Canvas::FillAroundEllipse(const CanvasRect& rect, int outside, int inside)
         return;
     QImage& image = target_.bitmap->image_;
     const int w = image.width(), h = image.height();
-    const QRgb out = ColourToQRgb(outside), in = ColourToQRgb(inside);
+    const QRgb out = Rgb(outside), in = Rgb(inside);
     const CanvasRect r = Normalised(rect);
     EllipseRows& e = ellipseRows_;
     const bool known = e.width == w && e.height == h && e.penWidth == penWidth_ && e.box.left == r.left &&
@@ -559,13 +559,13 @@ void Canvas::TextOut(int x, int y, const std::string& text)
         QPainter painter(&target_.bitmap->image_);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(Font());
-        painter.setPen(ColourToQColor(fontColour_));
+        painter.setPen(QColor::fromRgb(Rgb(fontColour_)));
         painter.drawText(x, y + t.ascent, qtext);
         return;
     }
     QImage& image = target_.bitmap->image_;
     const int w = image.width(), h = image.height();
-    const QRgb colour = ColourToQRgb(fontColour_);
+    const QRgb colour = Rgb(fontColour_);
     uchar* bits = image.bits();
     for (const TextPixels::Run& r : t.runs) {
         const long long py = static_cast<long long>(y) + r.dy;
@@ -574,6 +574,11 @@ void Canvas::TextOut(int x, int y, const std::string& text)
         if (py >= 0 && py < h && x0 < x1)
             FillPixels(Row(image, bits, static_cast<int>(py)) + x0, static_cast<int>(x1 - x0), colour);
     }
+}
+
+QRgb Canvas::Rgb(int colour) const
+{
+    return night_ ? NightRgb(ColourToQRgb(colour)) : ColourToQRgb(colour);
 }
 
 // ---- pixels ----
@@ -595,7 +600,7 @@ void Canvas::SetPixel(int x, int y, int colour)
     QImage& image = target_.bitmap->image_;
     if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
         return;
-    reinterpret_cast<QRgb*>(image.scanLine(y))[x] = ColourToQRgb(colour);
+    reinterpret_cast<QRgb*>(image.scanLine(y))[x] = Rgb(colour);
 }
 
 // ---- copies ----
@@ -794,6 +799,27 @@ OrStamper::OrStamper(Bitmap& target)
     width_ = image.width();
     height_ = image.height();
     line_ = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+}
+
+QImage NightVisionImage(const QImage& image, bool paper)
+{
+    if (image.isNull())
+        return image;
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            row[x] = NightRgb(paper ? ~row[x] : row[x]);
+    }
+    return out;
+}
+
+Bitmap NightVisionCopy(const Bitmap& bitmap)
+{
+    Bitmap out;
+    if (!bitmap.Empty())
+        out.SetImage(NightVisionImage(bitmap.image()));
+    return out;
 }
 
 } // namespace kestrune

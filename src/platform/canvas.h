@@ -67,6 +67,9 @@ public:
     void SetFontBold(bool bold);
     void SetFontItalic(bool italic);
     const std::string& FontName() const { return fontName_; }
+    // The font the settings above stand for, as text is drawn and measured with it; painters
+    // other than the canvas's own (a PDF's) draw the same texts with it.
+    const QFont& Font() const;
     int FontSize() const { return fontSize_; }
     int FontColour() const { return fontColour_; }
     bool FontBold() const { return fontBold_; }
@@ -122,6 +125,11 @@ public:
     int Pixel(int x, int y) const;
     void SetPixel(int x, int y, int colour);
 
+    // Night vision: every colour this canvas draws with (pen, brush, font, fills, pixels) is
+    // drawn as its NightColour. Pixels copied from other bitmaps are copied as they are.
+    void SetNightVision(bool on) { night_ = on; }
+    bool NightVision() const { return night_; }
+
     // Copies source rectangle `from` of `source` into `to`, stretched (nearest pixel) when the
     // sizes differ, with the raster operation. Pixels outside either bitmap are left alone.
     void CopyRect(const CanvasRect& to, const Canvas& source, const CanvasRect& from);
@@ -140,7 +148,6 @@ private:
     }
     bool Ready() const;
     void Begin(QPainter& painter) const; // pen and brush, no antialiasing
-    const QFont& Font() const;
     // Where and how one-pixel lines are drawn, looked up once per polyline.
     struct LinePixels {
         uchar* bits = nullptr;
@@ -172,6 +179,8 @@ private:
     int fontSize_ = 8;
     int fontHeight_ = 0; // pixels when set, else from fontSize_
     int fontColour_ = 0;
+    bool night_ = false;
+    QRgb Rgb(int colour) const;  // as drawn: in night colours while night vision is on
     bool fontBold_ = false;
     bool fontItalic_ = false;
     CopyMode copyMode_ = CopyMode::SrcCopy;
@@ -228,6 +237,11 @@ private:
     QImage image_;
     Canvas canvas_;
 };
+
+// A picture in night-vision colours (each pixel its NightRgb), and a bitmap's copy in them. A
+// page drawn black on white is turned over first (`paper`), so it shows red on black.
+QImage NightVisionImage(const QImage& image, bool paper = false);
+Bitmap NightVisionCopy(const Bitmap& bitmap);
 
 // ORs many small rectangles of source bitmaps onto one target, as the symbol layers do for every
 // star of a redraw: the target's pixels are fetched once and each stamp is a clipped row loop. A

@@ -85,6 +85,7 @@ std::string ProgPathOf(const std::string& executablePath)
 
 void LoadSymbolSheets(AppState& s)
 {
+    s.NightSheets.made = false;
     const std::string& root = s.Settings.ProgPath;
     LoadBitmapOrReport(s.PlanetSymbols, root + "Symbols/Planets.bmp", 4 * 15, 14 * 15);
     LoadBitmapOrReport(s.NonStellarSymbols, root + "Symbols/NonStellar.bmp", 10 * 15, 22 * 15);
@@ -98,6 +99,7 @@ bool ReadStarZoneCountsStep(AppState& s)
 
 void SizeStarSymbolStrips(AppState& s)
 {
+    s.NightSheets.made = false;
     for (int d = 12; d >= 1; --d) {
         const int strip = 12 - d;
         // Black until a symbol is loaded: on the OR-ed sky a missing symbol leaves no mark.
@@ -114,6 +116,7 @@ void SizeStarSymbolStrips(AppState& s)
 
 void LoadStarSymbols(AppState& s)
 {
+    s.NightSheets.made = false;
     for (int c = 0; c < 7; ++c) {
         for (int d = 12; d >= 1; --d) {
             const int n = c + 7 * (12 - d);

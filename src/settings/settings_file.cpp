@@ -22,7 +22,7 @@ constexpr std::size_t kMaxLineLength = 1023;
 // pixel coordinates overflow.
 constexpr int kMaxR0 = 1000000;
 
-// The 52 lines in file order. The writer and the reader are two visitors of this one sequence,
+// The 52 lines in file order, then the keys added since. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.
 template <class S, class V>
 void VisitSettingsLines(S& state, V& v)
@@ -82,6 +82,25 @@ void VisitSettingsLines(S& state, V& v)
     v.integer("ConstLab", c.ConstLab);
     v.integer("ConstBnd", c.ConstBnd);
     v.integer("GalOutln", c.GalOutln);
+    // Keys added since: found by name among the lines after these, so an older file that lacks
+    // them keeps the defaults.
+    v.keyedBoolean("NightVision", s.NightVision);
+    // The printable map's choices.
+    auto& m = s.Map;
+    v.keyedBoolean("MapShowStars", m.ShowStars);
+    v.keyedBoolean("MapShowStarLabels", m.ShowStarLabels);
+    v.keyedBoolean("MapLabelAllStars", m.LabelAllStars);
+    v.keyedBounded("MapStarLabelMag", m.StarLabelMag, -2.0f, 20.0f);
+    v.keyedBoolean("MapShowDeepSky", m.ShowDeepSky);
+    v.keyedBoolean("MapShowDeepSkyLabels", m.ShowDeepSkyLabels);
+    v.keyedBoolean("MapShowPlanets", m.ShowPlanets);
+    v.keyedBoolean("MapShowPlanetLabels", m.ShowPlanetLabels);
+    v.keyedBoolean("MapTitleBlock", m.TitleBlock);
+    v.keyedBoolean("MapTargetCross", m.TargetCross);
+    v.keyedBoolean("MapTelradRings", m.TelradRings);
+    v.keyedBoolean("MapEyepieceRing", m.EyepieceRing);
+    v.keyedBounded("MapEyepieceField", m.EyepieceField, 0.01f, 30.0f);
+    v.keyedWhole("MapFieldOfView", m.FieldOfView, 1, 180);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
@@ -118,6 +137,9 @@ public:
     }
     void frame(const char* key, int value) { line(key, IntToStr(value)); }
     void boolean(const char* key, bool value) { line(key, value ? "true" : "false"); }
+    void keyedBoolean(const char* key, bool value) { boolean(key, value); }
+    void keyedBounded(const char* key, float value, float, float) { fixed(key, value); }
+    void keyedWhole(const char* key, int value, int, int) { integer(key, value); }
     void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
     void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
@@ -236,6 +258,42 @@ public:
             refuse(key, v);   // not one of the four frames
     }
     void boolean(const char* key, bool& field) { field = value(key) == "true"; }
+    void keyedBoolean(const char* key, bool& field)
+    {
+        if (const std::optional<std::string> v = keyed(key))
+            field = *v == "true";
+    }
+    // A number within its range; a value that does not convert or lies outside is refused.
+    void keyedBounded(const char* key, float& field, float lo, float hi)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        double d = std::nan("");
+        try {
+            d = StrToFloat(*v);
+        } catch (const ConversionError&) {
+        }
+        if (d >= lo && d <= hi)
+            field = static_cast<float>(d);
+        else
+            refuse(key, *v);
+    }
+    void keyedWhole(const char* key, int& field, int lo, int hi)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        int n = lo - 1;
+        try {
+            n = StrToInt(*v);
+        } catch (const ConversionError&) {
+        }
+        if (n >= lo && n <= hi)
+            field = n;
+        else
+            refuse(key, *v);
+    }
     void fixed(const char* key, float& field) { real(key, field); }
     void scientific(const char* key, float& field) { real(key, field); }
     void imageGeometry()
@@ -301,6 +359,19 @@ private:
         return column < l.size() ? l.substr(column) : std::string();
     }
     std::string list(const char*) { return next(); }
+    // The value of "key=..." among the lines not read in order yet; none when no line has it.
+    std::optional<std::string> keyed(const char* key) const
+    {
+        const std::string head = std::string(key) + "=";
+        for (std::size_t i = index_; i < lines_.size(); ++i) {
+            std::string l = lines_[i];
+            if (l.size() > kMaxLineLength) l.resize(kMaxLineLength);
+            l = TrimLine(l);
+            if (l.compare(0, head.size(), head) == 0)
+                return l.substr(head.size());
+        }
+        return std::nullopt;
+    }
     // Element i of a list line starts at the 1-based position key length + 2 + step * i, just
     // after "key={".
     static std::string element(const std::string& line, const char* key, std::size_t i, std::size_t step,

@@ -1,6 +1,6 @@
 #pragma once
-// The settings file: 52 lines "key=value" in a fixed order, used for the default "Kestrune.ini"
-// and for the user's ".def" definitions files. The reader goes by line order and key length
+// The settings file: 52 lines "key=value" in a fixed order, then the keys added since (found by
+// name), used for the default "Kestrune.ini" and for the user's ".def" definitions files. The reader goes by line order and key length
 // only; list elements are found by character position.
 
 #include <optional>

@@ -14,6 +14,7 @@
 #include "skyview/grid_layer.h"
 #include "skyview/layers.h"
 #include "skyview/stars_layer.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -30,7 +31,8 @@ struct OutlineBounds {
 OutlineBounds GalaxyOutline(AppState& s, const SkyProjector& project, float ra, float dec, float major,
                             float minor, float angle)
 {
-    const float a = major / 4.0f, b = minor / 4.0f, c = a / 2.0f, d = b / 2.0f;
+    // The catalogue gives the full axes: the outline reaches half of each from the centre.
+    const float a = major / 2.0f, b = minor / 2.0f, c = a / 2.0f, d = b / 2.0f;
     const float e = std::sin(angle + kHalfPiF), g = std::cos(angle + kHalfPiF);
     // Offsets in right ascension are widened by 1 / cos(dec) so the outline keeps its shape and
     // its position angle away from the equator.
@@ -268,7 +270,7 @@ struct LayerPass {
     void DrawStamps()
     {
         QImage& target = s.SkyBitmap.image();
-        const QImage& sheet = s.NonStellarSymbols.image();
+        const QImage& sheet = NonStellarSymbolsInUse(s).image();
         if (target.isNull() || sheet.isNull() || stamps.empty())
             return;
         const int w = target.width(), h = target.height();

@@ -11,6 +11,7 @@
 #include "platform/convert.h"
 #include "skyview/layers.h"
 #include "skyview/line_tracing.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -279,27 +280,6 @@ void DrawPolyline(AppState& s, int last, bool split)
                      split || s.Settings.Projection == Mercator, s.View.cy / 4);
 }
 
-void DrawPolylineRuns(Canvas& c, const ScreenPoint* p, int count, bool cut, int jump)
-{
-    if (count < 1)
-        return;
-    if (!cut) {
-        c.Polyline(p, count);
-        return;
-    }
-    const int last = count - 1;
-    int first = 0;
-    for (int i = 0; i <= last; ++i) {
-        const bool end = i == last || std::abs(p[i + 1].x - p[i].x) >= jump ||
-                         std::abs(p[i + 1].y - p[i].y) >= jump;
-        if (end) {
-            if (i > first)
-                c.Polyline(p + first, i - first + 1);
-            first = i + 1;
-        }
-    }
-}
-
 void DrawReferenceLine(AppState& s, int which)
 {
     const ViewState& v = s.View;
@@ -348,7 +328,7 @@ void DrawReferenceLine(AppState& s, int which)
             float dec = 0.0f, ra = 0.0f;
             FrameToEquatorial(s, Horizon, float(i) * kPiF / 4.0f, 0.0f, dec, ra);
             if (project(dec, ra, x, y) && x >= 0 && x <= v.W && y >= 0 && y <= v.H)
-                c.CopyRect(CanvasRect{x - 10, y - 8, x + 11, y + 9}, s.CompassBitmap.canvas(),
+                c.CopyRect(CanvasRect{x - 10, y - 8, x + 11, y + 9}, CompassInUse(s).canvas(),
                            CanvasRect{21 * i, 0, 21 * i + 21, 17});
         }
     }

@@ -2,6 +2,7 @@
 // The coordinate grid, the horizon, ecliptic and galactic-plane lines, and the routines the line
 // layers share: projection with the view of AppState and the polyline that splits at jumps.
 
+#include <cstdlib>
 #include <string>
 
 #include "state/app_state.h"
@@ -54,8 +55,28 @@ void DrawReferenceLine(AppState& s, int which);
 void DrawPolyline(AppState& s, int last, bool split);
 
 // Draws count points as one polyline, or, when cut is set, as runs that break wherever a step
-// jumps by `jump` pixels or more in x or y.
-void DrawPolylineRuns(Canvas& c, const ScreenPoint* points, int count, bool cut, int jump);
+// jumps by `jump` pixels or more in x or y. Any target with Polyline(points, count) will do.
+template <class Target>
+void DrawPolylineRuns(Target& c, const ScreenPoint* p, int count, bool cut, int jump)
+{
+    if (count < 1)
+        return;
+    if (!cut) {
+        c.Polyline(p, std::size_t(count));
+        return;
+    }
+    const int last = count - 1;
+    int first = 0;
+    for (int i = 0; i <= last; ++i) {
+        const bool end = i == last || std::abs(p[i + 1].x - p[i].x) >= jump ||
+                         std::abs(p[i + 1].y - p[i].y) >= jump;
+        if (end) {
+            if (i > first)
+                c.Polyline(p + first, std::size_t(i - first + 1));
+            first = i + 1;
+        }
+    }
+}
 
 // A grid label near (x, y), kept inside the image.
 void DrawGridLabel(AppState& s, int x, int y, const std::string& text);

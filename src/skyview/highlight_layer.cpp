@@ -27,26 +27,6 @@ HighlightProjector SkyViewProjector(const AppState& s)
 
 } // namespace
 
-void DrawHighlightCircle(Canvas& c, int x, int y, int colour, int radius, int width)
-{
-    c.SetBrushStyle(BrushStyle::Clear);
-    c.SetPenStyle(PenStyle::Solid);
-    c.SetPenWidth(width);
-    c.SetPenColour(colour);
-    c.Ellipse(x - radius, y - radius, x + radius, y + radius);
-    c.SetPenWidth(1);
-}
-
-void DrawHighlightCircles(Canvas& canvas, const std::vector<HighlightEntry>& entries, int colour,
-                          const HighlightProjector& project, int radius, int width)
-{
-    for (const HighlightEntry& e : entries) {
-        int x = 0, y = 0;
-        if (project(e.dec, NormalizeAngle(e.ra), x, y))
-            DrawHighlightCircle(canvas, x, y, colour, radius, width);
-    }
-}
-
 void DrawHighlightMark(AppState& s, int k, bool draw)
 {
     if (k < 0 || k >= int(s.Lists.Highlights.size()) || s.SkyBitmap.Empty())

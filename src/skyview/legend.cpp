@@ -2,6 +2,7 @@
 
 #include "platform/colour.h"
 #include "skyview/stars_layer.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -21,10 +22,11 @@ const char* const kBodyNames[10] = {"Sun",    "Mercury", "Venus",   "Mars",  "Ju
                                     "Saturn", "Uranus",  "Neptune", "Pluto", "Moon"};
 
 // A picture of the given size, filled black, ready for silver text on a clear brush.
-Canvas& StartPicture(Bitmap& b, int width, int height, int fontSize)
+Canvas& StartPicture(const AppState& s, Bitmap& b, int width, int height, int fontSize)
 {
     b.SetSize(width, height);
     Canvas& c = b.canvas();
+    c.SetNightVision(s.Settings.NightVision);
     c.SetCopyMode(CopyMode::SrcCopy);
     c.SetPenStyle(PenStyle::Solid);
     c.SetPenColour(kBlack);
@@ -47,26 +49,26 @@ void DrawCell(Canvas& to, int x, int y, const Bitmap& sheet, const CanvasRect& f
 
 void DrawStarPictures(AppState& s)
 {
-    Canvas& mag = StartPicture(s.Legend.Star, 233, 69, 8);
+    Canvas& mag = StartPicture(s, s.Legend.Star, 233, 69, 8);
     for (int i = 0; i < 12; ++i) {
         const int x0 = i < 4 ? 8 : (i < 8 ? 88 : 168);
         const int y0 = 7 + 17 * (i % 4);
         // Class i always shows at size 12 - i in the F column, whatever StarSizes holds.
         const int d = 12 - i;
         const int off = StarSymbolOffset(d);
-        DrawCell(mag, x0 - off, y0 - off, s.StarStrips[12 - d], CanvasRect{3 * d, 0, 3 * d + d, d});
+        DrawCell(mag, x0 - off, y0 - off, StarStripInUse(s, 12 - d), CanvasRect{3 * d, 0, 3 * d + d, d});
         mag.TextOut(x0 + 12, y0 - 6, kMagnitudeLabels[i]);
     }
-    Canvas& spect = StartPicture(s.Legend.Spect, 228, 20, 8);
+    Canvas& spect = StartPicture(s, s.Legend.Spect, 228, 20, 8);
     for (int c = 0; c < 7; ++c) {
-        DrawCell(spect, 32 * c + 2, 3, s.StarStrips[0], CanvasRect{12 * c, 0, 12 * c + 12, 12});
+        DrawCell(spect, 32 * c + 2, 3, StarStripInUse(s, 0), CanvasRect{12 * c, 0, 12 * c + 12, 12});
         spect.TextOut(32 * c + 18, 3, kSpectralLetters[c]);
     }
 }
 
 void DrawDeepSkyPicture(AppState& s)
 {
-    Canvas& c = StartPicture(s.Legend.DeepSky, 316, 133, 8);
+    Canvas& c = StartPicture(s, s.Legend.DeepSky, 316, 133, 8);
     for (int t = 0; t < 22; ++t) {
         if (t == 8 || t == 9)
             continue; // the Magellanic Cloud objects have no entry
@@ -79,14 +81,14 @@ void DrawDeepSkyPicture(AppState& s)
             y = 16 * (t - 18);
         }
         const int col = s.Settings.Symbol[t];
-        DrawCell(c, x, y, s.NonStellarSymbols, CanvasRect{15 * col, 15 * t, 15 * col + 15, 15 * t + 15});
+        DrawCell(c, x, y, NonStellarSymbolsInUse(s), CanvasRect{15 * col, 15 * t, 15 * col + 15, 15 * t + 15});
         c.TextOut(x + 20, y + 1, kTypeNames[t]);
     }
 }
 
 void DrawPlanetPicture(AppState& s)
 {
-    Canvas& c = StartPicture(s.Legend.Planet, 196, 80, 8);
+    Canvas& c = StartPicture(s, s.Legend.Planet, 196, 80, 8);
     for (int k = 0; k < 10; ++k) {
         const int body = k < 9 ? k : 100;
         const int x = k < 5 ? 0 : 90;
@@ -94,7 +96,7 @@ void DrawPlanetPicture(AppState& s)
         const int row = s.Elements.records[body].symbol;
         if (row >= 0 && row < int(s.Settings.PlanetSymbol.size())) {
             const int col = s.Settings.PlanetSymbol[row];
-            DrawCell(c, x, y, s.PlanetSymbols, CanvasRect{15 * col, 15 * row, 15 * col + 15, 15 * row + 15});
+            DrawCell(c, x, y, PlanetSymbolsInUse(s), CanvasRect{15 * col, 15 * row, 15 * col + 15, 15 * row + 15});
         }
         c.TextOut(x + 20, y + 1, kBodyNames[k]);
     }
@@ -102,7 +104,7 @@ void DrawPlanetPicture(AppState& s)
 
 void DrawLinePicture(AppState& s)
 {
-    Canvas& c = StartPicture(s.Legend.Line, 196, 44, 8);
+    Canvas& c = StartPicture(s, s.Legend.Line, 196, 44, 8);
     const struct {
         int colour;
         PenStyle style;

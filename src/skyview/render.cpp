@@ -55,6 +55,7 @@ void RedrawSky(AppState& s, bool quick)
     const AppSettings& set = s.Settings;
     const double jd = set.CurrentTime.julianDay;
     ++(quick ? s.QuickRedraws : s.FullRedraws);
+    s.SkyBitmap.canvas().SetNightVision(set.NightVision);
 
     DrawSkyBackground(s);
     ComputeGridWindow(s);

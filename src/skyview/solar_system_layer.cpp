@@ -5,6 +5,7 @@
 #include "platform/colour.h"
 #include "skyview/grid_layer.h"
 #include "skyview/layers.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -19,7 +20,7 @@ constexpr int kMaxPathPoints = 20000;
 // ORs cell (column, row) of the planet sheet centred on (x, y).
 void DrawSymbol(AppState& s, OrStamper& stamp, int row, int column, int x, int y)
 {
-    stamp.Stamp(x - 7, y - 7, s.PlanetSymbols, kCell * column, kCell * row, kCell, kCell);
+    stamp.Stamp(x - 7, y - 7, PlanetSymbolsInUse(s), kCell * column, kCell * row, kCell, kCell);
 }
 
 int SymbolColumn(const AppState& s, int row)

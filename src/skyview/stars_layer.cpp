@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "skyview/grid_layer.h"
 #include "skyview/layers.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -249,7 +250,7 @@ void DrawStars(AppState& s)
     }
     std::array<OrStamper::Source, 12> strips;
     for (int i = 0; i < 12; ++i)
-        strips[i] = OrStamper::SourceOf(s.StarStrips[i]);
+        strips[i] = OrStamper::SourceOf(StarStripInUse(s, int(i)));
 
     // One stamp per visible star, straight from its strip.
     OrStamper stamp(s.SkyBitmap);

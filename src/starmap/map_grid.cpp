@@ -124,13 +124,13 @@ void MapWindowRange(AppState& s, StarMap& map)
 void DrawMapPolyline(StarMap& map, const ScreenPoint* points, int count, bool split)
 {
     const MapState& m = map.state;
-    DrawPolylineRuns(map.image.canvas(), points, count, split || m.projection == Mercator, m.cy / 4);
+    DrawPolylineRuns(map.Out(), points, count, split || m.projection == Mercator, m.cy / 4);
 }
 
 void DrawMapLabel(StarMap& map, int x, int y, const std::string& text)
 {
     const MapState& m = map.state;
-    Canvas& c = map.image.canvas();
+    MapSurface& c = map.Out();
     const int tw = c.TextWidth(text + " ");
     const int sw = c.TextWidth(" ");
     const int th = c.TextHeight(text);
@@ -172,7 +172,7 @@ void DrawMapGrid(AppState& s, StarMap& map)
     const MapWindow g = map.window;
     if (m.cx <= 0)
         return;
-    Canvas& c = map.image.canvas();
+    MapSurface& c = map.Out();
     c.SetPenColour(kBlackColour);
     c.SetPenWidth(1);
     c.SetPenStyle(PenStyle::Solid);
@@ -234,7 +234,7 @@ void DrawMapReferenceLine(AppState& s, StarMap& map, int which)
 {
     const MapState& m = map.state;
     const int frame = which == 0 ? Horizon : which == 1 ? Ecliptic : Galactic;
-    Canvas& c = map.image.canvas();
+    MapSurface& c = map.Out();
     c.SetPenColour(kBlackColour);
     c.SetPenStyle(which == 0 ? PenStyle::Solid : PenStyle::Dash);
 
@@ -262,15 +262,7 @@ void DrawMapReferenceLine(AppState& s, StarMap& map, int which)
             int x = 0, y = 0;
             if (!point(float(i) * kPiF / 4.0f, x, y) || x < 0 || x > m.W || y < 0 || y > m.H)
                 continue;
-            Bitmap cell(21, 17);
-            Canvas& cc = cell.canvas();
-            cc.SetCopyMode(CopyMode::SrcCopy);
-            cc.CopyRect(CanvasRect{0, 0, 21, 17}, s.CompassBitmap.canvas(), CanvasRect{21 * i, 0, 21 * i + 21, 17});
-            for (int py = 0; py < 17; ++py)
-                for (int px = 0; px < 21; ++px)
-                    cc.SetPixel(px, py, (cc.Pixel(px, py) & 0xFFFFFF) != 0 ? kBlackColour : kWhiteColour);
-            c.SetCopyMode(CopyMode::SrcCopy);
-            c.CopyRect(CanvasRect{x - 10 * q, y - 8 * q, x + 11 * q, y + 9 * q}, cc, CanvasRect{0, 0, 21, 17});
+            c.CompassMark(CanvasRect{x - 10 * q, y - 8 * q, x + 11 * q, y + 9 * q}, s.CompassBitmap, i);
         }
     }
     c.SetPenStyle(PenStyle::Solid);

@@ -19,9 +19,9 @@ void DrawMapLegend(StarMap& map, float f)
 {
     const int W = map.state.W;
     const int LH = W / 7;
-    if (map.legend.Width() != W || map.legend.Height() != LH)
+    if (!map.legendOut && (map.legend.Width() != W || map.legend.Height() != LH))
         map.legend = Bitmap(W, LH);
-    Canvas& c = map.legend.canvas();
+    MapSurface& c = map.LegendOut();
     c.SetBrushColour(kWhiteColour);
     c.SetPenColour(kBlackColour);
     c.SetPenStyle(PenStyle::Solid);

@@ -27,7 +27,7 @@ void SetMapSize(MapState& m, int w, int h)
     m.cy = h / 2;
 }
 
-bool MapToPixel(const MapState& m, float ra, float dec, int& x, int& y)
+bool MapToPoint(const MapState& m, float ra, float dec, float& x, float& y)
 {
     SkyVector v{1.0f, dec, ra - m.ra - kHalfPiF};
     SphericalToVector(v);
@@ -39,10 +39,29 @@ bool MapToPixel(const MapState& m, float ra, float dec, int& x, int& y)
         RotateX(v, m.cosDec, m.sinDec);
     float X = 0.0f, Y = 0.0f;
     ProjectToImagePlane(m.projection, v, X, Y);
-    x = ToPixel(float(m.cx) + X * m.scale);
-    y = ToPixel(float(m.cy) - Y * m.scale);
-    return (v.z > 0.0f || m.projection == Mercator) && x >= 0 && x <= 2 * m.cx && y >= 0 &&
-           y <= 2 * m.cy;
+    x = float(m.cx) + X * m.scale;
+    y = float(m.cy) - Y * m.scale;
+    return v.z > 0.0f || m.projection == Mercator;
+}
+
+bool MapToPixel(const MapState& m, float ra, float dec, int& x, int& y)
+{
+    float fx = 0.0f, fy = 0.0f;
+    const bool front = MapToPoint(m, ra, dec, fx, fy);
+    x = ToPixel(fx);
+    y = ToPixel(fy);
+    return front && x >= 0 && x <= 2 * m.cx && y >= 0 && y <= 2 * m.cy;
+}
+
+float MapRingRadius(const MapState& m, float degrees)
+{
+    // Half the width north of the centre, or south of it where north runs past the pole.
+    const float half = degrees * kPiF / 360.0f;
+    const float dec = m.dec + half <= kHalfPiF ? m.dec + half : m.dec - half;
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    MapToPoint(m, m.ra, m.dec, x0, y0);
+    MapToPoint(m, m.ra, dec, x1, y1);
+    return std::hypot(x1 - x0, y1 - y0);
 }
 
 void PixelToMap(const MapState& m, int x, int y, float& ra, float& dec)

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "skyview/highlight_layer.h"
 #include "skyview/stars_layer.h"
+#include "starmap/map_targets.h"
 #include "starmap/star_map.h"
 
 namespace kestrune {
@@ -60,12 +61,6 @@ void MapGridIncrementsForField(int w, int& ra, int& dec)
 
 namespace {
 
-// The ellipse box of radius q round (x, y), each coordinate truncated.
-void DiscBox(Canvas& c, int x, int y, float q)
-{
-    c.Ellipse(int(float(x) - q), int(float(y) - q), int(float(x) + q), int(float(y) + q));
-}
-
 std::string TrimmedText(const std::string& t)
 {
     const auto b = t.find_first_not_of(' ');
@@ -92,13 +87,24 @@ bool ActivateMap(AppState& s, StarMap& map, MapControls& controls)
     map.image = blank;
     map.image.SetSize(m.W, m.H);
     SetMapSize(m, m.W, m.H);
-    const int skyH = s.View.H > 0 ? s.View.H : m.H;
-    m.scale = s.Settings.R0 * float(m.H) / float(skyH);
+    ApplyMapSettings(m, s.Settings.Map);
+    m.scale = MapScaleForField(m.W, std::clamp(s.Settings.Map.FieldOfView, kMapFieldMin, kMapFieldMax));
     m.f = 0.6f;
     MapGridIncrementsForField(MapFieldOfView(m), m.raIncrement, m.decIncrement);
-    float dec = 0.0f, ra = 0.0f;
-    ScreenToSky(MakeSkyProjection(s), s.View.cx, s.View.cy, s.Settings.R0, s.View.cx, s.View.cy, dec, ra);
-    SetMapCentre(m, NormalizeAngle(ra), dec);
+    // On the object of the information window, at its place of date; else on the sky view's
+    // centre.
+    ChartTarget selected;
+    if (s.CurrentObject.category >= StarCategory &&
+        DescribeObject(s, s.CurrentObject.category, s.CurrentObject.numberOf(s.CurrentObject.category),
+                       s.CurrentObject.extension, selected)) {
+        SetMapCentre(m, selected.ra, selected.dec);
+        m.target = selected.label;
+    } else {
+        float dec = 0.0f, ra = 0.0f;
+        ScreenToSky(MakeSkyProjection(s), s.View.cx, s.View.cy, s.Settings.R0, s.View.cx, s.View.cy, dec, ra);
+        SetMapCentre(m, NormalizeAngle(ra), dec);
+        m.target.clear();
+    }
     // The map's grid starts as the sky view's; "Draw the grid" can then switch it.
     m.drawGrid = s.Settings.ShowGrid;
     RenderMap(s, map);
@@ -111,6 +117,9 @@ bool ActivateMap(AppState& s, StarMap& map, MapControls& controls)
     controls.decIncrement = m.decIncrement;
     controls.showStarLabels = m.showStarLabels;
     controls.drawGrid = m.drawGrid;
+    controls.labelAllStars = m.labelAllStars;
+    controls.starLabelMag = m.starLabelMag;
+    controls.eyepieceField = m.eyepieceField;
     return true;
 }
 
@@ -119,6 +128,10 @@ void ReadMapControls(MapState& m, const MapControls& c)
     // Both texts convert before anything changes.
     const float ra = ParseMapRightAscension(c.raText);
     const float dec = ParseMapDeclination(c.decText);
+    // A centre moved by hand is no longer the object the map was opened on.
+    if (MapRightAscensionText(ra) != MapRightAscensionText(m.ra) ||
+        MapDeclinationText(dec) != MapDeclinationText(m.dec))
+        m.target.clear();
     SetMapCentre(m, ra, dec);
     m.f = float(std::clamp(c.symbolSize, 1, 20) - 1) * 0.2f + 0.6f;
     m.scale = MapScaleForField(m.W, std::clamp(c.fieldOfView, kMapFieldMin, kMapFieldMax));
@@ -126,6 +139,60 @@ void ReadMapControls(MapState& m, const MapControls& c)
     m.raIncrement = std::clamp(c.raIncrement, 4, 60);
     m.decIncrement = std::clamp(c.decIncrement, 1, 20);
     m.drawGrid = c.drawGrid;
+    m.labelAllStars = c.labelAllStars;
+    m.starLabelMag = std::clamp(c.starLabelMag, -2.0f, 20.0f);
+    m.eyepieceField = std::clamp(c.eyepieceField, 0.01f, 30.0f);
+}
+
+void ApplyMapSettings(MapState& m, const MapSettings& t)
+{
+    m.showStars = t.ShowStars;
+    m.showStarLabels = t.ShowStarLabels;
+    m.labelAllStars = t.LabelAllStars;
+    m.starLabelMag = t.StarLabelMag;
+    m.showDeepSky = t.ShowDeepSky;
+    m.showDeepSkyLabels = t.ShowDeepSkyLabels;
+    m.showPlanets = t.ShowPlanets;
+    m.showPlanetLabels = t.ShowPlanetLabels;
+    m.titleBlock = t.TitleBlock;
+    m.targetCross = t.TargetCross;
+    m.telradRings = t.TelradRings;
+    m.eyepieceRing = t.EyepieceRing;
+    m.eyepieceField = t.EyepieceField;
+}
+
+void StoreMapSettings(MapSettings& t, const MapState& m)
+{
+    t.ShowStars = m.showStars;
+    t.ShowStarLabels = m.showStarLabels;
+    t.LabelAllStars = m.labelAllStars;
+    t.StarLabelMag = m.starLabelMag;
+    t.ShowDeepSky = m.showDeepSky;
+    t.ShowDeepSkyLabels = m.showDeepSkyLabels;
+    t.ShowPlanets = m.showPlanets;
+    t.ShowPlanetLabels = m.showPlanetLabels;
+    t.TitleBlock = m.titleBlock;
+    t.TargetCross = m.targetCross;
+    t.TelradRings = m.telradRings;
+    t.EyepieceRing = m.eyepieceRing;
+    t.EyepieceField = m.eyepieceField;
+    t.FieldOfView = std::clamp(MapFieldOfView(m), kMapFieldMin, kMapFieldMax);
+}
+
+MapSurface& StarMap::Out()
+{
+    if (out)
+        return *out;
+    imageSurface_.emplace(image);
+    return *imageSurface_;
+}
+
+MapSurface& StarMap::LegendOut()
+{
+    if (legendOut)
+        return *legendOut;
+    legendSurface_.emplace(legend);
+    return *legendSurface_;
 }
 
 void RedrawMap(AppState& s, StarMap& map, const MapControls& controls)
@@ -142,12 +209,15 @@ void RenderMap(AppState& s, StarMap& map)
     m.projection = s.Settings.Projection;
     map.texts.clear();
     map.stars.clear();
+    map.objects.clear();
+    map.rings.clear();
     // Each drawing starts from the white sheet, so nothing of an earlier map stays outside the
     // sky shape.
-    if (map.image.Width() != m.W || map.image.Height() != m.H)
+    if (!map.out && (map.image.Width() != m.W || map.image.Height() != m.H))
         map.image = Bitmap(m.W, m.H);
-    Canvas& c = map.image.canvas();
-    c.SetCopyMode(CopyMode::SrcCopy);
+    if (!map.out)
+        map.image.canvas().SetCopyMode(CopyMode::SrcCopy);
+    MapSurface& c = map.Out();
     c.SetPenStyle(PenStyle::Solid);
     c.SetBrushStyle(BrushStyle::Solid);
     c.SetPenColour(kWhiteColour);
@@ -164,6 +234,11 @@ void RenderMap(AppState& s, StarMap& map)
         const int q = int(std::ceil(float(kOuter[st.k]) * m.f));
         map.space.Add(MapBox{st.x - q, st.y - q, st.x + q + 1, st.y + q + 1}, int(i));
     }
+    // The objects' names go before the stars': a finder chart is about them.
+    if (m.showDeepSky || m.showPlanets) {
+        ProjectMapObjects(s, map);
+        DrawMapObjectLabels(s, map);
+    }
     if (m.showStarLabels)
         DrawMapStarLabels(s, map);
     if (s.Settings.DrawConstFig)
@@ -175,11 +250,14 @@ void RenderMap(AppState& s, StarMap& map)
         DrawMapReferenceLine(s, map, 1);
     if (s.Settings.GalacticPlane)
         DrawMapReferenceLine(s, map, 2);
+    if (!map.objects.empty())
+        DrawMapObjects(s, map);
     if (m.showStars)
         DrawMapStars(s, map);
     DrawMapHighlights(s, map);
     if (m.drawGrid)
         DrawMapGrid(s, map);
+    DrawMapSightMarks(s, map);
 
     c.SetPenColour(kBlackColour);
     c.SetPenStyle(PenStyle::Solid);
@@ -194,24 +272,17 @@ void RenderMap(AppState& s, StarMap& map)
 
 // ---- stars ----
 
-void DrawMapDisc(Canvas& c, int x, int y, int k, float f, bool legendStyle)
+void DrawMapDisc(Canvas& canvas, int x, int y, int k, float f, bool legendStyle)
+{
+    CanvasSurface c(canvas);
+    DrawMapDisc(c, x, y, k, f, legendStyle);
+}
+
+void DrawMapDisc(MapSurface& c, int x, int y, int k, float f, bool legendStyle)
 {
     if (k < 0 || k > 11)
         return;
-    c.SetPenWidth(1);
-    c.SetPenStyle(PenStyle::Solid);
-    c.SetBrushColour(kBlackColour);
-    if (!legendStyle) {
-        c.SetPenColour(kWhiteColour);
-        DiscBox(c, x, y, float(kOuter[k]) * f);
-    }
-    c.SetPenColour(kBlackColour);
-    DiscBox(c, x, y, float(kInner[k]) * f);
-    if (kCentre[k] > 0) {
-        c.SetPenColour(kWhiteColour);
-        c.SetBrushColour(kWhiteColour);
-        DiscBox(c, x, y, float(kCentre[k]) * f);
-    }
+    c.StarDisc(x, y, legendStyle ? 0.0f : float(kOuter[k]) * f, float(kInner[k]) * f, float(kCentre[k]) * f);
 }
 
 void ProjectMapStars(AppState& s, StarMap& map)
@@ -238,7 +309,7 @@ void ProjectMapStars(AppState& s, StarMap& map)
 
 void DrawMapStars(AppState&, StarMap& map)
 {
-    Canvas& c = map.image.canvas();
+    MapSurface& c = map.Out();
     for (const StarMap::DrawnStar& star : map.stars)
         DrawMapDisc(c, star.x, star.y, star.k, map.state.f);
     c.SetBrushColour(kWhiteColour);
@@ -251,7 +322,7 @@ void DrawMapHighlights(AppState& s, StarMap& map)
     // circle keeps its size against the map when the map is drawn larger for printing.
     const MapState& m = map.state;
     const float grow = std::max(1.0f, float(m.W) / 507.0f);
-    DrawHighlightCircles(map.image.canvas(), s.Lists.Highlights, kBlackColour,
+    DrawHighlightCircles(map.Out(), s.Lists.Highlights, kBlackColour,
                          [&m](float dec, float ra, int& x, int& y) { return MapToPixel(m, ra, dec, x, y); },
                          int(8.0f * grow), int(2.0f * grow));
 }
@@ -278,7 +349,7 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
     if (!nameBytes || !fullBytes)
         return;
 
-    Canvas& c = map.image.canvas();
+    MapSurface& c = map.Out();
     const int fontHeight = m.W / 50;
     const int e = fontHeight / 2;
     c.SetFontName("Arial");
@@ -320,6 +391,12 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
         std::memcpy(&dec, star + 12, 4);
         if (number != n)
             continue;
+        if (!m.labelAllStars) {
+            int32_t magnitude = 0;
+            std::memcpy(&magnitude, star + 20, 4);
+            if (float(magnitude) / 100.0f > m.starLabelMag)
+                continue;
+        }
         if (heldAt != 0.0)
             PrecessPosition(ra, dec, heldAt, epoch, precession);
         if (!MapToPixel(m, ra, dec, x, y))
@@ -383,7 +460,7 @@ void DrawMapFigures(AppState& s, StarMap& map)
 {
     const MapState& m = map.state;
     const ConstellationData& cd = s.Constellations;
-    Canvas& c = map.image.canvas();
+    MapSurface& c = map.Out();
     c.SetPenWidth(1);
     c.SetPenStyle(PenStyle::Solid);
     c.SetPenColour(kFigureGrey);

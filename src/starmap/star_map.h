@@ -4,12 +4,14 @@
 // legend. Everything here draws on platform::Canvas; the window (forms/map_form) and the render
 // tool only fill the map's state and show or write its pictures.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "state/app_state.h"
 #include "platform/canvas.h"
 #include "starmap/label_space.h"
+#include "starmap/map_surface.h"
 
 namespace kestrune {
 
@@ -29,7 +31,22 @@ struct MapState {
     int decIncrement = 10;       // degrees
     bool drawGrid = true;
     bool showStars = true;
+    // The finder chart's layers and marks, taken from the map's settings at activation. A map
+    // state of its own draws the plain star map: every named star labelled, nothing else.
+    bool labelAllStars = true;
+    float starLabelMag = 4.0f;
+    bool showDeepSky = false, showDeepSkyLabels = false;
+    bool showPlanets = false, showPlanetLabels = false;
+    bool titleBlock = false, targetCross = false;
+    bool telradRings = false, eyepieceRing = false;
+    float eyepieceField = 1.0f;  // degrees across
+    // What the map is centred on, for the title ("M 42, Orion Nebula"); empty: its centre.
+    std::string target;
 };
+
+// The map's state with the switches of the map's settings, and those back.
+void ApplyMapSettings(MapState& m, const MapSettings& settings);
+void StoreMapSettings(MapSettings& settings, const MapState& m);
 
 // The window of right ascension and declination the grid covers.
 struct MapWindow {
@@ -39,7 +56,7 @@ struct MapWindow {
 
 // A text the map drew, where it drew it (its top-left corner) and what it was for.
 struct MapText {
-    enum Kind { StarName, GridLabel, Legend } kind = StarName;
+    enum Kind { StarName, GridLabel, Legend, ObjectName, BodyName, Title } kind = StarName;
     std::string text;
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -56,7 +73,30 @@ struct StarMap {
     // marks and the tests.
     struct DrawnStar { int x, y, k; };
     std::vector<DrawnStar> stars;
+    // The deep-sky objects and bodies of the last drawing: where, how large (pixels; for a
+    // galaxy the semi-axes and the turn of its major axis from north to east) and the label.
+    struct DrawnObject {
+        int catalogue = 0;  // DeepSkyCatalogue, or -1 for a body
+        int index = 0;      // in the catalogue's table, or the body index
+        int type = 0;       // object type 0..21 (bodies: -1)
+        int x = 0, y = 0;
+        float a = 0.0f, b = 0.0f, angle = 0.0f;
+        std::string label;
+    };
+    std::vector<DrawnObject> objects;
+    // The sight rings of the last drawing, radii in pixels.
+    std::vector<float> rings;
     LabelSpace space;  // the stars and texts of the drawing so far, for placing the next text
+
+    // Where the layers draw: the map image and the legend through their canvases, unless a
+    // drawing sets other surfaces (the PDF's painter).
+    MapSurface* out = nullptr;
+    MapSurface* legendOut = nullptr;
+    MapSurface& Out();
+    MapSurface& LegendOut();
+
+private:
+    std::optional<CanvasSurface> imageSurface_, legendSurface_;  // rebound at each call
 };
 
 // The values the window's controls show and the drawing reads.
@@ -69,6 +109,10 @@ struct MapControls {
     int fieldOfView = 180;   // 1..180 degrees
     bool showStarLabels = true;
     bool drawGrid = true;
+    // Finder-chart controls.
+    bool labelAllStars = false;
+    float starLabelMag = 4.0f;
+    float eyepieceField = 1.0f;
 };
 
 constexpr int kMapFieldMin = 1, kMapFieldMax = 180;
@@ -81,6 +125,8 @@ void SetMapCentre(MapState& m, float ra, float dec);
 void SetMapSize(MapState& m, int w, int h);
 // Equatorial position of date to a pixel of the map; whether it is visible.
 bool MapToPixel(const MapState& m, float ra, float dec, int& x, int& y);
+// The same before truncation to a pixel; whether it lies on the map's side of the sky.
+bool MapToPoint(const MapState& m, float ra, float dec, float& x, float& y);
 // A pixel of the map back to the equatorial position; ra in [0, 2pi).
 void PixelToMap(const MapState& m, int x, int y, float& ra, float& dec);
 // The field of view the map's scale stands for, whole degrees (not clamped to the control).
@@ -111,7 +157,7 @@ bool ActivateMap(AppState& s, StarMap& map, MapControls& controls);
 void RedrawMap(AppState& s, StarMap& map, const MapControls& controls);
 void ReadMapControls(MapState& m, const MapControls& controls);
 
-// Draws the map and its legend into the map's pictures.
+// Draws the map and its legend into the map's pictures, or onto the map's surfaces when set.
 void RenderMap(AppState& s, StarMap& map);
 // The layers, in the order RenderMap draws them.
 void MapWindowRange(AppState& s, StarMap& map);
@@ -124,6 +170,28 @@ void ProjectMapStars(AppState& s, StarMap& map);
 void DrawMapStars(AppState& s, StarMap& map);
 // Marks of the selected objects on the map; empty until the selection lists draw here.
 void DrawMapHighlights(AppState& s, StarMap& map);
+// The deep-sky objects of the catalogues in use and the Sun, Moon and planets, at their places
+// of date: ProjectMapObjects finds them (into StarMap::objects, their symbols' cores into the
+// label space), DrawMapObjectLabels names them clear of the stars and the texts placed before,
+// DrawMapObjects draws their symbols.
+void ProjectMapObjects(AppState& s, StarMap& map);
+void DrawMapObjectLabels(AppState& s, StarMap& map);
+void DrawMapObjects(AppState& s, StarMap& map);
+// The sight rings and the target cross round the centre.
+void DrawMapSightMarks(AppState& s, StarMap& map);
+// The title block of the page, w x h pixels at the map's scale (the map's own width): what the
+// chart shows, when and where, its field and limits, the north and east marks, a scale bar and
+// the sight rings. Its texts go to `texts`.
+void DrawMapTitle(AppState& s, const MapState& m, MapSurface& c, int w, int h, std::vector<MapText>& texts);
+// The moment shown and the observer's place, as the title and the list's table give them.
+std::string MapWhenText(const AppState& s);
+std::string MapPlaceText(const AppState& s);
+// The text cut to a width, ending in "..." when it was cut.
+std::string FittedText(MapSurface& c, std::string text, int width);
+// The title block's height for a map of width w.
+constexpr int MapTitleHeight(int w) { return w * 256 / 2000; }
+// The radius in pixels of a circle of `degrees` across round the map's centre.
+float MapRingRadius(const MapState& m, float degrees);
 void DrawMapGrid(AppState& s, StarMap& map);
 void DrawMapLegend(StarMap& map, float f);
 
@@ -134,6 +202,7 @@ void DrawMapLabel(StarMap& map, int x, int y, const std::string& text);
 
 // The disc of magnitude class k (0..11) at (x, y): radii R f (white outline) and r f (black),
 // and the white centre h f of the ringed classes. legendStyle leaves out the white outline.
+void DrawMapDisc(MapSurface& c, int x, int y, int k, float f, bool legendStyle = false);
 void DrawMapDisc(Canvas& c, int x, int y, int k, float f, bool legendStyle = false);
 
 // The meridian and parallel label texts.

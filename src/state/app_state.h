@@ -27,6 +27,22 @@ namespace kestrune {
 constexpr int kObjectTypes = 22;
 constexpr int kDeepSkyCatalogues = 7;
 
+// The printable map's own switches and choices, kept in the settings file after the sky's
+// (keys "Map" + the field name). The map opens on the selected object at FieldOfView.
+struct MapSettings {
+    bool ShowStars = true, ShowStarLabels = true;
+    bool LabelAllStars = false;       // every named star, not only those to StarLabelMag
+    float StarLabelMag = 4.0f;
+    bool ShowDeepSky = true, ShowDeepSkyLabels = true;
+    bool ShowPlanets = true, ShowPlanetLabels = true;
+    bool TitleBlock = true, TargetCross = true;
+    bool TelradRings = true, EyepieceRing = true;
+    float EyepieceField = 1.0f;       // degrees across
+    int FieldOfView = 20;             // degrees, 1..180
+
+    bool operator==(const MapSettings&) const = default;
+};
+
 // Persistent display settings, named by their settings-file keys. A plain value: the star and
 // deep-sky dialogs copy it whole for undo and restore.
 struct AppSettings {
@@ -64,6 +80,8 @@ struct AppSettings {
     std::array<int, 5> BodyCounts{9, 1, 0, 0, 0};
     bool Topocentric = false;
     float PlanetResolution = 4.0f;
+    bool NightVision = false;   // every window red on black
+    MapSettings Map;
 
     bool operator==(const AppSettings&) const = default;
 };
@@ -168,6 +186,12 @@ struct AppState {
     std::array<Bitmap, 12> StarCells;
     Bitmap SpareCell;
     LegendPictures Legend;
+    // The symbol sheets in night-vision colours, made from the ones above when first needed.
+    struct NightSheetSet {
+        bool made = false;
+        std::array<Bitmap, 12> StarStrips;
+        Bitmap PlanetSymbols, NonStellarSymbols, CompassBitmap;
+    } NightSheets;
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
     GridWindowRect GridWindow;

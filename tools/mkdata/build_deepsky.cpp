@@ -18,6 +18,7 @@
 
 #include "builders.h"
 #include "deepsky_build.h"
+#include "astro/frames.h"
 #include "catalogues/deepsky_files.h"
 #include "catalogues/star_file.h"
 #include "platform/binary_io.h"
@@ -34,12 +35,6 @@ std::string Lower(std::string s)
 {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-double Separation(double ra1, double dec1, double ra2, double dec2)
-{
-    double c = std::sin(dec1) * std::sin(dec2) + std::cos(dec1) * std::cos(dec2) * std::cos(ra1 - ra2);
-    return std::acos(std::clamp(c, -1.0, 1.0));
 }
 
 // Greek letters have no place in the files' code page: names spell them out ("theta Car").
@@ -135,9 +130,9 @@ void MarkMagellanic(TypeOf& t, double ra, double dec)
 {
     if (t.rngcCode >= 10 || t.objectType < 1 || t.objectType > 4) return;
     const int main = t.rngcCode;
-    if (Separation(ra, dec, 80.894 * kDeg, -69.756 * kDeg) < 5.5 * kDeg) {
+    if (AngularSeparation(ra, dec, 80.894 * kDeg, -69.756 * kDeg) < 5.5 * kDeg) {
         t = {main * 10 + 8, 8};
-    } else if (Separation(ra, dec, 13.187 * kDeg, -72.829 * kDeg) < 2.5 * kDeg) {
+    } else if (AngularSeparation(ra, dec, 13.187 * kDeg, -72.829 * kDeg) < 2.5 * kDeg) {
         t = {main * 10 + 9, 9};
     }
 }
@@ -188,7 +183,7 @@ Identity Resolve(const Ngc2000Entry* e, const OpenNgcRow* o, const StelDso* s)
         id.choice = Identity::Unplaced;
     }
     auto half = [](double arcmin) { return arcmin / 2.0 * kDeg / 60.0; };
-    if (o && e && Separation(o->ra, o->dec, e->ra, e->dec) > std::max(kApart, half(std::max(o->major, e->size)))) {
+    if (o && e && AngularSeparation(o->ra, o->dec, e->ra, e->dec) > std::max(kApart, half(std::max(o->major, e->size)))) {
         if (o->type != 255) {
             // OpenNGC knows what stands at its place.
             id.typeChanged = !e->type.empty() && ClassifyNgc2000(e->type).objectType != ClassifyOpenNgc(o->type).objectType;
@@ -206,7 +201,7 @@ Identity Resolve(const Ngc2000Entry* e, const OpenNgcRow* o, const StelDso* s)
     else return id;
     id.found = true;
     const double size = o && o->major > 0 ? o->major : (e ? e->size : 0.0);
-    if (s && (o || e) && Separation(s->ra, s->dec, id.ra, id.dec) > std::max(kApart, half(size))) s = nullptr;
+    if (s && (o || e) && AngularSeparation(s->ra, s->dec, id.ra, id.dec) > std::max(kApart, half(size))) s = nullptr;
     id.radius = half(o && o->major > 0 ? o->major : (s && s->major > 0 ? s->major * 60.0 : (e ? e->size : 0.0)));
     id.e = e;
     id.o = o;
@@ -587,10 +582,10 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
     auto openNgcAxes = [&](const StelDso& d) -> const OpenNgcRow* {
         for (const auto& [isIc, n] : {std::make_pair(false, d.ngc), std::make_pair(true, d.ic)}) {
             const OpenNgcRow* r = n ? row(isIc ? icRow : ngcRow, n, 0) : nullptr;
-            if (r && r->major > 0 && Separation(r->ra, r->dec, d.ra, d.dec) < kApart) return r;
+            if (r && r->major > 0 && AngularSeparation(r->ra, r->dec, d.ra, d.dec) < kApart) return r;
         }
         auto it = openNgcOfPgc.find(d.pgc);
-        return it != openNgcOfPgc.end() && Separation(it->second->ra, it->second->dec, d.ra, d.dec) < kApart ? it->second : nullptr;
+        return it != openNgcOfPgc.end() && AngularSeparation(it->second->ra, it->second->dec, d.ra, d.dec) < kApart ? it->second : nullptr;
     };
     auto mag = [](const StelDso* d) { return d->hasB() ? d->bMag : d->vMag; };
     std::vector<Rc3Galaxy> rc3Galaxies;
@@ -665,7 +660,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         if (!ngc || !ic) return true;
         double r1, d1, s1, r2, d2, s2;
         if (!place(false, ngc, r1, d1, s1) || !place(true, ic, r2, d2, s2)) return false;
-        const bool same = Separation(r1, d1, r2, d2) <= std::max(10.0 * kDeg / 60.0, s1);
+        const bool same = AngularSeparation(r1, d1, r2, d2) <= std::max(10.0 * kDeg / 60.0, s1);
         if (!same) out.doubtfulIc.insert({ngc, ic});
         return same;
     };
@@ -858,7 +853,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
     // stellarium's gives the Horsehead (Barnard 33) the number of a Lynds cloud 48 degrees away.
     auto near = [&](const StelDso& d) {
         for (const StelDso* o : ldnRecords[d.ldn])
-            if (Separation(d.ra, d.dec, o->ra, o->dec) > 1.0 * kDeg) return false;
+            if (AngularSeparation(d.ra, d.dec, o->ra, o->dec) > 1.0 * kDeg) return false;
         return true;
     };
     for (const StelDso& d : stel)
@@ -1067,7 +1062,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
             if (ra < 0) ra += 2 * kPi;
             double size = 0;
             for (const StelDso* d : parts)
-                size = std::max(size, 2.0 * Separation(ra, dec, d->ra, d->dec) / kDeg * 60.0 + d->major * 60.0);
+                size = std::max(size, 2.0 * AngularSeparation(ra, dec, d->ra, d->dec) / kDeg * 60.0 + d->major * 60.0);
             std::vector<std::string> ids;
             int ngc = 0, ic = 0, m = 0;
             for (const StelDso* d : parts) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,15 +44,18 @@ const char* kUsage =
     "south point through west; elevation of the view centre.\n"
     "\n"
     "       kestrune-render --map --data DIR --date ... --time ... --out FILE.pdf|FILE.png\n"
-    "                       [--ra HH:MM[:SS]] [--dec [-]DD:MM[:SS]] [--field DEG] [--symbol 1-20]\n"
-    "                       [the options above]\n"
+    "                       [--ra HH:MM[:SS]] [--dec [-]DD:MM[:SS]] | [--object TEXT]\n"
+    "                       [--field DEG] [--symbol 1-20] [the options above]\n"
+    "       kestrune-render --map --list FILE --data DIR --date ... --time ... --out FILE.pdf\n"
     "\n"
     "Draws the printable star map as the map window opened on that sky view prints it, and\n"
-    "writes the printed page as a one-page A4 PDF or the map over its legend as a PNG\n"
+    "writes the printed page as a one-page A4 PDF (vectors and texts) or the page as a PNG\n"
     "(2000 pixels wide). --ra and --dec give the map's centre (hours and degrees, or decimal),\n"
-    "--field its field of view (1 to 180 degrees) with the grid increments the window chooses\n"
-    "for it, --symbol the star symbol size; each is typed into the window's controls and drawn\n"
-    "as its \"Redraw\" does.\n";
+    "--object centres it on an object the search finds (\"M 42\", \"NGC 2024\", \"Betelgeuse\",\n"
+    "\"Jupiter\"), --field its field of view (1 to 180 degrees) with the grid increments the\n"
+    "window chooses for it, --symbol the star symbol size; each is typed into the window's\n"
+    "controls and drawn as its \"Redraw\" does. --list writes one PDF: a table of the objects\n"
+    "named in FILE (one a line), then a chart of each; a line naming no object is reported.\n";
 
 struct Options {
     std::string data, settings, out;
@@ -67,6 +71,7 @@ struct Options {
     bool haveRA = false, haveDec = false;
     float ra = 0.0f, dec = 0.0f;  // radians
     int field = 0, symbol = 0;
+    std::string object, list;
 };
 
 [[noreturn]] void Fail(const std::string& text)
@@ -93,7 +98,17 @@ int RenderStarMap(AppState& s, const Options& o)
     MapControls controls;
     if (!ActivateMap(s, map, controls))
         return 1;
-    if (o.haveRA || o.haveDec || o.field > 0 || o.symbol > 0) {
+    std::optional<ChartTarget> target;
+    if (!o.object.empty()) {
+        target = ResolveObjectName(s, o.object);
+        if (!target) {
+            std::fprintf(stderr, "kestrune-render: no object named \"%s\"\n", o.object.c_str());
+            return 1;
+        }
+        controls.raText = MapRightAscensionText(target->ra);
+        controls.decText = MapDeclinationText(target->dec);
+    }
+    if (target || o.haveRA || o.haveDec || o.field > 0 || o.symbol > 0) {
         if (o.haveRA)
             controls.raText = MapRightAscensionText(o.ra);
         if (o.haveDec)
@@ -107,9 +122,23 @@ int RenderStarMap(AppState& s, const Options& o)
             controls.symbolSize = o.symbol;
         RedrawMap(s, map, controls);
     }
-    const MapPage page = RenderMapPage(s, map);
-    const bool written = EndsWith(o.out, ".pdf") ? WriteMapPdf(page, o.out) : WriteMapPng(page, o.out);
-    return written ? 0 : 1;
+    if (target) {
+        // On the object's own place, not the tenth of a second the centre's text holds.
+        SetMapCentre(map.state, target->ra, target->dec);
+        map.state.target = target->label;
+        RenderMap(s, map);
+    }
+    if (!o.list.empty()) {
+        const std::vector<ChartTarget> targets = ReadChartList(s, o.list);
+        if (targets.empty()) {
+            std::fprintf(stderr, "kestrune-render: no object to chart in %s\n", o.list.c_str());
+            return 1;
+        }
+        return WriteChartListPdf(s, map, targets, o.out) ? 0 : 1;
+    }
+    if (EndsWith(o.out, ".pdf"))
+        return WriteMapPdf(s, map, o.out) ? 0 : 1;
+    return WriteMapPng(RenderMapPage(s, map), o.out) ? 0 : 1;
 }
 
 bool ToInt(const std::string& text, int& out)
@@ -247,6 +276,12 @@ Options Parse(int argc, char** argv)
         } else if (key == "--field") {
             if (!ToInt(val, o.field) || o.field < kMapFieldMin || o.field > kMapFieldMax)
                 Fail("not a field of view (1 to 180 degrees): " + val);
+        } else if (key == "--object") {
+            o.object = val;
+            if (o.object.find_first_not_of(" \t") == std::string::npos)
+                Fail("--object needs the name of an object");
+        } else if (key == "--list") {
+            o.list = val;
         } else if (key == "--symbol") {
             if (!ToInt(val, o.symbol) || o.symbol < 1 || o.symbol > 20)
                 Fail("not a symbol size (1 to 20): " + val);
@@ -256,8 +291,14 @@ Options Parse(int argc, char** argv)
     }
     if (o.data.empty() || o.out.empty() || !o.haveDate || !o.haveTime)
         Fail("--data, --date, --time and --out are required");
-    if (!o.map && (o.haveRA || o.haveDec || o.field > 0 || o.symbol > 0))
-        Fail("--ra, --dec, --field and --symbol are options of --map");
+    if (!o.map && (o.haveRA || o.haveDec || o.field > 0 || o.symbol > 0 || !o.object.empty() || !o.list.empty()))
+        Fail("--ra, --dec, --object, --list, --field and --symbol are options of --map");
+    if (!o.object.empty() && (o.haveRA || o.haveDec || !o.list.empty()))
+        Fail("--object gives the centre: leave out --ra, --dec and --list");
+    if (!o.list.empty() && (o.haveRA || o.haveDec))
+        Fail("--list centres each chart on its object: leave out --ra and --dec");
+    if (!o.list.empty() && !EndsWith(o.out, ".pdf"))
+        Fail("the charts of a list are written as one FILE.pdf: " + o.out);
     if (o.map && !EndsWith(o.out, ".pdf") && !EndsWith(o.out, ".png"))
         Fail("the map is written as FILE.pdf or FILE.png: " + o.out);
     if (o.data.back() != '/')

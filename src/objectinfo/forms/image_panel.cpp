@@ -14,6 +14,7 @@
 #include "objectinfo/object_info.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -74,7 +75,7 @@ void TImagePanel::ShowThumbnail(bool found, const std::string& path)
     if (found && FileExists(path) && picture.load(QString::fromStdString(path))) {
         const ThumbRect r = ThumbnailRect(picture.width(), picture.height());
         OImage->setGeometry(r.left, r.top, r.width, r.height);
-        OImage->setPixmap(QPixmap::fromImage(picture));
+        OImage->setPixmap(QPixmap::fromImage(AsShown(state_, picture)));
         image_.path = path;
         image_.shown = true;
         return;
@@ -87,7 +88,7 @@ void TImagePanel::ShowThumbnail(bool found, const std::string& path)
         ShowMessage("Could not open file " + none);
         return;
     }
-    OImage->setPixmap(QPixmap::fromImage(picture));
+    OImage->setPixmap(QPixmap::fromImage(AsShown(state_, picture)));
 }
 
 void TImagePanel::ChooseObjectImage()
@@ -144,10 +145,19 @@ TImgForm* TImagePanel::ImgForm()
     return ownForm_;
 }
 
+void TImagePanel::NightVisionChanged()
+{
+    if (OImage->pixmap().isNull())
+        return;
+    ShowThumbnail(image_.shown, image_.path);
+    if (ImgForm()->isVisible())
+        FullImgBtnClick();
+}
+
 void TImagePanel::FullImgBtnClick()
 {
     TImgForm* form = ImgForm();
-    if (form->ShowFullImage(FullImageCaption(state_.CurrentObject), image_.path))
+    if (form->ShowFullImage(FullImageCaption(state_.CurrentObject), image_.path, state_.Settings.NightVision))
         form->exec();
 }
 
@@ -160,7 +170,7 @@ TImgForm::TImgForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowSta
     FImage->move(5, 5);
 }
 
-bool TImgForm::ShowFullImage(const std::string& caption, const std::string& path)
+bool TImgForm::ShowFullImage(const std::string& caption, const std::string& path, bool night)
 {
     QImage picture;
     if (path.empty() || !FileExists(path) || !picture.load(QString::fromStdString(path))) {
@@ -168,7 +178,7 @@ bool TImgForm::ShowFullImage(const std::string& caption, const std::string& path
         return false;
     }
     setWindowTitle(QString::fromStdString(caption));
-    FImage->setPixmap(QPixmap::fromImage(picture));
+    FImage->setPixmap(QPixmap::fromImage(night ? NightVisionImage(picture) : picture));
     FImage->resize(picture.size());
     setFixedSize(picture.width() + 10, picture.height() + 10);
     move(2, 2);

@@ -33,6 +33,8 @@ public:
     void ChooseObjectImage();
     // "Full Image": the picture full size in the enlarged view.
     void FullImgBtnClick();
+    // Night vision came on or went off: the pictures shown again in its colours.
+    void NightVisionChanged();
 
     const ImageState& Image() const { return image_; }
     // Replaces the file dialog (returns the chosen path, empty when cancelled).
@@ -64,7 +66,7 @@ public:
 
     // Loads the picture and sizes the window to it; a missing or unreadable file shows
     // "Could not open file " + path and returns false.
-    bool ShowFullImage(const std::string& caption, const std::string& path);
+    bool ShowFullImage(const std::string& caption, const std::string& path, bool night = false);
 
     QLabel* FImage = nullptr;
 };

@@ -87,8 +87,9 @@ TObjectInfo::TObjectInfo(AppState& state, QWidget* parent) : QDialog(parent), st
 
 void TObjectInfo::PickObject(int x, int y, std::optional<QPoint> anchor)
 {
-    SelectNearestObject(state_, x, y);
+    nothingPicked_ = SelectNearestObject(state_, x, y).category == FindRequest;
     OpenModal(anchor);
+    nothingPicked_ = false;
     // Releasing the button after the window closed must not turn the view.
     state_.DragActive = false;
 }
@@ -159,6 +160,9 @@ void TObjectInfo::FormActivate()
         return;
     findPage_->Activate(firstActivation_);
     firstActivation_ = false;
+    if (nothingPicked_)
+        findPage_->SearchIndicator->setText("No object here");
+    nothingPicked_ = false;
     deepSky_->ImagePanel()->ClearImageShown();
     OriginalCategory = state_.CurrentObject.category;
     if (OriginalCategory == FindRequest)
@@ -263,6 +267,14 @@ void TObjectInfo::XCatBtnClick()
 {
     if (IsDeepSkyCategory(OriginalCategory))
         ShowDeepSkyCategory(OriginalCategory);
+}
+
+void TObjectInfo::NightVisionChanged()
+{
+    if (deepSky_ && deepSky_->ImagePanel())
+        deepSky_->ImagePanel()->NightVisionChanged();
+    if (planetPage_ && planetPage_->ViewPanel())
+        planetPage_->ViewPanel()->Show();
 }
 
 } // namespace kestrune

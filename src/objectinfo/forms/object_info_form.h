@@ -32,6 +32,8 @@ public:
     TDeepSkyPage* DeepSky() const { return deepSky_; }
     TStarPage* StarPage() const { return starPage_; }
     TPlanetPage* PlanetPage() const { return planetPage_; }
+    // Night vision came on or went off: the pictures of the pages shown anew.
+    void NightVisionChanged();
     TSelectionsPage* Selections() const { return selections_; }
     TFindPage* FindPage() const { return findPage_; }
     QPushButton* AddToListBut() const { return addToListBut_; }
@@ -40,7 +42,8 @@ public:
     QPushButton* OkBut() const { return okBut_; }
 
     // A button other than the left one went down on pixel (x, y) of the sky: the nearest object
-    // becomes the current one and the window opens modally beside it.
+    // becomes the current one and the window opens modally beside it; with nothing near, it
+    // opens on the search page and says "No object here".
     void PickObject(int x, int y, std::optional<QPoint> anchor = std::nullopt);
     // Opens the window modally; with an anchor (global pixel) it stands beside that point.
     int OpenModal(std::optional<QPoint> anchor = std::nullopt);
@@ -92,6 +95,7 @@ private:
     QPushButton* okBut_ = nullptr;
     double timedJD_ = 0.0;
     bool firstActivation_ = true;
+    bool nothingPicked_ = false;   // the pick that opens the window found nothing near
     std::optional<QPoint> pendingAnchor_;
 };
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "state/app_state.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -201,7 +202,7 @@ void TPlanetViewPanel::PImageMouseMove(int x, int y)
 
 void TPlanetViewPanel::Show()
 {
-    image_->setPixmap(QPixmap::fromImage(view_.Image().image()));
+    image_->setPixmap(QPixmap::fromImage(AsShown(state_, view_.Image().image())));
     image_->repaint();
 }
 

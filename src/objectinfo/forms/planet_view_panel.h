@@ -60,8 +60,10 @@ public:
     void ShowSatPathClick();
     void PImageMouseMove(int x, int y);
 
-private:
+    // Hands the drawn view to the picture control.
     void Show();
+
+private:
 
     AppState& state_;
     PlanetView view_;

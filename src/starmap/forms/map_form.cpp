@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -23,6 +25,7 @@
 #include "platform/convert.h"
 #include "platform/messages.h"
 #include "starmap/map_page.h"
+#include "skyview/night_vision.h"
 
 namespace kestrune {
 
@@ -65,15 +68,26 @@ void TMapF::BuildMenus()
     bar->setObjectName("MainMenu");
     QMenu* show = bar->addMenu("&Show");
     show->setObjectName("ShowMenu");
-    // The map has no planet or deep-sky layer: their items stay, greyed.
-    for (const auto& item : {std::pair{"ShowPlanets", "Planets"}, {"ShowPlanetLabels", "Planet labels"}})
-        AddAction(show, item.first, item.second, true, false)->setEnabled(false);
+    const MapSettings& kept = state_.Settings.Map;
+    auto item = [&](const char* name, const char* text, bool on, bool MapState::*field) {
+        QAction* a = AddAction(show, name, text, true, on);
+        showItems_.push_back({a, field});
+        connect(a, &QAction::triggered, this, [this, a] { GuardedHandler([&] { ShowItemClick(a); }); });
+        return a;
+    };
+    item("ShowPlanets", "Planets", kept.ShowPlanets, &MapState::showPlanets);
+    item("ShowPlanetLabels", "Planet labels", kept.ShowPlanetLabels, &MapState::showPlanetLabels);
     show->addSeparator();
-    showStars_ = AddAction(show, "ShowStars", "Stars", true, true);
-    showStarLabels_ = AddAction(show, "ShowStarLabels", "Star labels", true, true);
+    showStars_ = AddAction(show, "ShowStars", "Stars", true, kept.ShowStars);
+    showStarLabels_ = AddAction(show, "ShowStarLabels", "Star labels", true, kept.ShowStarLabels);
     show->addSeparator();
-    for (const auto& item : {std::pair{"ShowDeepSky", "Deep sky objects"}, {"ShowDeepSkyLabels", "Deep sky object labels"}})
-        AddAction(show, item.first, item.second, true, false)->setEnabled(false);
+    item("ShowDeepSky", "Deep sky objects", kept.ShowDeepSky, &MapState::showDeepSky);
+    item("ShowDeepSkyLabels", "Deep sky object labels", kept.ShowDeepSkyLabels, &MapState::showDeepSkyLabels);
+    show->addSeparator();
+    item("ShowTitleBlock", "Title block", kept.TitleBlock, &MapState::titleBlock);
+    item("ShowTargetCross", "Target cross", kept.TargetCross, &MapState::targetCross);
+    item("ShowTelradRings", "Telrad rings (0.5\u00b0, 2\u00b0, 4\u00b0)", kept.TelradRings, &MapState::telradRings);
+    item("ShowEyepieceRing", "Eyepiece field", kept.EyepieceRing, &MapState::eyepieceRing);
 
     auto top = [&](const char* name, const QString& text) {
         auto* a = new QAction(text, this);
@@ -84,12 +98,14 @@ void TMapF::BuildMenus()
     QAction* print = top("PrintItem", "&Print");
     QAction* preview = top("PrintPreview", "Print P&review");
     QAction* pdf = top("SaveAsPdf", "Save as PDF...");
+    QAction* list = top("PrintListCharts", "Print charts for the list...");
 
     connect(showStars_, &QAction::triggered, this, [this] { GuardedHandler([&] { ShowStarsClick(); }); });
     connect(showStarLabels_, &QAction::triggered, this, [this] { GuardedHandler([&] { ShowStarLabelsClick(); }); });
     connect(print, &QAction::triggered, this, [this] { GuardedHandler([&] { PrintClick(); }); });
     connect(preview, &QAction::triggered, this, [this] { GuardedHandler([&] { PrintPreviewClick(); }); });
     connect(pdf, &QAction::triggered, this, [this] { GuardedHandler([&] { SaveAsPdfClick(); }); });
+    connect(list, &QAction::triggered, this, [this] { GuardedHandler([&] { PrintListChartsClick(); }); });
 
     auto* outer = new QVBoxLayout(this);
     outer->setMenuBar(bar);
@@ -129,7 +145,7 @@ void TMapF::BuildControls()
     decEdit_ = new QLineEdit(centre);
     decEdit_->setObjectName("DecEdit");
     decEdit_->setInputMask("#00\u00b0 00\\m 00.0\\s; ");
-    fieldOfView_ = MakeSpin(centre, "FieldOfView", kMapFieldMin, kMapFieldMax, 1, 180);
+    fieldOfView_ = MakeSpin(centre, "FieldOfView", kMapFieldMin, kMapFieldMax, 1, 20);
     centreForm->addRow("R.A.:", raEdit_);
     centreForm->addRow("Dec.:", decEdit_);
     centreForm->addRow("Field of view (\u00b0):", fieldOfView_);
@@ -153,9 +169,30 @@ void TMapF::BuildControls()
     showLabels_ = new QCheckBox("Show star labels", stars);
     showLabels_->setObjectName("ShowLabels");
     showLabels_->setChecked(true);
+    starLabelMag_ = new QDoubleSpinBox(stars);
+    starLabelMag_->setObjectName("StarLabelMag");
+    starLabelMag_->setRange(-2.0, 20.0);
+    starLabelMag_->setSingleStep(0.5);
+    starLabelMag_->setDecimals(1);
+    starLabelMag_->setValue(4.0);
+    allStarLabels_ = new QCheckBox("Label every named star", stars);
+    allStarLabels_->setObjectName("AllStarLabels");
     starsForm->addRow("Star Symbol Sizes:", symbolSize_);
     starsForm->addRow(showLabels_);
+    starsForm->addRow("Names to magnitude:", starLabelMag_);
+    starsForm->addRow(allStarLabels_);
     side->addWidget(stars);
+
+    auto* sights = new QGroupBox("Sight rings", panel);
+    auto* sightsForm = new QFormLayout(sights);
+    eyepieceField_ = new QDoubleSpinBox(sights);
+    eyepieceField_->setObjectName("EyepieceField");
+    eyepieceField_->setRange(0.05, 30.0);
+    eyepieceField_->setSingleStep(0.1);
+    eyepieceField_->setDecimals(2);
+    eyepieceField_->setValue(1.0);
+    sightsForm->addRow("Eyepiece field (\u00b0):", eyepieceField_);
+    side->addWidget(sights);
 
     side->addStretch(1);
     auto* redraw = new QPushButton("Redraw", panel);
@@ -171,6 +208,8 @@ void TMapF::BuildControls()
     connect(print, &QPushButton::clicked, this, [this] { GuardedHandler([&] { PrintClick(); }); });
     // The menu item and the check box are one switch.
     connect(showLabels_, &QCheckBox::toggled, this, [this](bool on) { showStarLabels_->setChecked(on); });
+    // Only the names to the magnitude, or every name.
+    connect(allStarLabels_, &QCheckBox::toggled, this, [this](bool on) { starLabelMag_->setEnabled(!on); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -185,6 +224,9 @@ MapControls TMapF::Controls() const
     c.fieldOfView = fieldOfView_->value();
     c.showStarLabels = showLabels_->isChecked();
     c.drawGrid = drawGrid_->isChecked();
+    c.labelAllStars = allStarLabels_->isChecked();
+    c.starLabelMag = float(starLabelMag_->value());
+    c.eyepieceField = float(eyepieceField_->value());
     return c;
 }
 
@@ -198,18 +240,28 @@ void TMapF::SetControls(const MapControls& c)
     fieldOfView_->setValue(c.fieldOfView);
     showLabels_->setChecked(c.showStarLabels);
     drawGrid_->setChecked(c.drawGrid);
+    allStarLabels_->setChecked(c.labelAllStars);
+    starLabelMag_->setValue(c.starLabelMag);
+    eyepieceField_->setValue(c.eyepieceField);
+}
+
+void TMapF::SyncShowItems()
+{
+    for (auto& [action, field] : showItems_)
+        action->setChecked(map_.state.*field);
+    showStars_->setChecked(map_.state.showStars);
+    showStarLabels_->setChecked(map_.state.showStarLabels);
 }
 
 void TMapF::ShowPictures()
 {
-    mapImage_->setPixmap(QPixmap::fromImage(map_.image.image()));
-    legendImage_->setPixmap(QPixmap::fromImage(map_.legend.image()));
+    // On screen only: the printed page and the PDF stay black on white.
+    mapImage_->setPixmap(QPixmap::fromImage(AsShown(state_, map_.image.image(), true)));
+    legendImage_->setPixmap(QPixmap::fromImage(AsShown(state_, map_.legend.image(), true)));
 }
 
 void TMapF::FormActivate()
 {
-    map_.state.showStarLabels = showLabels_->isChecked();
-    map_.state.showStars = showStars_->isChecked();
     SetMapSize(map_.state, mapImage_->width(), mapImage_->height());
     MapControls controls = Controls();
     if (!ActivateMap(state_, map_, controls)) {
@@ -218,6 +270,7 @@ void TMapF::FormActivate()
         return;
     }
     SetControls(controls);
+    SyncShowItems();
     ShowPictures();
 }
 
@@ -230,12 +283,14 @@ void TMapF::ShowMap()
 void TMapF::RedrawBtnClick()
 {
     RedrawMap(state_, map_, Controls());
+    StoreMapSettings(state_.Settings.Map, map_.state);
     ShowPictures();
 }
 
 void TMapF::ShowStarsClick()
 {
     map_.state.showStars = showStars_->isChecked();
+    StoreMapSettings(state_.Settings.Map, map_.state);
     RenderMap(state_, map_);
     ShowPictures();
 }
@@ -244,6 +299,17 @@ void TMapF::ShowStarLabelsClick()
 {
     showLabels_->setChecked(showStarLabels_->isChecked());
     map_.state.showStarLabels = showStarLabels_->isChecked();
+    StoreMapSettings(state_.Settings.Map, map_.state);
+    RenderMap(state_, map_);
+    ShowPictures();
+}
+
+void TMapF::ShowItemClick(QAction* item)
+{
+    for (auto& [action, field] : showItems_)
+        if (action == item)
+            map_.state.*field = item->isChecked();
+    StoreMapSettings(state_.Settings.Map, map_.state);
     RenderMap(state_, map_);
     ShowPictures();
 }
@@ -257,8 +323,9 @@ MapPage TMapF::RenderPage()
 
 bool TMapF::PrintMap(QPrinter& printer)
 {
-    const MapPage page = RenderPage();
-    if (PrintMapPage(printer, page))
+    map_.state.raIncrement = raIncrement_->value();
+    map_.state.decIncrement = decIncrement_->value();
+    if (PrintMapPage(printer, state_, map_))
         return true;
     if (printer.outputFormat() == QPrinter::PdfFormat)
         ShowMessage("Could not write file " + printer.outputFileName().toStdString());
@@ -288,29 +355,63 @@ void TMapF::PrintClick()
 void TMapF::PrintPreviewClick()
 {
     QPrinter printer(QPrinter::HighResolution);
-    const MapPage page = RenderPage();
+    map_.state.raIncrement = raIncrement_->value();
+    map_.state.decIncrement = decIncrement_->value();
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle("Print Preview");
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&page](QPrinter* p) { PrintMapPage(*p, page, true); });
+            [this](QPrinter* p) { PrintMapPage(*p, state_, map_); });
     preview.exec();
+}
+
+QString TMapF::ChoosePdf(const QString& caption, const std::function<QString()>& chooser)
+{
+    if (chooser)
+        return chooser();
+    QFileDialog dialog(this, caption, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       "PDF files (*.pdf)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("pdf");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return dialog.selectedFiles().first();
+    return {};
 }
 
 void TMapF::SaveAsPdfClick()
 {
-    QString path;
-    if (pdfChooser_) {
-        path = pdfChooser_();
-    } else {
-        QFileDialog dialog(this, "Save as PDF", QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                           "PDF files (*.pdf)");
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix("pdf");
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().first();
+    const QString path = ChoosePdf("Save as PDF", pdfChooser_);
+    if (path.isEmpty())
+        return;
+    map_.state.raIncrement = raIncrement_->value();
+    map_.state.decIncrement = decIncrement_->value();
+    WriteMapPdf(state_, map_, path.toStdString());
+}
+
+void TMapF::PrintListChartsClick()
+{
+    if (state_.Lists.Selection.empty()) {
+        ShowMessage("The selected-object list is empty: add objects to it with \"Add to Object List\" in the "
+                    "object information window.");
+        return;
     }
-    if (!path.isEmpty())
-        WriteMapPdf(RenderPage(), path.toStdString());
+    // The charts take the field and the grid as the controls show them now.
+    ReadMapControls(map_.state, Controls());
+    const std::vector<ChartTarget> targets = SelectionTargets(state_);
+    if (targets.empty())
+        return;
+    const QString path = ChoosePdf("Print charts for the list", listChooser_);
+    if (path.isEmpty())
+        return;
+    QProgressDialog progress("Drawing the charts...", "Cancel", 0, int(targets.size()) + 1, this);
+    progress.setWindowTitle("Print charts for the list");
+    progress.setMinimumDuration(300);
+    progress.setWindowModality(Qt::WindowModal);
+    WriteChartListPdf(state_, map_, targets, path.toStdString(), [&](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    });
+    progress.setValue(progress.maximum());
 }
 
 } // namespace kestrune
