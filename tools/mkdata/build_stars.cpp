@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <sstream>
 #include <unordered_map>
 
@@ -80,18 +80,25 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
     // component magnitudes of the zone files do not always add up to it (gamma PsA: 4.46 and
     // 5.00 for a star of 4.46 whose companion is of 8th magnitude; alpha Cen A 0.10 for -0.01).
     // A star that carries every numbered component of its entry shines with the entry's V.
-    std::map<int, std::set<int>> saosOfHip, hipsOfSao;
-    std::set<int> multiple;
+    // One SAO number of an entry, one entry of an SAO number (-1: more than one).
+    std::unordered_map<int, int> saoOfHip, hipOfSao;
+    saoOfHip.reserve(hip.size());
+    hipOfSao.reserve(hip.size());
+    std::unordered_set<int> multiple;
+    auto one = [](std::unordered_map<int, int>& m, int key, int value) {
+        auto [it, fresh] = m.emplace(key, value);
+        if (!fresh && it->second != value) it->second = -1;
+    };
     for (const auto& s : hip) {
         if (s.component > 0) multiple.insert(s.hip);
         if (s.sao <= 0 || s.sao > kSaoNumbers) continue;
-        saosOfHip[s.hip].insert(s.sao);
-        hipsOfSao[s.sao].insert(s.hip);
+        one(saoOfHip, s.hip, s.sao);
+        one(hipOfSao, s.sao, s.hip);
     }
     std::size_t entryLight = 0;
     for (auto& [sao, s] : bySao) {
         double m = -2.5 * std::log10(flux[sao]);
-        if (multiple.count(s.hip) && s.systemMag < 98.0 && hipsOfSao[sao].size() == 1 && saosOfHip[s.hip].size() == 1) {
+        if (s.systemMag < 98.0 && multiple.count(s.hip) && hipOfSao[sao] == s.hip && saoOfHip[s.hip] == sao) {
             m = s.systemMag;
             ++entryLight;
         }

@@ -413,6 +413,10 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
 {
     const std::string dir = src.stellarium + "/stars/default/";
 
+    // The J2000 places first: their JSON document is the largest thing read, best parsed while
+    // nothing else is held.
+    const std::unordered_map<int, J2000Place> j2000 = ReadJ2000Places(src.d3celestial + "/data/stars.14.json");
+
     // Cross identifications: HIP, (component), SAO, HD, HR; keyed by HIP and component letter.
     // SAO numbers from the Yale Bright Star Catalogue for the bright stars that the Hipparcos
     // cross identification gives none, through the HD number, or the HR number where the line
@@ -482,7 +486,6 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     // motion over the 8.75 years carries it there; then every entry of the star, the fainter
     // components too (θ of HIP 114962's brighter B, HIP 91772 with only its B in the zones), moves
     // on by its proper motion.
-    const std::unordered_map<int, J2000Place> j2000 = ReadJ2000Places(src.d3celestial + "/data/stars.14.json");
     constexpr double kYears = 2000.0 - 1991.25;
     auto carried = [&](const HipStar& h) {
         const double dec = h.dec + h.pmDec / 1000.0 * kYears / 206264.806;
@@ -560,30 +563,39 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
             if (residuals[residuals.size() / 2] > 1.0) throw SourceError(std::string(name) + ": zone geometry does not fit");
         }
     }
+    hdPos = {};   // the zone fit is done
     for (auto& [k, h] : byHip)
         if (auto ref = j2000.find(h.hip); ref != j2000.end()) h.systemMag = ref->second.mag;
     std::size_t moved = 0;
     {
-        std::unordered_map<int, std::vector<HipStar*>> entries;
+        // The entries with proper motions, grouped by HIP number.
+        std::vector<HipStar*> all;
+        all.reserve(byHip.size());
         for (auto& [k, h] : byHip)
-            if (h.hasPM) entries[h.hip].push_back(&h);
-        for (auto& [hip, list] : entries) {
+            if (h.hasPM) all.push_back(&h);
+        std::sort(all.begin(), all.end(), [](const HipStar* a, const HipStar* b) { return a->hip < b->hip; });
+        std::vector<HipStar*> list, matched;
+        for (std::size_t first = 0, next = 0; first < all.size(); first = next) {
+            const int hip = all[first]->hip;
+            for (next = first; next < all.size() && all[next]->hip == hip; ++next) {}
             auto ref = j2000.find(hip);
             if (ref == j2000.end()) continue;
+            list.assign(all.begin() + std::ptrdiff_t(first), all.begin() + std::ptrdiff_t(next));
             // The entries whose motion carries them to the reference take its place; the others
             // move on by their own motion.
-            std::vector<HipStar*> matched;
+            matched.clear();
             bool carriedThere = false;   // some entry's motion shows the places are of 1991.25
             for (HipStar* h : list) {
                 const double shift = std::hypot(h->pmRA, h->pmDec) * kYears / 1000.0;   // arc seconds
+                if (shift < 0.7) continue;
                 const double off = std::sqrt(Dist2(FromRaDec(h->ra, h->dec), ref->second.v)) * 206264.806;
+                if (off <= 1.0) continue;
                 const double after = std::sqrt(Dist2(carried(*h), ref->second.v)) * 206264.806;
                 // The first component by its distance from the reference (as far as it moved since
                 // 1991.25, whichever way), any entry by where its motion carries it.
-                const bool first = h->component <= 1 && off < shift + 2.0;
-                if (shift < 0.7 || off <= 1.0) continue;
+                const bool primary = h->component <= 1 && off < shift + 2.0;
                 if (after < off / 3.0) carriedThere = true;
-                if (first || after < off / 3.0) matched.push_back(h);
+                if (primary || after < off / 3.0) matched.push_back(h);
             }
             if (matched.empty()) continue;
             for (HipStar* h : list) {
@@ -597,7 +609,8 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     RefineMagnitudes(byHip, ReadKstarsMagnitudes(src.kstars + "/stars.dat"), diagnostics);
     std::vector<HipStar> out;
     out.reserve(byHip.size());
-    for (auto& entry : byHip) out.push_back(entry.second);
+    for (auto& entry : byHip) out.push_back(std::move(entry.second));
+    byHip = {};
     std::sort(out.begin(), out.end(), [](const HipStar& a, const HipStar& b) {
         return a.hip < b.hip || (a.hip == b.hip && (a.mag < b.mag || (a.mag == b.mag && a.component < b.component)));
     });
