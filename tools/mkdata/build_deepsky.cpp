@@ -184,16 +184,22 @@ Identity Resolve(const Ngc2000Entry* e, const OpenNgcRow* o, const StelDso* s)
     }
     auto half = [](double arcmin) { return arcmin / 2.0 * kDeg / 60.0; };
     if (o && e && AngularSeparation(o->ra, o->dec, e->ra, e->dec) > std::max(kApart, half(std::max(o->major, e->size)))) {
+        // A type NGC 2000.0 is sure of: not blank (unidentified), "?" or "-" (non-existent).
+        const int claimed = ClassifyNgc2000(e->type).objectType;
+        const bool sure = claimed != 10 && claimed != 12 && claimed != 7;
         if (o->type != 255) {
             // OpenNGC knows what stands at its place.
-            id.typeChanged = !e->type.empty() && ClassifyNgc2000(e->type).objectType != ClassifyOpenNgc(o->type).objectType;
+            id.typeChanged = !e->type.empty() && claimed != ClassifyOpenNgc(o->type).objectType;
             e = nullptr;
             id.choice = Identity::OpenNgcOnly;
-        } else {
-            // OpenNGC finds nothing there: NGC 2000.0's object.
+        } else if (sure && !(s && AngularSeparation(s->ra, s->dec, o->ra, o->dec) < kApart)) {
+            // OpenNGC finds nothing there, NGC 2000.0 an object: NGC 2000.0's.
             o = nullptr;
             id.choice = Identity::Ngc2000Only;
         }
+        // Neither knows an object, or stellarium stands with OpenNGC: OpenNGC's place stays (for
+        // a duplicate such as IC 1837, which is NGC 1072, the place of the object itself; IC
+        // 4274, NGC 5189, has a slip of 40 degrees in NGC 2000.0's declination).
     }
     if (o) { id.ra = o->ra; id.dec = o->dec; }
     else if (e) { id.ra = e->ra; id.dec = e->dec; }
