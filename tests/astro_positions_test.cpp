@@ -373,7 +373,7 @@ TEST(RiseSet, TheMoonsAltitudeFollowsItsDistance)
     // +0.125 degree at the mean distance (60.27 Earth radii); nearer, the parallax lifts it more.
     EXPECT_NEAR(MoonRiseSetAltitude(60.27) / kDeg, 0.125, 0.01);
     EXPECT_GT(MoonRiseSetAltitude(56.0), MoonRiseSetAltitude(63.8));
-    EXPECT_NEAR(kSunRiseSetAltitude / kDeg, -0.8333, 1e-9);
+    EXPECT_NEAR(kSunsetAltitude / kDeg, -0.8333, 1e-9);
 }
 
 TEST(Physical, PhaseAndMagnitude)

@@ -1,12 +1,14 @@
 // The date and time dialog, and the clock it sets: "now" as the observer's clock, fractional
-// zones, and daylight saving by date for the shipped places.
+// zones, and daylight saving by the IANA zones of the shipped places.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdlib>
 #include <ctime>
@@ -25,11 +27,6 @@
 
 namespace kestrune {
 namespace {
-
-// kstars's rules as the data builder writes them.
-const DaylightRule kEU{{3, 0, 0, 60}, {10, 0, 0, 60}};    // last Sundays of March and October
-const DaylightRule kUS{{3, 2, 0, 120}, {11, 1, 0, 120}};  // second Sunday of March, first of November
-const DaylightRule kAU{{10, 1, 0, 120}, {4, 1, 0, 120}};  // first Sundays of October and April
 
 void ExpectMoment(const TIME& t, const TIME& want)
 {
@@ -85,41 +82,6 @@ TEST(ObserverClock, NowDoesNotDependOnTheComputersTimeZone)
     EXPECT_NEAR(s.Settings.CurrentTime.julianDay, JulianDayOf(ReadUniversalClock(), 0.0f, false), 2.0 / 86400);
 }
 
-TEST(DaylightByDate, RulesApplyOnlyWhileInEffect)
-{
-    struct Case {
-        const DaylightRule* rule;
-        TIME civil;
-        bool on;
-    };
-    const Case cases[] = {
-        {&kEU, MakeTime(2026, 12, 15, 12, 0), false},   // London in December
-        {&kEU, MakeTime(2026, 7, 1, 12, 0), true},
-        {&kEU, MakeTime(2026, 3, 29, 0, 59), false},    // 29 March 2026 is the last Sunday
-        {&kEU, MakeTime(2026, 3, 29, 2, 0), true},
-        {&kEU, MakeTime(2026, 10, 25, 0, 59), true},
-        {&kEU, MakeTime(2026, 10, 25, 1, 0), false},
-        {&kUS, MakeTime(2026, 3, 8, 1, 59), false},     // second Sunday of March 2026
-        {&kUS, MakeTime(2026, 3, 8, 3, 0), true},
-        {&kUS, MakeTime(2026, 11, 1, 1, 59), true},     // the earlier 01:59 of the repeated hour
-        {&kUS, MakeTime(2026, 11, 1, 2, 0), false},
-        {&kAU, MakeTime(2027, 1, 15, 12, 0), true},     // southern summer across the new year
-        {&kAU, MakeTime(2026, 7, 15, 12, 0), false},
-        {&kAU, MakeTime(2026, 10, 4, 3, 0), true},      // first Sunday of October 2026
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DaylightInEffect(*c.rule, c.civil), c.on)
-            << c.civil.day << "/" << c.civil.month << "/" << c.civil.year << " " << c.civil.hour << ":" << c.civil.minute;
-
-    // For a clock reading the instant decides: on the change day in Vancouver 08:30 UT is
-    // 01:30 daylight time, 09:30 UT the repeated 01:30, standard time.
-    bool on = false;
-    ExpectMoment(UniversalToLocal(MakeTime(2026, 11, 1, 8, 30), -8.0f, true, &kUS, &on), MakeTime(2026, 11, 1, 1, 30));
-    EXPECT_TRUE(on);
-    ExpectMoment(UniversalToLocal(MakeTime(2026, 11, 1, 9, 30), -8.0f, true, &kUS, &on), MakeTime(2026, 11, 1, 1, 30));
-    EXPECT_FALSE(on);
-}
-
 class ShippedPlaces : public ::testing::Test {
 protected:
     void SetUp() override
@@ -134,8 +96,8 @@ protected:
                         {"Sydney, Australia", -33.9f, 151.2f, 10, 10, true}};
         file.favourites = {0, 1, 2};
         ASSERT_TRUE(WriteLocationFile(root + "Cities.dat", file));
-        std::ofstream(root + "CityDST.dat") << "# rules\nrule AU 10 1 0 120 4 1 0 120\nrule EU 3 0 0 60 10 0 0 60\n"
-                                               "city EU 0 London, United Kingdom\ncity AU 10 Sydney, Australia\n";
+        std::ofstream(root + "CityZones.dat") << "# zones\nEurope/London\tLondon, United Kingdom\n"
+                                                 "Australia/Sydney\tSydney, Australia\n";
     }
     QTemporaryDir dir;
     std::string root;
@@ -143,38 +105,43 @@ protected:
     std::unique_ptr<AppState> s;
 };
 
-TEST_F(ShippedPlaces, AShippedPlaceKeepsDaylightSavingByDateAndTheUsersPlaceAsTyped)
+TEST_F(ShippedPlaces, AShippedPlaceFollowsItsZoneAndTheUsersPlaceKeepsItsFlag)
 {
+    // 12:00 UT in December, kept through every change of place.
+    s->Settings.TimeZone = 0.0f;
+    s->Settings.DaylightSaving = false;
     s->Settings.CurrentTime = MakeTime(2026, 12, 15, 12, 0);
     ApplyLocation(*s, 0);
-    ASSERT_TRUE(s->LocationDaylight.has_value());
+    ASSERT_TRUE(s->PlaceZone.has_value());
+    EXPECT_EQ(s->PlaceZone->id(), "Europe/London");
     EXPECT_FALSE(s->Settings.DaylightSaving);   // London in December: Greenwich time
     RefreshCurrentTime(*s);
     EXPECT_DOUBLE_EQ(s->Settings.CurrentTime.julianDay, JulianDayOf(MakeTime(2026, 12, 15, 12, 0), 0.0f, false));
     s->Settings.CurrentTime = MakeTime(2026, 7, 1, 12, 0);
     RefreshCurrentTime(*s);
     EXPECT_TRUE(s->Settings.DaylightSaving);
+    EXPECT_DOUBLE_EQ(s->Settings.CurrentTime.julianDay, JulianDayOf(MakeTime(2026, 7, 1, 11, 0), 0.0f, false));
 
     ApplyLocation(*s, 1);   // the user's own place: its flag all year, as typed
-    EXPECT_FALSE(s->LocationDaylight.has_value());
+    EXPECT_FALSE(s->PlaceZone.has_value());
+    EXPECT_TRUE(s->Settings.DaylightSaving);
+    ExpectMoment(s->Settings.CurrentTime, MakeTime(2026, 7, 1, 12, 0));   // 11:00 UT at 0 + 1 h
+
     s->Settings.CurrentTime = MakeTime(2026, 12, 15, 12, 0);
     RefreshCurrentTime(*s);
     EXPECT_TRUE(s->Settings.DaylightSaving);
-
-    ApplyLocation(*s, 2);   // Sydney: summer in December
+    ApplyLocation(*s, 2);   // Sydney: summer in December; 11:00 UT is 22:00 there
     EXPECT_TRUE(s->Settings.DaylightSaving);
-    // the rule goes only with the zone it was made for
-    EXPECT_FALSE(FindDaylightRule("rule EU 3 0 0 60 10 0 0 60\ncity EU 0 London, United Kingdom\n",
-                                  "London, United Kingdom", 1.0f));
+    EXPECT_EQ(ShownZoneFields(*s).zone, 10.0f);
+    ExpectMoment(s->Settings.CurrentTime, MakeTime(2026, 12, 15, 22, 0));
     EXPECT_TRUE(messages.texts().empty());
 }
 
 TEST_F(ShippedPlaces, TheClockFollowsTheSpringChangeWithoutLosingTheInstant)
 {
-    s->Settings.CurrentTime = MakeTime(2026, 3, 29, 0, 59, 59);
     ApplyLocation(*s, 0);
+    SetTimeFromClockStep(*s, MakeTime(2026, 3, 29, 0, 59, 59));
     ASSERT_FALSE(s->Settings.DaylightSaving);
-    SetTimeFromClockStep(*s, s->Settings.CurrentTime);
     const double before = s->Settings.CurrentTime.julianDay;
     s->Settings.ClockRate = 1.0f;
     StepClock(*s, MakeTime(2026, 3, 29, 1, 0, 1), {});   // two seconds of real time
@@ -183,7 +150,7 @@ TEST_F(ShippedPlaces, TheClockFollowsTheSpringChangeWithoutLosingTheInstant)
     EXPECT_NEAR(s->Settings.CurrentTime.julianDay - before, 2.0 / 86400, 1e-6);
 }
 
-TEST_F(ShippedPlaces, ChoosingAPlaceWhileNowIsShownShowsNowThere)
+TEST_F(ShippedPlaces, AChangeOfPlaceKeepsTheMomentAndShowsItInTheNewLocalTime)
 {
     TMainF window(*s);
     SetSkyImageSize(*s, 200, 100);
@@ -199,18 +166,21 @@ TEST_F(ShippedPlaces, ChoosingAPlaceWhileNowIsShownShowsNowThere)
     emit box->activated(2);   // Sydney
     EXPECT_NEAR(s->Settings.CurrentTime.julianDay, now, 2.0 / 86400);
     EXPECT_EQ(window.StatusText(4).toStdString(), TimeReadoutText(s->Settings.CurrentTime));
+    ExpectMoment(s->Settings.CurrentTime, ObserverNow(*s));
 
-    // Once the clock ran away, the local time shown stays and takes the new zone.
+    // Once the clock ran away, the moment shown stays too, in London's time.
     window.ClockRanAway();
-    const TIME shown = s->Settings.CurrentTime;
-    emit box->activated(0);   // London, ten hours behind
-    ExpectMoment(s->Settings.CurrentTime, shown);
-    EXPECT_DOUBLE_EQ(s->Settings.CurrentTime.julianDay,
-                     JulianDayOf(shown, 0.0f, s->Settings.DaylightSaving));
+    const double shown = s->Settings.CurrentTime.julianDay;
+    emit box->activated(0);   // London
+    EXPECT_DOUBLE_EQ(s->Settings.CurrentTime.julianDay, shown);
+    TIME ut = s->Settings.CurrentTime;
+    LocalToUniversal(ut, s->Settings.TimeZone, s->Settings.DaylightSaving);
+    EXPECT_NEAR(JulianDayOf(ut, 0.0f, false), shown, 1e-9);
+    ExpectMoment(s->Settings.CurrentTime, ObserverTimeOf(*s, ut));
 
-    // "Local time (now)" after the date dialog overrode the rule: now, by the rule again.
+    // "Local time (now)" after the date dialog overrode the zone: now, by the zone again.
     s->DaylightOverridden = true;
-    s->Settings.DaylightSaving = !DaylightInEffect(kEU, ReadSystemClock(0.0f, false, &kEU));
+    s->Settings.DaylightSaving = !s->Settings.DaylightSaving;
     auto* skip = window.findChild<QComboBox*>("TimeSkip");
     skip->setCurrentIndex(0);
     emit skip->activated(0);
@@ -251,7 +221,7 @@ protected:
     std::unique_ptr<TTimeDate> dialog;
 };
 
-TEST_F(TimeDateDialog, FieldsClampWhileTyping)
+TEST_F(TimeDateDialog, TheNearestValidTextOfEachField)
 {
     struct Case {
         const char* text;
@@ -271,13 +241,72 @@ TEST_F(TimeDateDialog, FieldsClampWhileTyping)
         {"2 :  :  ", false, "2 :  :  "}, {"2 :  :  ", true, "02:00:00"},
     };
     for (const Case& c : times) EXPECT_EQ(ClampTimeText(c.text, c.finished), c.want) << c.text;
+}
 
-    Type("DatePicker", "31/02/2008");
-    dialog->DatePickerChange();
-    EXPECT_EQ(Edit("DatePicker")->displayText(), "29/02/2008");
-    Type("TimePicker", "25:61:61");
-    dialog->TimePickerChange();
-    EXPECT_EQ(Edit("TimePicker")->displayText(), "23:59:59");
+// Typed as a user types them: a time and a date that do not exist stay as typed, also after
+// leaving the field; Apply names the field and what it would change, and changes nothing
+// until the user agrees.
+TEST_F(TimeDateDialog, ABadDateOrTimeIsChangedOnlyWhenTheUserAgrees)
+{
+    dialog->show();
+    const TIME before = s->Settings.CurrentTime;
+    auto typeInto = [&](const char* name, const char* digits) {
+        QLineEdit* e = Edit(name);
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClicks(e, digits);
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    typeInto("TimePicker", "2599");
+    typeInto("DatePicker", "3102");
+    EXPECT_EQ(Edit("TimePicker")->displayText(), "25:99:54");
+    EXPECT_EQ(Edit("DatePicker")->displayText(), "31/02/2006");
+
+    auto* apply = dialog->findChild<QPushButton*>("ApplyBut");
+    messages.answer = false;
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_EQ(messages.calls.size(), 1u);
+    EXPECT_TRUE(messages.calls[0].question);
+    EXPECT_EQ(messages.calls[0].text, "Time (hh:mm:ss): 25:99:54 is not a valid time: the hour 25 becomes 23, "
+                                      "the minute 99 becomes 59.\nApply the time 23:59:54?");
+    EXPECT_EQ(Edit("TimePicker")->displayText(), "25:99:54");
+    EXPECT_EQ(s->Settings.CurrentTime, before);
+
+    // Agreed to the time, declined the date: the time field is mended, nothing applied.
+    messages.clear();
+    int asked = 0;
+    struct Answers : MessageRecorder {
+        int* asked;
+        explicit Answers(int* a) : MessageRecorder(true), asked(a) {}
+        bool AskOkCancel(const std::string& text) override
+        {
+            MessageRecorder::AskOkCancel(text);
+            return ++*asked == 1;
+        }
+    } answers(&asked);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_EQ(answers.texts().size(), 2u);
+    EXPECT_EQ(answers.texts()[1], "Date (dd/mm/yyyy): 31/02/2006 is not a valid date: the day 31 becomes 28.\n"
+                                  "Apply the date 28/02/2006?");
+    EXPECT_EQ(Edit("TimePicker")->displayText(), "23:59:54");
+    EXPECT_EQ(Edit("DatePicker")->displayText(), "31/02/2006");
+    EXPECT_EQ(s->Settings.CurrentTime, before);
+
+    // Agreed with Enter in the date field: applied as shown.
+    asked = 0;
+    Edit("DatePicker")->setFocus();
+    QTest::keyClick(Edit("DatePicker"), Qt::Key_Return);
+    EXPECT_EQ(Edit("DatePicker")->displayText(), "28/02/2006");
+    EXPECT_EQ(s->Settings.CurrentTime.day, 28);
+    EXPECT_EQ(s->Settings.CurrentTime.month, 2);
+    EXPECT_EQ(s->Settings.CurrentTime.hour, 23);
+    EXPECT_EQ(s->Settings.CurrentTime.minute, 59);
+    EXPECT_TRUE(dialog->isVisible());
+
+    QStringList labels;
+    for (const QLabel* l : dialog->findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains("Date (dd/mm/yyyy):"));
 }
 
 TEST_F(TimeDateDialog, ActivationShowsTheMomentAndAFractionalZone)
@@ -330,7 +359,7 @@ TEST_F(TimeDateDialog, ANonNumberNamesItsFieldAndChangesNothing)
     };
     const Case cases[] = {
         {"TimeZone", "abc", "Time zones east of Greenwich: 'abc' is not a valid floating point value"},
-        {"DatePicker", "13/12/    ", "Date (dd/mm/yy): '' is not a valid integer value"},
+        {"DatePicker", "13/12/    ", "Date (dd/mm/yyyy): '' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -381,10 +410,13 @@ TEST_F(TimeDateDialog, TheTimeSkipBoxLetsGoOfNowOnceTheClockRunsAway)
     EXPECT_EQ(skip->currentText(), "4 hours from now");
 }
 
-TEST_F(TimeDateDialog, TheCheckBoxFollowsThePlacesRuleUntilTheUserTicksIt)
+TEST_F(TimeDateDialog, TheCheckBoxFollowsThePlacesZoneUntilTheUserTicksIt)
 {
-    s->LocationDaylight = kUS;
+    s->PlaceZone = ZoneClock::Find("America/Vancouver");
+    ASSERT_TRUE(s->PlaceZone.has_value());
+    RefreshCurrentTime(*s);
     dialog->FormActivate();
+    EXPECT_EQ(Edit("TimeZone")->text(), "-8");
     Type("DatePicker", "01/07/2006");
     dialog->DatePickerChange();
     EXPECT_TRUE(dialog->findChild<QCheckBox*>("DaylightSavings")->isChecked());
@@ -394,7 +426,8 @@ TEST_F(TimeDateDialog, TheCheckBoxFollowsThePlacesRuleUntilTheUserTicksIt)
     EXPECT_FALSE(box->isChecked());
     dialog->ApplyButClick();
     EXPECT_FALSE(s->DaylightOverridden);
-    // ticked by hand: it overrides the rule for the moment shown
+    EXPECT_FALSE(s->Settings.DaylightSaving);
+    // ticked by hand: it overrides the zone for the moment shown
     box->click();
     ASSERT_TRUE(box->isChecked());
     dialog->ApplyButClick();

@@ -32,7 +32,7 @@ TEST(Install, TheInstalledCopyStartsAndDrawsTheSky)
         EXPECT_EQ(link.canonicalFilePath(), QFileInfo(root + name).canonicalFilePath());
     }
     for (const char* file : {"Catalogs/SAO/SAO_str.DAT", "Catalogs/SAO/SAO_SORTED.DAT", "OElem.dat",
-                             "Cities.dat", "Kestrune.ini", "PPath.dat", "Constellations/Figures.dat",
+                             "Cities.dat", "CityZones.dat", "Kestrune.ini", "PPath.dat", "Constellations/Figures.dat",
                              "Symbols/Planets.bmp", "Symbols/Stars/0.bmp"})
         EXPECT_TRUE(QFileInfo::exists(root + file)) << file;
     EXPECT_FALSE(QFileInfo::exists(root + "CMakeCache.txt"));

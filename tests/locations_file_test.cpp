@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
+#include "state/time_zones.h"
 
 namespace kestrune {
 namespace {
@@ -42,6 +43,7 @@ protected:
     void WriteCities(const std::vector<LocationRecord>& records, const std::vector<int>& favourites)
     {
         ASSERT_TRUE(WriteLocationFile(LocationFilePath(*state), {favourites, records}));
+        ASSERT_TRUE(AtomicReplace(ZoneFilePath(*state), FormatZoneFile({})));   // no zones: fixed offsets
         ASSERT_TRUE(BuildLocationLists(*state));
     }
 

@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "settings/locations.h"
+#include "state/time_zones.h"
 #include "settings/settings_file.h"
 #include "test_support.h"
 
@@ -492,6 +493,53 @@ TEST_F(MkdataTest, ShippedPlacesKeepDaylightSavingByDate)
     EXPECT_TRUE(messages.calls.empty());
 }
 
+TEST_F(MkdataTest, EveryPlaceHasItsZoneAndTheWrongPositionsAreMoved)
+{
+    auto file = ReadLocationFile(root_ + "Cities.dat");
+    ASSERT_TRUE(file.has_value());
+    std::ifstream in(root_ + "CityZones.dat");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    const auto zones = ParseZoneFile(text.str(), problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(zones.size(), file->records.size());
+    auto record = [&](const std::string& name) {
+        for (const auto& r : file->records)
+            if (r.name == name) return r;
+        ADD_FAILURE() << name;
+        return LocationRecord{};
+    };
+    const struct {
+        const char* name;
+        const char* zone;
+        float latitude, longitude, timeZone;
+    } places[] = {
+        {"London, United Kingdom", "Europe/London", 51.5f, -0.12f, 0.0f},
+        {"Istanbul", "Europe/Istanbul", 41.0f, 29.0f, 3.0f},      // +3 since 2016
+        {"Havana", "America/Havana", 23.1f, -82.4f, -5.0f},
+        {"Canberra", "Australia/Sydney", -35.3f, 149.1f, 10.0f},
+        {"Gibraltar", "Europe/Gibraltar", 36.1f, -5.35f, 1.0f},   // filed under the United Kingdom
+        {"Melksham", "Europe/London", 51.37f, -2.14f, 0.0f},      // the longitude's sign
+        {"Tórshavn", "Atlantic/Faroe", 62.0f, -6.77f, 0.0f},
+        {"Delavan", "America/Chicago", 42.63f, -88.64f, -6.0f},   // 49.6 in the database
+        {"Willemstad", "America/Curacao", 12.1f, -68.93f, -4.0f},
+        {"Kathmandu", "Asia/Kathmandu", 27.8f, 85.3f, 5.75f},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        const LocationRecord r = record(p.name);
+        EXPECT_EQ(zones.count(p.name) ? zones.at(p.name) : "", p.zone);
+        EXPECT_NEAR(r.latitude, p.latitude, 0.1f);
+        EXPECT_NEAR(r.longitude, p.longitude, 0.1f);
+        EXPECT_EQ(r.timeZone, p.timeZone);
+    }
+    EXPECT_NE(output_.find("CityZones.dat: 3427 places with an IANA zone"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("moved: Teignmouth, United Kingdom: 50.55 N 3.51 E to 50.55 N 3.50 W (the longitude's sign slipped)"),
+              std::string::npos);
+    EXPECT_FALSE(FileExists(root_ + "CityDST.dat"));
+}
+
 TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
 {
     auto state = std::make_unique<AppState>();
@@ -502,7 +550,9 @@ TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
     std::ifstream in(root_ + "Kestrune.ini");
     int lines = 0;
     for (std::string l; std::getline(in, l);) ++lines;
-    EXPECT_EQ(lines, 53 + 14);  // the 52 in order, then the keys added since (the map's 14)
+    // The 52 in order, then every key added since, as the writer writes them.
+    const std::string written = SettingsFileText(AppState());
+    EXPECT_EQ(lines, int(std::count(written.begin(), written.end(), '\n')));
     const AppSettings& s = state->Settings;
     EXPECT_EQ(s.Map, MapSettings{});  // finder charts at 20 degrees
     EXPECT_EQ(s.MaxStarMag, 600);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -254,7 +255,7 @@ TEST_F(RealDataWindow, BodyPageForSunMoonPlanetSatelliteAndEmptySlot)
         ASSERT_EQ(set.size(), std::string("Setting time: 00:00:00").size()) << set;
         if (c.body == Sun || c.body == Jupiter) {
             const std::string fixed = SetTimeText(float(b.longitude), float(b.latitude), s->LocalSiderealTime, t, s->Observer,
-                                                  c.body == Sun ? kSunRiseSetAltitude : kStarRiseSetAltitude);
+                                                  c.body == Sun ? kSunsetAltitude : kStarRiseSetAltitude);
             auto minutes = [](const std::string& x) { return std::stoi(x.substr(0, 2)) * 60 + std::stoi(x.substr(3, 2)); };
             EXPECT_NEAR(minutes(set.substr(14)), minutes(fixed), 4) << c.name;
         }
@@ -326,14 +327,21 @@ TEST_F(RealDataWindow, DeepSkyCategoriesSelectTheirPageAndButtons)
         EXPECT_EQ(d->ShowAsMes->isEnabled(), c.messier) << c.category;
         EXPECT_EQ(d->XCatBtn->text().toStdString(), c.xcat);
         EXPECT_EQ(d->XCatBtn->isEnabled(), *c.xcat != 0);
+        // A button with nowhere to go is not shown at all.
+        EXPECT_EQ(d->XCatBtn->isVisibleTo(d), *c.xcat != 0) << c.category;
         // The box holds the new record's description, nothing of the one before.
         EXPECT_FALSE(d->Desc->toPlainText().contains("left from before"));
     }
-    // "RNGC Info" switches the category; the other catalogue's button returns to where it began.
-    w.ShowAsRNGCClick();
+    // "RNGC Info" switches the category; the other catalogue's button, still shown, returns to
+    // where it began.
+    Show(ArpCategory, 1);
+    w.show();
+    QTest::mouseClick(d->ShowAsRNGC, Qt::LeftButton);
     EXPECT_EQ(s->CurrentObject.category, RngcCategory);
-    w.XCatBtnClick();
-    EXPECT_EQ(s->CurrentObject.category, Rc3Category);
+    EXPECT_TRUE(d->XCatBtn->isVisibleTo(d));
+    QTest::mouseClick(d->XCatBtn, Qt::LeftButton);
+    EXPECT_EQ(s->CurrentObject.category, ArpCategory);
+    w.hide();
 
     // The timed fields of a deep-sky object; a magnitude of -100 is not available.
     s->CurrentObject.ra = 1.0f;

@@ -61,6 +61,7 @@ void TMainF::ConnectCommands()
     on("About", &TMainF::AboutClick);
     on("CreateMap", &TMainF::CreateMapClick);
     on("FindObject", &TMainF::FindObjectClick);
+    on("Tonight", &TMainF::TonightClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
     on("ViewPlanets", &TMainF::ViewPlanetsClick);
@@ -75,7 +76,15 @@ void TMainF::ConnectCommands()
     on("ViewConstLab", &TMainF::ViewConstLabClick);
     on("ViewToolBar", &TMainF::ToolBarClick);
     on("ViewLegend", &TMainF::LegendClick);
+    on("PrecisePositions", &TMainF::PrecisePositionsClick);
     on("ViewNightVision", &TMainF::ViewNightVisionClick);
+    on("TelescopeConnect", &TMainF::TelescopeConnectClick);
+    on("TelescopeDisconnect", &TMainF::TelescopeDisconnectClick);
+    on("TelescopeSlew", &TMainF::TelescopeSlewClick);
+    on("TelescopeSync", &TMainF::TelescopeSyncClick);
+    on("TelescopeAbort", &TMainF::TelescopeAbortClick);
+    on("TelescopePark", &TMainF::TelescopeParkClick);
+    on("TelescopeUnpark", &TMainF::TelescopeUnparkClick);
     for (int i = 0; i < 4; ++i) {
         if (QAction* a = Action(kProjectionItems[i]))
             connect(a, &QAction::triggered, this, [this, i] { ProjectionClick(i); });
@@ -197,6 +206,14 @@ void TMainF::ToggleSetting(bool& setting)
     GuardedRedrawSky(state_, false);
 }
 
+void TMainF::PrecisePositionsClick()
+{
+    state_.Settings.PrecisePositions = Action("PrecisePositions")->isChecked();
+    GuardedRedrawSky(state_, false);
+    if (OnClockTick)
+        OnClockTick();  // an open object page shows the place anew
+}
+
 void TMainF::ViewStarsClick() { ToggleSetting(state_.Settings.ShowStars); }
 void TMainF::ViewDeepSkyClick() { ToggleSetting(state_.Settings.ShowDeepSky); }
 void TMainF::ViewPlanetsClick() { ToggleSetting(state_.Settings.ShowPlanets); }
@@ -275,6 +292,12 @@ void TMainF::LegendButClick()
     image_->setFocus();
 }
 
+void TMainF::TonightClick()
+{
+    if (OnTonight)
+        OnTonight();
+}
+
 void TMainF::FindObjectClick()
 {
     if (OnFindObject)
@@ -289,8 +312,10 @@ void TMainF::LocationSetClick()
         return;
     const int location = state_.Settings.location;
     const float zone = state_.Settings.TimeZone;
+    const std::string zoneId = state_.PlaceZone ? state_.PlaceZone->id() : std::string();
     dialog->exec();
-    if (state_.Settings.location != location || state_.Settings.TimeZone != zone) {
+    const std::string newZoneId = state_.PlaceZone ? state_.PlaceZone->id() : std::string();
+    if (state_.Settings.location != location || state_.Settings.TimeZone != zone || newZoneId != zoneId) {
         FollowNewPlace();
         GuardedRedrawSky(state_, false);
     }
@@ -298,14 +323,14 @@ void TMainF::LocationSetClick()
 
 void TMainF::FollowNewPlace()
 {
-    // While the time-skip box names a moment ("Local time (now)", "1 hour from now", ...) it is
-    // that moment at the new place; otherwise the local time shown stays and its Julian day
-    // follows the new zone.
+    // The new place shows the same moment (ApplyLocation kept its Universal Time) in its own
+    // local time, whether the clock runs or not. While the time-skip box names a moment ("Local
+    // time (now)", "1 hour from now", ...) it is that moment, read from the clock anew.
     auto* skip = findChild<QComboBox*>("TimeSkip");
     const int item = skip ? skip->currentIndex() : -1;
     if (item >= 0 && item < int(kTimeSkipItems.size())) {
         state_.DaylightOverridden = false;
-        state_.Settings.CurrentTime = AddDays(ObserverNow(state_), kTimeSkipItems[std::size_t(item)].days);
+        ShowUniversalMoment(state_, AddDays(ReadUniversalClock(), kTimeSkipItems[std::size_t(item)].days));
     }
     SetStatusText(4, QString::fromStdString(RefreshCurrentTime(state_)));
     ShowReadouts(state_.View.cx, state_.View.cy, false, true);

@@ -303,9 +303,8 @@ void TMainF::UpdateClick()
 
 void TMainF::TimeSkipChange(int index)
 {
-    // A new moment: the place's rule decides daylight saving again, for "now" too.
-    state_.DaylightOverridden = false;
-    TimeSkipTo(state_, index, ObserverNow(state_), Panels());
+    // A new moment: the place's zone decides daylight saving again, for "now" too.
+    TimeSkipToUniversal(state_, index, ReadUniversalClock(), Panels());
     image_->setFocus();
 }
 

@@ -15,6 +15,7 @@
 #include "skyview/key_thread.h"
 #include "skyview/navigation.h"
 #include "skyview/readouts.h"
+#include "telescope/telescope_control.h"
 
 class QAction;
 class QComboBox;
@@ -98,6 +99,8 @@ public:
     void CenterCoordClick(int frame);
     void CursorCoordClick(int frame);
     void ViewStarsClick();
+    // Settings > "Precise positions": the Sun, Moon and planets from the precise theories.
+    void PrecisePositionsClick();
     void ViewDeepSkyClick();
     void ViewPlanetsClick();
     void ViewPlanetPathsClick();
@@ -117,6 +120,7 @@ public:
     void LegendButClick();
     // "&Find an object" and the tool bar's "Find": the object information window on its search page.
     void FindObjectClick();
+    void TonightClick();
     void LocationSetClick();
     void DeepSkySetClick();
     void StarsSetClick();
@@ -133,6 +137,20 @@ public:
     void AboutClick();
     void CreateMapClick();
     void LocationBoxChange(int index);
+    // The Telescope menu (main_telescope.cpp). Connect... opens the connect dialog and connects to
+    // what it returns (kept in the settings); the others act on the connected mount.
+    void TelescopeConnectClick();
+    void TelescopeDisconnectClick();
+    void TelescopeSlewClick();
+    void TelescopeSyncClick();
+    void TelescopeAbortClick();
+    void TelescopeParkClick();
+    void TelescopeUnparkClick();
+    // The menu's items (and OnTelescopeReady) after the connection or the mount changed.
+    void FollowTelescope();
+    TelescopeControl& Telescope() { return *telescope_; }
+    // Whether commands can go to a mount now; the object window's buttons follow it.
+    std::function<void(bool ready)> OnTelescopeReady;
     // Replaces the save and open dialogs of the file commands (an empty path is a cancel).
     void SetFileChooser(std::function<QString(bool save)> chooser);
 
@@ -168,6 +186,7 @@ public:
     std::function<void(int x, int y)> OnPick;
     // Opens the object information window on its search page; set where the windows are made.
     std::function<void()> OnFindObject;
+    std::function<void()> OnTonight;
     // The timer moved the clock: the object information window refreshes if it is visible.
     std::function<void()> OnClockTick;
     // Night vision came on or went off: the other windows show their pictures anew.
@@ -215,7 +234,9 @@ private:
     QScrollBar* vScroll_ = nullptr;
     QWidget* legend_ = nullptr;
     QLabel* legendPictures_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    QLabel* panels_[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The four panels of the sky, then the telescope's.
+    QLabel* panels_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    std::unique_ptr<TelescopeControl> telescope_;
     QTimer* redrawTimer_ = nullptr;
 };
 

@@ -29,22 +29,15 @@ std::string ClockText(double t)
 // Solar hours per sidereal hour of hour angle.
 constexpr double kSiderealRate = 1.00273790935;
 
-// The semi-diurnal arc at `altitude`: cos H0 = (sin h0 - sin phi sin dec) / (cos phi cos dec),
-// or the circumpolar text (empty when the object crosses that altitude).
+// The semi-diurnal arc at `altitude`, or the circumpolar text (empty when the object crosses
+// that altitude).
 std::string SemiDiurnalArc(double dec, double phi, double altitude, double& H0)
 {
-    const double den = std::cos(phi) * std::cos(dec);
-    const double num = std::sin(altitude) - std::sin(phi) * std::sin(dec);
-    if (std::fabs(den) < 1e-12) {
-        H0 = 0.0;
-        return num > 0.0 ? "Never rises." : "Never sets.";
-    }
-    const double c = num / den;
-    if (c > 1.0)
+    H0 = HourAngleAtAltitude(dec, phi, altitude);
+    if (H0 < 0.0)
         return "Never rises.";
-    if (c < -1.0)
+    if (H0 > kPi)
         return "Never sets.";
-    H0 = std::acos(c);
     return {};
 }
 
@@ -116,6 +109,27 @@ std::string RiseTimeText(const RiseSetPlaceAt& place, float theta, const TIME& l
 std::string SetTimeText(const RiseSetPlaceAt& place, float theta, const TIME& local, const ObserverSite& site)
 {
     return RiseOrSet(false, place, theta, local, site);
+}
+
+double HourAngleAtAltitude(double dec, double latitude, double altitude)
+{
+    const double c = (std::sin(altitude) - std::sin(latitude) * std::sin(dec)) /
+                     (std::cos(latitude) * std::cos(dec));
+    // At a pole (or for a pole star) the quotient runs to an infinity of the altitude's side.
+    if (std::isnan(c) || c > 1.0)
+        return -1.0;
+    if (c < -1.0)
+        return 2.0 * kPi;
+    return std::acos(c);
+}
+
+double StandardRiseSetAltitude(int bodyIndex)
+{
+    if (bodyIndex == Sun)
+        return kSunsetAltitude;
+    if (bodyIndex == Moon)
+        return MoonRiseSetAltitude(385000.6 / 6378.14);
+    return kStarRiseSetAltitude;
 }
 
 std::string TransitTimeText(float ra, float theta, const TIME& local)

@@ -11,12 +11,15 @@
 namespace kestrune {
 
 // Standard altitudes of the almanacs: the altitude of the centre when the upper limb touches
-// the horizon through the 34' of refraction at the horizon.
-constexpr double kSunRiseSetAltitude = -0.8333 * kPi / 180.0;    // 34' and the semi-diameter 16'
+// the horizon through the 34' of refraction at the horizon (the Sun's, kSunsetAltitude, with its
+// semi-diameter of 16').
 constexpr double kStarRiseSetAltitude = -0.5667 * kPi / 180.0;   // stars, planets, deep-sky objects
 // The Moon's for its geocentric place, from its distance in Earth radii: the parallax less the
 // semi-diameter (0.7275 of the parallax) less the 34', +0.125 degree at the mean distance.
 double MoonRiseSetAltitude(double distanceEarthRadii);
+// The standard altitude of body `index` (the Sun's, the Moon's at its mean distance, a planet's),
+// or a star's for an index that is no body (-1).
+double StandardRiseSetAltitude(int bodyIndex);
 
 // Rise and set as "hh:mm:ss" local clock time around the transit nearest the current moment
 // (theta the local sidereal time, local the current local time), when the centre stands at
@@ -38,6 +41,19 @@ struct RiseSetPlace {
 using RiseSetPlaceAt = std::function<RiseSetPlace(double jd)>;
 std::string RiseTimeText(const RiseSetPlaceAt& place, float theta, const TIME& local, const ObserverSite& site);
 std::string SetTimeText(const RiseSetPlaceAt& place, float theta, const TIME& local, const ObserverSite& site);
+
+// The altitudes of the Sun's centre that bound the night: sunrise and sunset (the upper limb on
+// the horizon seen through the mean refraction), and the ends of civil, nautical and astronomical
+// twilight. Radians.
+constexpr double kSunsetAltitude = -0.8333 * kPi / 180.0;
+constexpr double kCivilTwilightAltitude = -6.0 * kPi / 180.0;
+constexpr double kNauticalTwilightAltitude = -12.0 * kPi / 180.0;
+constexpr double kAstronomicalTwilightAltitude = -18.0 * kPi / 180.0;
+
+// The hour angle at which a body of declination dec stands at `altitude` for an observer at
+// `latitude` (all radians): in [0, pi] when it crosses that altitude, -1 when it stays below
+// it all day, 2*pi when it stays above.
+double HourAngleAtAltitude(double dec, double latitude, double altitude);
 
 // The upper transit nearest the current moment (within twelve hours of it) as "hh:mm:ss" local
 // clock time, for the same fixed position.

@@ -109,72 +109,20 @@ TIME ReadUniversalClock()
     return t;
 }
 
-TIME UniversalToLocal(const TIME& ut, float timeZone, bool daylightSaving, const DaylightRule* rule,
-                      bool* inEffect)
+TIME UniversalToLocal(const TIME& ut, float timeZone, bool daylightSaving)
 {
     // Local = UT + zone (+ 1 h): the inverse of LocalToUniversal, done by it with the zone negated.
-    TIME standard = ut;
-    LocalToUniversal(standard, -timeZone, false);
-    TIME daylight = standard;
-    LocalToUniversal(daylight, -1.0f, false);
-    const bool on = rule ? DaylightInEffect(*rule, daylight) : daylightSaving;
-    if (inEffect)
-        *inEffect = on;
-    TIME local = on ? daylight : standard;
+    TIME local = ut;
+    LocalToUniversal(local, -timeZone, false);
+    if (daylightSaving)
+        LocalToUniversal(local, -1.0f, false);
     local.julianDay = 0.0;
     return local;
 }
 
-TIME ReadSystemClock(float timeZone, bool daylightSaving, const DaylightRule* rule)
+TIME ReadSystemClock(float timeZone, bool daylightSaving)
 {
-    return UniversalToLocal(ReadUniversalClock(), timeZone, daylightSaving, rule);
-}
-
-namespace {
-
-// Days of local time as a continuous count (the Julian-day formula at zone 0).
-double LocalDayNumber(const TIME& t)
-{
-    return JulianDayOf(t, 0.0f, false);
-}
-
-// The local moment of a rule's edge in a year, as a day number.
-double EdgeDayNumber(const DaylightEdge& e, int year)
-{
-    TIME t;
-    t.year = year;
-    t.month = std::clamp(e.month, 1, 12);
-    const int length = MonthLength(t.month, IsLeapYear(year));
-    if (e.weekday < 0) {
-        t.day = std::clamp(e.day, 1, length);
-    } else {
-        t.day = 1;
-        // Weekday of the first (0 Sunday): Julian day numbers count Mondays as 0.
-        const int first = static_cast<int>(std::fmod(std::floor(LocalDayNumber(t) + 0.5) + 1.0, 7.0));
-        int day = 1 + ((e.weekday - first) % 7 + 7) % 7;
-        if (e.day <= 0) {
-            while (day + 7 <= length) day += 7;
-        } else {
-            day += 7 * (e.day - 1);
-            while (day > length) day -= 7;
-        }
-        t.day = day;
-    }
-    return LocalDayNumber(t) + e.minutes / 1440.0;
-}
-
-} // namespace
-
-bool DaylightInEffect(const DaylightRule& rule, const TIME& civil)
-{
-    // Compared in standard time: the civil reading less the hour that daylight saving adds, and
-    // the end edge, which daylight-time clocks show, likewise.
-    const double x = LocalDayNumber(civil) - 1.0 / 24.0;
-    const double start = EdgeDayNumber(rule.start, civil.year);
-    const double end = EdgeDayNumber(rule.end, civil.year) - 1.0 / 24.0;
-    if (start <= end)
-        return x >= start && x < end;
-    return x >= start || x < end;
+    return UniversalToLocal(ReadUniversalClock(), timeZone, daylightSaving);
 }
 
 bool IsLeapYear(int year)
@@ -379,6 +327,30 @@ float UpdateSiderealTime(ElementTables& elements, const TIME& local, float timeZ
     PropagateAll(elements, local.julianDay);
     const BodyState& sun = elements.states[Sun];
     return SiderealTimeFrom(sun.w, sun.M, local, timeZone, daylightSaving, longitude);
+}
+
+TIME UniversalTimeOf(double jd)
+{
+    const double shifted = jd + 0.5;
+    const double dayStart = std::floor(shifted);
+    TIME t;
+    CalendarDateOf(static_cast<long long>(dayStart), t.year, t.month, t.day);
+    double secs = (shifted - dayStart) * 86400.0;
+    secs = std::clamp(secs, 0.0, 86399.999);
+    const int whole = static_cast<int>(secs);
+    t.hour = whole / 3600;
+    t.minute = whole / 60 % 60;
+    t.second = whole % 60;
+    t.hundredths = static_cast<float>((secs - whole) * 100.0);
+    t.julianDay = jd;
+    return t;
+}
+
+float SiderealTimeAt(ElementTables& elements, double jd, float longitude)
+{
+    PropagateBody(elements, Sun, jd);
+    const BodyState& sun = elements.states[Sun];
+    return SiderealTimeFrom(sun.w, sun.M, UniversalTimeOf(jd), 0.0f, false, longitude);
 }
 
 std::string DateTimeText(const TIME& t)

@@ -28,34 +28,14 @@ struct ClockState {
 
 struct ElementTables;
 
-// A yearly daylight-saving rule of a place: in effect from the start edge to the end edge, each
-// a day of a month at a time of day. The start time is local standard time, the end time local
-// daylight time, as clocks show them. A start later in the year than the end is a southern rule.
-struct DaylightEdge {
-    int month = 1;      // 1..12
-    int day = 0;        // weekday < 0: the day of the month; else the n-th weekday (1..5), 0 the last
-    int weekday = -1;   // 0 Sunday .. 6 Saturday, or -1 for a fixed day
-    int minutes = 0;    // time of day of the change
-    bool operator==(const DaylightEdge&) const = default;
-};
-struct DaylightRule {
-    DaylightEdge start, end;
-    bool operator==(const DaylightRule&) const = default;
-};
-
-// Whether the rule is in effect at a moment of local civil time. In the hour that repeats when
-// the clocks go back the earlier (daylight) reading is meant.
-bool DaylightInEffect(const DaylightRule& rule, const TIME& civil);
-
 // The computer's clock in Universal Time; julianDay = 0.
 TIME ReadUniversalClock();
-// Universal Time to local civil time; with a rule, the rule decides daylight saving for that
-// instant (reported in inEffect), otherwise the flag does.
-TIME UniversalToLocal(const TIME& ut, float timeZone, bool daylightSaving,
-                      const DaylightRule* rule = nullptr, bool* inEffect = nullptr);
-// The observer's clock: the computer's clock in Universal Time as local civil time at the place
-// (time zone, daylight saving by the rule or the flag); julianDay = 0.
-TIME ReadSystemClock(float timeZone, bool daylightSaving, const DaylightRule* rule = nullptr);
+// Universal Time to local civil time at a fixed zone (an hour more with daylight saving). The
+// zones of the tz database are applied in settings/time_zones through this offset.
+TIME UniversalToLocal(const TIME& ut, float timeZone, bool daylightSaving);
+// The observer's clock at a fixed zone: the computer's clock in Universal Time as local civil
+// time; julianDay = 0.
+TIME ReadSystemClock(float timeZone, bool daylightSaving);
 bool IsLeapYear(int year);
 int MonthLength(int month, bool leapYear);
 
@@ -85,6 +65,13 @@ float SiderealTimeFrom(double sunOmega, double sunMeanAnomaly, const TIME& local
 // Propagates every element set to local.julianDay and returns the local sidereal time.
 float UpdateSiderealTime(ElementTables& elements, const TIME& local, float timeZone,
                          bool daylightSaving, float longitude);
+
+// The Universal Time of a Julian day as a calendar record (seconds truncated, hundredths kept),
+// the inverse of JulianDayOf in zone 0; julianDay = jd.
+TIME UniversalTimeOf(double jd);
+// The local sidereal time at any Julian day (Universal Time), from the Sun's elements propagated
+// to it: what UpdateSiderealTime gives for that moment, without propagating the other bodies.
+float SiderealTimeAt(ElementTables& elements, double jd, float longitude);
 
 std::string DateTimeText(const TIME& t);
 std::string TimeReadoutText(const TIME& t);

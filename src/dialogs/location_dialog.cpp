@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include "platform/messages.h"
 #include "settings/locations.h"
 #include "settings/settings_file.h"
+#include "state/time_zones.h"
+#include "state/sky_model.h"
 #include "dialogs/window_host.h"
 
 namespace kestrune {
@@ -44,9 +47,39 @@ QPushButton* Button(const char* name, const QString& text, QWidget* parent)
     return b;
 }
 
+// Degrees, minutes and seconds with their marks, then the hemisphere button: 123° 4′ 47″ W.
+void AddDmsRow(QHBoxLayout* row, QLineEdit* d, QLineEdit* m, QLineEdit* s, QPushButton* side, QWidget* parent)
+{
+    const QString marks[3] = {"\u00b0", "\u2032", "\u2033"};
+    QLineEdit* edits[3] = {d, m, s};
+    for (int i = 0; i < 3; ++i) {
+        row->addWidget(edits[i]);
+        row->addWidget(new QLabel(marks[i], parent));
+    }
+    row->addWidget(side);
+}
+
 double EditNumber(const QLineEdit* e)
 {
     return StrToFloat(e->text().toStdString());
+}
+
+const char* const kFixedOffset = "Fixed offset";
+
+// The instant shown, in seconds since 1970 (Universal Time).
+std::int64_t ShownInstant(const AppState& s)
+{
+    return CalendarSeconds(s.Settings.CurrentTime) - ShownOffsetSeconds(s.Settings);
+}
+
+// Whether the zone changes its clocks within a year of the instant: the daylight flag its
+// Cities.dat record keeps for a program without the zones file.
+bool KeepsDaylightSaving(const ZoneClock& zone, std::int64_t instant)
+{
+    const int utc = zone.at(instant).utc;
+    for (int k = 1; k <= 26; ++k)
+        if (zone.at(instant + k * 14 * 86400LL).utc != utc) return true;
+    return false;
 }
 
 } // namespace
@@ -79,9 +112,7 @@ TLocation::TLocation(AppState& state, QWidget* parent) : QDialog(parent), state_
     lngSec_ = NumberEdit("LngSec", 56, master);
     weButton_ = Button("WEButton", "E", master);
     weButton_->setFixedWidth(28);
-    for (QWidget* w : {static_cast<QWidget*>(lngDeg_), static_cast<QWidget*>(lngMin_),
-                       static_cast<QWidget*>(lngSec_), static_cast<QWidget*>(weButton_)})
-        lngRow->addWidget(w);
+    AddDmsRow(lngRow, lngDeg_, lngMin_, lngSec_, weButton_, master);
     lngRow->addStretch(1);
     auto* latRow = new QHBoxLayout;
     latDeg_ = NumberEdit("LatDeg", 48, master);
@@ -89,9 +120,7 @@ TLocation::TLocation(AppState& state, QWidget* parent) : QDialog(parent), state_
     latSec_ = NumberEdit("LatSec", 56, master);
     nsButton_ = Button("NSButton", "N", master);
     nsButton_->setFixedWidth(28);
-    for (QWidget* w : {static_cast<QWidget*>(latDeg_), static_cast<QWidget*>(latMin_),
-                       static_cast<QWidget*>(latSec_), static_cast<QWidget*>(nsButton_)})
-        latRow->addWidget(w);
+    AddDmsRow(latRow, latDeg_, latMin_, latSec_, nsButton_, master);
     latRow->addStretch(1);
     elevation_ = NumberEdit("ElevationEdit", 80, master);
     timeZone_ = NumberEdit("TimeZoneEdit", 56, master);
@@ -105,7 +134,21 @@ TLocation::TLocation(AppState& state, QWidget* parent) : QDialog(parent), state_
     mg->addWidget(new QLabel("Elevation (metres above sea level):", master), 4, 1);
     mg->addWidget(elevation_, 5, 1);
     mg->addWidget(new QLabel("Time zones east of Greenwich:", master), 6, 1);
-    mg->addWidget(timeZone_, 7, 1);
+    zoneBox_ = new QComboBox(master);
+    zoneBox_->setObjectName("ZoneBox");
+    zoneBox_->setEditable(true);
+    zoneBox_->setInsertPolicy(QComboBox::NoInsert);
+    zoneBox_->addItem(kFixedOffset);
+    for (const std::string& id : AvailableZoneIds()) zoneBox_->addItem(Q(id));
+    // Found by typing any part of its name ("sydney", "america/new").
+    zoneBox_->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    zoneBox_->completer()->setFilterMode(Qt::MatchContains);
+    zoneBox_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    auto* zoneRow = new QHBoxLayout;
+    zoneRow->addWidget(timeZone_);
+    zoneRow->addWidget(new QLabel("Time zone:", master));
+    zoneRow->addWidget(zoneBox_, 1);
+    mg->addLayout(zoneRow, 7, 1);
     mg->addWidget(dst_, 8, 1);
     auto* masterButtons = new QHBoxLayout;
     auto* addFav = Button("AddFavBtn", "Add To Favorites", master);
@@ -157,6 +200,18 @@ TLocation::TLocation(AppState& state, QWidget* parent) : QDialog(parent), state_
     connect(removeFav, &QPushButton::clicked, this, [this] { Guarded([&] { RemoveFavBtnClick(); }); });
     connect(useCurrent, &QPushButton::clicked, this, [this] { Guarded([&] { UseAsCurrentBtnClick(); }); });
     connect(ok, &QPushButton::clicked, this, [this] { Guarded([&] { OKBtnClick(); }); });
+    connect(zoneBox_, &QComboBox::currentTextChanged, this, [this](const QString& text) { ZoneBoxChange(text); });
+}
+
+void TLocation::ZoneBoxChange(const QString& text)
+{
+    const auto zone = text == kFixedOffset ? std::nullopt : ZoneClock::Find(text.trimmed().toStdString());
+    timeZone_->setEnabled(!zone);
+    dst_->setEnabled(!zone);
+    if (!zone) return;
+    const ZoneOffset o = zone->at(ShownInstant(state_));
+    timeZone_->setText(Q(FormatFloat("#0.0#", o.standard / 3600.0)));
+    dst_->setChecked(o.daylight);
 }
 
 template <class F>
@@ -263,15 +318,21 @@ void TLocation::ShowFields(int master)
     latDeg_->setText(Q(lat.degrees));
     latMin_->setText(Q(lat.minutes));
     latSec_->setText(Q(lat.seconds));
-    // The longitude is held in [0, 360): a west longitude shows as its east equivalent.
-    const DmsText lng = SplitDegrees(r->longitude * kDegrees);
+    // Held in [0, 360), shown east or west of Greenwich as the places are known.
+    const DmsText lng = SplitLongitude(r->longitude * kDegrees);
     weButton_->setText(lng.negative ? "W" : "E");
     lngDeg_->setText(Q(lng.degrees));
     lngMin_->setText(Q(lng.minutes));
     lngSec_->setText(Q(lng.seconds));
     elevation_->setText(Q(FormatFloat("######0", r->elevation)));
-    timeZone_->setText(Q(FormatFloat("#0.0", r->timeZone)));
+    timeZone_->setText(Q(FormatFloat("#0.0#", r->timeZone)));
     dst_->setChecked(r->daylightSaving);
+    // A place with an IANA zone shows the zone's offset and flag at the moment shown.
+    const auto zones = ReadPlaceZones(state_);
+    const auto it = zones.find(MasterName(state_, master));
+    const QString zone = it == zones.end() ? QString(kFixedOffset) : Q(it->second);
+    if (zoneBox_->currentText() == zone) ZoneBoxChange(zone);
+    else zoneBox_->setCurrentText(zone);
 }
 
 void TLocation::MasterListClick(int row)
@@ -306,6 +367,7 @@ void TLocation::NewLocBtnClick()
 {
     for (QLineEdit* e : {nameEdit_, lngDeg_, lngMin_, lngSec_, latDeg_, latMin_, latSec_, elevation_, timeZone_})
         e->clear();
+    zoneBox_->setCurrentText(kFixedOffset);
     dst_->setChecked(false);
 }
 
@@ -333,17 +395,32 @@ void TLocation::SaveBtnClick()
     record.elevation = static_cast<float>(EditNumber(elevation_));
     record.timeZone = static_cast<float>(EditNumber(timeZone_));
     record.daylightSaving = dst_->isChecked();
+    std::string zoneId;
+    const QString zoneText = zoneBox_->currentText().trimmed();
+    if (!zoneText.isEmpty() && zoneText != kFixedOffset) {
+        const auto zone = ZoneClock::Find(zoneText.toStdString());
+        if (!zone) {
+            zoneBox_->setFocus();
+            ShowMessage("\"" + zoneText.toStdString() + "\" is not a time zone of the tz database!");
+            return;
+        }
+        // The record keeps the zone's standard offset and whether it keeps daylight saving: the
+        // fixed zone used when the zones file is missing.
+        const std::int64_t instant = ShownInstant(state_);
+        zoneId = zone->id();
+        record.timeZone = static_cast<float>(zone->at(instant).standard) / 3600.0f;
+        record.daylightSaving = KeepsDaylightSaving(*zone, instant);
+    }
 
     // A place off the globe or a zone no clock keeps would be drawn as if it were real: such a
-    // save changes nothing. West longitudes may come in their east form, up to 360.
+    // save changes nothing. Longitudes are typed east or west, as they are shown.
     const struct {
         bool bad;
         QLineEdit* field;
         const char* text;
     } checks[] = {
         {!(std::abs(latitude) <= 90.0), latDeg_, "Geographic latitude must lie between 90 S and 90 N!"},
-        {!(longitude >= -180.0 && longitude <= 360.0), lngDeg_,
-         "Geographic longitude must lie between 180 W and 360 E!"},
+        {!(std::abs(longitude) <= 180.0), lngDeg_, "Geographic longitude must lie between 180 W and 180 E!"},
         {!(record.timeZone >= -12.0f && record.timeZone <= 14.0f), timeZone_,
          "Time zone must lie between -12 and +14 hours east of Greenwich!"},
     };
@@ -355,7 +432,7 @@ void TLocation::SaveBtnClick()
         }
     }
 
-    const int i = SaveLocation(state_, record);
+    const int i = SaveLocation(state_, record, zoneId);
     if (i < 0) return;
     RefreshLists();
     if (i == state_.Settings.location) SetCurrentText(Q(MasterName(state_, i)));

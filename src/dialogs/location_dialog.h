@@ -40,6 +40,10 @@ public:
     void RemoveFavBtnClick();
     void UseAsCurrentBtnClick();
     void OKBtnClick();
+    // A zone chosen in the time zone box (its IANA name, or "Fixed offset"): the zone and
+    // daylight fields show the zone's standard offset and daylight saving at the moment shown,
+    // and only "Fixed offset" leaves them to be typed.
+    void ZoneBoxChange(const QString& text);
 
     // The fields of master entry `master`, read from the file.
     void ShowFields(int master);
@@ -74,6 +78,7 @@ private:
     QLineEdit* elevation_ = nullptr;
     QLineEdit* timeZone_ = nullptr;
     QCheckBox* dst_ = nullptr;
+    QComboBox* zoneBox_ = nullptr;
     QListWidget* favList_ = nullptr;
     QLabel* currentName_ = nullptr;
 };

@@ -197,9 +197,11 @@ void TStarSettings::UndoBtnClick()
     // the dialog changed.
     const TIME now = state_.Settings.CurrentTime;
     const bool daylight = state_.Settings.DaylightSaving;
+    const float zone = state_.Settings.TimeZone;
     state_.Settings = RestoreCopy;
     state_.Settings.CurrentTime = now;
     state_.Settings.DaylightSaving = daylight;
+    state_.Settings.TimeZone = zone;
     Refresh();
     // The star layer must never read past the stars loaded: a limit put back is loaded now.
     if (StarLimitStep(state_.Settings.MaxStarMag) != state_.Stars.Loaded.step)

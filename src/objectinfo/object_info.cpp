@@ -16,8 +16,6 @@ namespace kestrune {
 
 namespace {
 
-// Arc seconds per year to radians per day, and days to Julian years.
-constexpr double kArcsecPerYearToRadPerDay = 1.327347e-8;
 constexpr double kMoonKmPerEarthRadius = 6378.14;
 
 struct GreekLetter {
@@ -84,12 +82,9 @@ double StarEpoch(const AppState& s)
 void StarPositionOfDate(AppState& s, double jd, float& ra, float& dec)
 {
     const CurrentObjectRecord& c = s.CurrentObject;
-    const double epoch = StarEpoch(s);
     ra = c.ra;
     dec = c.dec;
-    PrecessPosition(ra, dec, jd, epoch, s.Frames.precession);
-    ra = float(ra + c.pmRA * (jd - epoch) * kArcsecPerYearToRadPerDay);
-    dec = float(dec + c.pmDec * (jd - epoch) * kArcsecPerYearToRadPerDay);
+    StarPlaceOfDate(ra, dec, c.pmRA, c.pmDec, jd, StarEpoch(s), s.Frames.precession);
 }
 
 // Elevation and azimuth now, and rise and set of a place that holds still over the day (stars,
@@ -119,7 +114,7 @@ void BodyRiseSetTexts(AppState& s, int b, const TIME& t, TimedFieldTexts& out)
         const BodyState& st = s.Elements.states[std::size_t(b)];
         p.ra = st.longitude;
         p.dec = st.latitude;
-        if (b == Sun) p.altitude = kSunRiseSetAltitude;
+        if (b == Sun) p.altitude = kSunsetAltitude;
         else if (b == Moon) p.altitude = MoonRiseSetAltitude(st.distance);
         return p;
     };

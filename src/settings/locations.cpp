@@ -11,11 +11,13 @@
 #include <QString>
 
 #include "state/app_state.h"
+#include "state/sky_model.h"
 #include "platform/binary_io.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/text_codec.h"
+#include "state/time_zones.h"
 
 namespace kestrune {
 
@@ -212,38 +214,49 @@ std::optional<LocationReading> ReadLocationRecord(const AppState& state, int ind
     return reading;
 }
 
-std::string DaylightRulesPath(const AppState& state)
+std::string ZoneFilePath(const AppState& state)
 {
-    return state.Settings.ProgPath + "CityDST.dat";
+    return state.Settings.ProgPath + "CityZones.dat";
 }
 
-std::optional<DaylightRule> FindDaylightRule(const std::string& rulesText, const std::string& name,
-                                             float timeZone)
+std::map<std::string, std::string> ReadPlaceZones(AppState& state)
 {
-    std::map<std::string, DaylightRule> rules;
-    std::istringstream lines(rulesText);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream in(line);
-        std::string kind, code;
-        if (!(in >> kind >> code)) continue;
-        if (kind == "rule") {
-            DaylightRule r;
-            if (in >> r.start.month >> r.start.day >> r.start.weekday >> r.start.minutes >>
-                r.end.month >> r.end.day >> r.end.weekday >> r.end.minutes)
-                rules[code] = r;
-        } else if (kind == "city") {
-            float zone = 0.0f;
-            if (!(in >> zone)) continue;
-            std::string rest;
-            std::getline(in, rest);
-            if (TrimBlanks(rest) != name || std::fabs(zone - timeZone) > 1e-4f) continue;
-            const auto it = rules.find(code);
-            if (it != rules.end()) return it->second;
-        }
+    const std::string path = ZoneFilePath(state);
+    std::vector<std::uint8_t> bytes;
+    if (!FileExists(path) || !ReadWholeFile(path, bytes)) {
+        if (!state.ZoneFileReported) ShowMessage("Could not open file " + path);
+        state.ZoneFileReported = true;
+        return {};
     }
-    return std::nullopt;
+    std::string problem;
+    auto zones = ParseZoneFile(std::string(bytes.begin(), bytes.end()), problem);
+    if (!problem.empty()) {
+        if (!state.ZoneFileReported) ReportDamagedFile(path, problem);
+        state.ZoneFileReported = true;
+    }
+    return zones;
+}
+
+bool RewritePlaceZone(AppState& state, const std::string& oldName, const std::string& name,
+                      const std::string& zone)
+{
+    const std::string path = ZoneFilePath(state);
+    std::map<std::string, std::string> zones;
+    if (FileExists(path)) zones = ReadPlaceZones(state);
+    const auto old = zones.find(oldName);
+    if (zone.empty() && old == zones.end() && zones.find(name) == zones.end()) return true;
+    if (old != zones.end()) zones.erase(old);
+    zones.erase(name);
+    if (!zone.empty()) zones[name] = zone;
+    std::vector<std::pair<std::string, std::string>> lines(zones.begin(), zones.end());
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+        return CompareLocationNames(a.first, b.first) < 0;
+    });
+    if (!AtomicReplace(path, FormatZoneFile(lines), state.Settings.ProgPath + "CityZones.tmp")) {
+        ShowMessage("Could not write file " + path);
+        return false;
+    }
+    return true;
 }
 
 void ApplyLocation(AppState& state, int index)
@@ -251,6 +264,9 @@ void ApplyLocation(AppState& state, int index)
     state.Settings.location = index;
     const auto r = ReadLocationRecord(state, index);
     if (!r) return;
+    // The moment shown, in Universal Time, before the clock changes.
+    TIME universal = state.Settings.CurrentTime;
+    LocalToUniversal(universal, state.Settings.TimeZone, state.Settings.DaylightSaving);
     ObserverSite& o = state.Observer;
     o.latitude = static_cast<float>(r->latitude);
     o.cosLat = std::cos(o.latitude);
@@ -259,20 +275,11 @@ void ApplyLocation(AppState& state, int index)
     o.elevation = r->elevation;
     state.Settings.TimeZone = r->timeZone;
     state.Settings.DaylightSaving = r->daylightSaving;
-    state.LocationDaylight.reset();
     state.DaylightOverridden = false;
-    if (r->daylightSaving) {
-        const std::string rules = DaylightRulesPath(state);
-        if (FileExists(rules)) {
-            std::ifstream in(rules, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            state.LocationDaylight = FindDaylightRule(text.str(), r->name, r->timeZone);
-        }
-        if (state.LocationDaylight)
-            state.Settings.DaylightSaving =
-                DaylightInEffect(*state.LocationDaylight, state.Settings.CurrentTime);
-    }
+    state.PlaceZone.reset();
+    const auto zones = ReadPlaceZones(state);
+    if (const auto it = zones.find(r->name); it != zones.end()) state.PlaceZone = ZoneClock::Find(it->second);
+    ShowUniversalMoment(state, universal);
 }
 
 bool RewriteLocationFile(const AppState& state, const std::vector<int>& favourites, bool insert,
@@ -389,6 +396,7 @@ bool DeleteLocation(AppState& state, int master)
         else if (f > master) fav.push_back(f - 1);
     }
     if (!RewriteLocationFile(state, fav, false, true, true, master)) return false;
+    RewritePlaceZone(state, lists.MasterNames[master], lists.MasterNames[master], "");
     lists.FavouriteList = std::move(fav);
     lists.MasterNames.erase(lists.MasterNames.begin() + master);
     const int n = static_cast<int>(lists.MasterNames.size());
@@ -407,7 +415,7 @@ bool DeleteLocation(AppState& state, int master)
     return true;
 }
 
-int SaveLocation(AppState& state, const LocationRecord& record)
+int SaveLocation(AppState& state, const LocationRecord& record, const std::string& zoneId)
 {
     LocationRecord stored = record;
     stored.name = StoredName(record.name);
@@ -418,12 +426,14 @@ int SaveLocation(AppState& state, const LocationRecord& record)
 
     if (i < n && CompareLocationNames(lists.MasterNames[i], stored.name) == 0) {
         if (!RewriteLocationFile(state, lists.FavouriteList, false, true, false, i, stored)) return -1;
+        RewritePlaceZone(state, lists.MasterNames[i], stored.name, zoneId);
         lists.MasterNames[i] = stored.name;
     } else {
         std::vector<int> fav = lists.FavouriteList;
         for (int& f : fav)
             if (f >= i) ++f;
         if (!RewriteLocationFile(state, fav, true, true, false, i, stored)) return -1;
+        RewritePlaceZone(state, stored.name, stored.name, zoneId);
         lists.FavouriteList = std::move(fav);
         lists.MasterNames.insert(lists.MasterNames.begin() + i, stored.name);
         // Only a real entry moves; with an empty list the new entry simply becomes entry 0.
@@ -455,6 +465,16 @@ DmsText SplitDegrees(double value)
     t.minutes = IntToStr(static_cast<int>(minutes));
     t.seconds = FormatFloat("#0.00", seconds);
     return t;
+}
+
+DmsText SplitLongitude(double value)
+{
+    double east = std::fmod(value, 360.0);
+    if (east > 180.0)
+        east -= 360.0;
+    else if (east <= -180.0)
+        east += 360.0;
+    return SplitDegrees(east);
 }
 
 } // namespace kestrune

@@ -8,6 +8,7 @@
 // "Cities.tmp" and renames it over "Cities.dat", so there is never a moment without a complete file.
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +38,7 @@ struct LocationRecord {
 using LocationBytes = std::array<std::uint8_t, kLocationRecordSize>;
 
 // The 49 bytes of a record: the name cut to 32 bytes and padded with blanks, the four singles,
-// and the flag character "1" or "0".
+// and the flag character "1" or "0" (the zone name is not among them).
 LocationBytes EncodeLocationRecord(const LocationRecord& record);
 // The reverse; the name is trimmed of blanks, and any flag character but "0" means true.
 LocationRecord DecodeLocationRecord(const std::uint8_t* bytes);
@@ -76,19 +77,21 @@ struct LocationReading {
 // end of the file, nothing is returned and the caller changes nothing.
 std::optional<LocationReading> ReadLocationRecord(const AppState& state, int index);
 
-// Daylight saving by date for the shipped places: "CityDST.dat" beside "Cities.dat", a text file
-// of rules and of the places that keep them, written by the data builder. Lines:
-//   rule CODE  month day weekday minutes  month day weekday minutes    (start, then end edge)
-//   city CODE  zone  name
-// (fields of DaylightEdge; "#" starts a comment). A place matches by its stored name and zone.
-std::string DaylightRulesPath(const AppState& state);
-std::optional<DaylightRule> FindDaylightRule(const std::string& rulesText, const std::string& name,
-                                             float timeZone);
+// ProgPath + "CityZones.dat" (see state/time_zones.h).
+std::string ZoneFilePath(const AppState& state);
+// The zones of the places by name, as the zones file holds them. A missing file shows "Could not
+// open file " + path, a damaged one is named with what is wrong; each once in a run (then the
+// places keep the fixed zones of their records). Valid lines of a damaged file are kept.
+std::map<std::string, std::string> ReadPlaceZones(AppState& state);
+// Writes the zones file with `name` given `zone` (none when empty) and `oldName`'s line gone.
+// False (after "Could not write file ...") when it could not be written.
+bool RewritePlaceZone(AppState& state, const std::string& oldName, const std::string& name,
+                      const std::string& zone);
 
 // Makes master entry `index` the observer: `location`, latitude with its cosine and sine,
-// longitude, elevation, time zone and daylight saving. A shipped place whose flag is set takes
-// its daylight-saving rule, and the flag then follows the date shown; a place the user made
-// keeps its flag as typed. Does not redraw.
+// longitude, elevation, and its clock: the IANA zone the zones file gives the place, else the
+// record's fixed zone and daylight flag as typed. The moment shown stays (the same Universal
+// Time) and shows in the new place's local time. Does not redraw.
 void ApplyLocation(AppState& state, int index);
 
 // Rewrites the locations file with `favourites` as its head. With touchRecords set, record `index`
@@ -129,9 +132,10 @@ bool RemoveFromFavorites(AppState& state, int position);
 bool DeleteLocation(AppState& state, int master);
 // "Save Changes" with a record already built from the dialog's fields: replaces the entry whose
 // name compares equal (a case-only difference renames it) or inserts a new one in alphabetical
-// order, shifting `location` and the favourites behind it. Returns the master index saved, or -1.
+// order, shifting `location` and the favourites behind it. The IANA zone `zoneId` goes into the
+// zones file (an empty one removes the place's line). Returns the master index saved, or -1.
 // When the current location was changed, it is applied again.
-int SaveLocation(AppState& state, const LocationRecord& record);
+int SaveLocation(AppState& state, const LocationRecord& record, const std::string& zoneId = {});
 
 // Degrees, minutes and seconds of an angle in degrees, as the dialog shows them.
 struct DmsText {
@@ -141,5 +145,8 @@ struct DmsText {
     std::string seconds;   // "#0.00"
 };
 DmsText SplitDegrees(double degrees);
+// A longitude as east or west of Greenwich: reduced to (-180, 180] and split, negative for
+// west (236.93 shows as 123 degrees 4 minutes 12 seconds west).
+DmsText SplitLongitude(double degrees);
 
 } // namespace kestrune

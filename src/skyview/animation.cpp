@@ -107,19 +107,38 @@ bool RedrawTimerTick(AppState& s, const TIME& now, const StatusWriter& out)
     return true;
 }
 
+namespace {
+
+void ShowSkippedTime(AppState& s, const StatusWriter& out)
+{
+    AppSettings& set = s.Settings;
+    set.CurrentTime.julianDay = JulianDayOf(set.CurrentTime, set.TimeZone, set.DaylightSaving);
+    RefreshSiderealTime(s);
+    ShowTime(s, out);
+    GuardedRedrawSky(s, false);
+}
+
+} // namespace
+
 void TimeSkipTo(AppState& s, int index, const TIME& now, const StatusWriter& out)
 {
     if (index < 0 || index >= int(kTimeSkipItems.size()))
         return;
     AppSettings& set = s.Settings;
     set.CurrentTime = AddDays(now, kTimeSkipItems[std::size_t(index)].days);
-    // A new moment: the place's rule decides daylight saving again.
+    // A new moment: the place's zone decides daylight saving again.
     s.DaylightOverridden = false;
-    SyncDaylightSaving(s);
-    set.CurrentTime.julianDay = JulianDayOf(set.CurrentTime, set.TimeZone, set.DaylightSaving);
-    RefreshSiderealTime(s);
-    ShowTime(s, out);
-    GuardedRedrawSky(s, false);
+    ReadLocalTime(s, false);
+    ShowSkippedTime(s, out);
+}
+
+void TimeSkipToUniversal(AppState& s, int index, const TIME& universalNow, const StatusWriter& out)
+{
+    if (index < 0 || index >= int(kTimeSkipItems.size()))
+        return;
+    s.DaylightOverridden = false;
+    ShowUniversalMoment(s, AddDays(universalNow, kTimeSkipItems[std::size_t(index)].days));
+    ShowSkippedTime(s, out);
 }
 
 } // namespace kestrune

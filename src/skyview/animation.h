@@ -44,5 +44,8 @@ bool RedrawTimerTick(AppState& s, const TIME& now, const StatusWriter& out);
 
 // Jumps to the observer's clock reading now plus the offset of the list item.
 void TimeSkipTo(AppState& s, int index, const TIME& now, const StatusWriter& out);
+// The same from the computer's clock in Universal Time: the offset is real time, and "now" in
+// the hour that repeats is the right one of the two.
+void TimeSkipToUniversal(AppState& s, int index, const TIME& universalNow, const StatusWriter& out);
 
 } // namespace kestrune

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "skyview/layers.h"
+#include "skyview/telescope_layer.h"
 
 namespace kestrune {
 
@@ -83,6 +84,7 @@ void RedrawSky(AppState& s, bool quick)
     if (set.ShowDeepSky && !quick)
         DrawDeepSky(s);
     DrawHighlights(s);
+    DrawTelescopeReticle(s);
     if (s.PresentSky)
         s.PresentSky();
 }

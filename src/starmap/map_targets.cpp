@@ -208,11 +208,7 @@ ChartRow ChartRowTexts(AppState& s, const ChartTarget& t)
     r.dec = MapDeclinationText(t.dec);
     const TIME& now = s.Settings.CurrentTime;
     const float theta = s.LocalSiderealTime;
-    // The almanacs' altitudes: the Sun's and the Moon's (at its mean distance) upper limb.
-    const bool body = t.category == PlanetCategory;
-    const double altitude = body && t.number == Sun ? kSunRiseSetAltitude
-                            : body && t.number == Moon ? MoonRiseSetAltitude(385000.6 / 6378.14)
-                                                       : kStarRiseSetAltitude;
+    const double altitude = StandardRiseSetAltitude(t.category == PlanetCategory ? t.number : -1);
     r.rise = RiseTimeText(t.ra, t.dec, theta, now, s.Observer, altitude);
     r.set = SetTimeText(t.ra, t.dec, theta, now, s.Observer, altitude);
     // A position that never rises has no transit worth going out for, but it has one.

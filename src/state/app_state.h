@@ -21,6 +21,7 @@
 #include "state/current_object.h"
 #include "state/object_lists_data.h"
 #include "platform/canvas.h"
+#include "state/time_zones.h"
 
 namespace kestrune {
 
@@ -51,6 +52,9 @@ struct AppSettings {
     bool HorizonMask = true;
     int Projection = Stereographic;
     float R0 = 300.0f;
+    // The offset from Universal Time in force at CurrentTime: TimeZone hours east, an hour more
+    // when DaylightSaving. For a place with an IANA zone they follow the zone at the instant shown;
+    // the dialogs show the zone's own standard offset and flag (ShownZoneFields).
     bool DaylightSaving = true;
     float TimeZone = 8.0f;
     int location = 0;
@@ -81,7 +85,13 @@ struct AppSettings {
     bool Topocentric = false;
     float PlanetResolution = 4.0f;
     bool NightVision = false;   // every window red on black
+    bool PrecisePositions = false;  // the Sun, Moon and planets from the precise theories
     MapSettings Map;
+    // The INDI server and mount of the Telescope menu; the time-out bounds every wait on them.
+    std::string TelescopeHost = "localhost";
+    int TelescopePort = 7624;
+    std::string TelescopeDevice;   // empty: the first telescope the server offers
+    int TelescopeTimeout = 5;      // seconds
 
     bool operator==(const AppSettings&) const = default;
 };
@@ -102,6 +112,7 @@ struct ColourTable {
     int ConstLab = 5283856;
     int ConstBnd = 9498624;
     int GalOutln = 0;
+    int Telescope = 3355647;   // the telescope's reticle
 
     bool operator==(const ColourTable&) const = default;
 };
@@ -118,6 +129,15 @@ struct LocationLists {
     std::vector<std::string> MasterNames;  // every location's name, master order
     int SelectedLocation = 0;              // master index selected in the location dialog
     bool HeadRead = false;                 // the first settings read has read the favourites head
+};
+
+// Where the telescope points, as the mount last reported it; the sky view draws it as a reticle.
+// Written on the main thread only.
+struct TelescopeAim {
+    bool valid = false;    // a mount is connected and has reported its place
+    float ra = 0.0f;       // place of date, radians
+    float dec = 0.0f;
+    std::string state;     // "idle", "slewing", "tracking", "parked", or what went wrong
 };
 
 struct ScreenPoint {
@@ -159,10 +179,11 @@ struct AppState {
 
     TIME ReferenceClock;
     ClockState Clock;           // the animation clock's previous reading (Universal Time)
-    // The current place's daylight-saving rule, when it is a shipped place that keeps one; the
-    // date dialog's check box can override it for the moment shown.
-    std::optional<DaylightRule> LocationDaylight;
+    // The current place's IANA zone, when CityZones.dat names one. The date dialog can override
+    // it with a fixed zone and daylight flag for the moment shown, until another moment is chosen.
+    std::optional<ZoneClock> PlaceZone;
     bool DaylightOverridden = false;
+    bool ZoneFileReported = false;   // a missing or damaged CityZones.dat was named once
     float LocalSiderealTime = 0.0f;
     FrameState Frames;          // obliquity, conversion caches, precession bookkeeping
 
@@ -176,6 +197,8 @@ struct AppState {
     // The object information window's data: the current object and the two lists.
     CurrentObjectRecord CurrentObject;
     ObjectLists Lists;
+
+    TelescopeAim Telescope;
 
     // Drawing resources.
     Bitmap SkyBitmap;

@@ -18,10 +18,43 @@ void ReadOrbitalElementsStep(AppState& s)
         ShowMessage(r.message);
 }
 
+const ZoneClock* ActiveZone(const AppState& s)
+{
+    return s.PlaceZone && !s.DaylightOverridden ? &*s.PlaceZone : nullptr;
+}
+
+void SetZoneOffset(AppSettings& set, const ZoneOffset& offset)
+{
+    set.DaylightSaving = offset.daylight;
+    set.TimeZone = static_cast<float>(offset.utc - (offset.daylight ? 3600 : 0)) / 3600.0f;
+}
+
+int ShownOffsetSeconds(const AppSettings& set)
+{
+    return static_cast<int>(std::lround(set.TimeZone * 60.0f)) * 60 + (set.DaylightSaving ? 3600 : 0);
+}
+
+ZoneFields ShownZoneFields(const AppState& s)
+{
+    ZoneFields f{s.Settings.TimeZone, s.Settings.DaylightSaving};
+    if (const ZoneClock* zone = ActiveZone(s)) {
+        const std::int64_t instant = CalendarSeconds(s.Settings.CurrentTime) - ShownOffsetSeconds(s.Settings);
+        const ZoneOffset o = zone->at(instant);
+        f.zone = static_cast<float>(o.standard) / 3600.0f;
+        f.daylight = o.daylight;
+    }
+    return f;
+}
+
 TIME ObserverTimeOf(const AppState& s, const TIME& universal)
 {
-    return UniversalToLocal(universal, s.Settings.TimeZone, s.Settings.DaylightSaving,
-                            ActiveDaylightRule(s));
+    if (const ZoneClock* zone = ActiveZone(s)) {
+        const std::int64_t instant = CalendarSeconds(universal);
+        TIME local = CalendarOf(instant + zone->at(instant).utc);
+        local.hundredths = universal.hundredths;
+        return local;
+    }
+    return UniversalToLocal(universal, s.Settings.TimeZone, s.Settings.DaylightSaving);
 }
 
 TIME ObserverNow(const AppState& s)
@@ -29,45 +62,70 @@ TIME ObserverNow(const AppState& s)
     return ObserverTimeOf(s, ReadUniversalClock());
 }
 
-const DaylightRule* ActiveDaylightRule(const AppState& s)
+void ShowUniversalMoment(AppState& s, const TIME& universal)
 {
-    return s.LocationDaylight && !s.DaylightOverridden ? &*s.LocationDaylight : nullptr;
+    AppSettings& set = s.Settings;
+    TIME local = ObserverTimeOf(s, universal);
+    if (const ZoneClock* zone = ActiveZone(s))
+        SetZoneOffset(set, zone->at(CalendarSeconds(universal)));
+    local.julianDay = JulianDayOf(local, set.TimeZone, set.DaylightSaving);
+    set.CurrentTime = local;
+}
+
+void ReadLocalTime(AppState& s, bool keepOffset)
+{
+    const ZoneClock* zone = ActiveZone(s);
+    if (!zone)
+        return;
+    AppSettings& set = s.Settings;
+    TIME& t = set.CurrentTime;
+    const std::int64_t reading = CalendarSeconds(t);
+    if (keepOffset) {
+        const int current = ShownOffsetSeconds(set);
+        for (const ZoneOffset& o : zone->offsetsOf(reading))
+            if (o.utc == current) {
+                SetZoneOffset(set, o);
+                return;
+            }
+    }
+    const std::int64_t instant = zone->instantOf(reading);
+    const ZoneOffset o = zone->at(instant);
+    TIME local = CalendarOf(instant + o.utc);
+    local.hundredths = t.hundredths;
+    local.julianDay = t.julianDay;
+    t = local;
+    SetZoneOffset(set, o);
 }
 
 void SyncDaylightSaving(AppState& s)
 {
-    if (const DaylightRule* rule = ActiveDaylightRule(s))
-        s.Settings.DaylightSaving = DaylightInEffect(*rule, s.Settings.CurrentTime);
+    ReadLocalTime(s, true);
 }
 
 void FollowDaylightSaving(AppState& s)
 {
-    const DaylightRule* rule = ActiveDaylightRule(s);
-    if (!rule)
+    const ZoneClock* zone = ActiveZone(s);
+    if (!zone)
         return;
-    TIME& t = s.Settings.CurrentTime;
-    TIME ut = t;
-    LocalToUniversal(ut, s.Settings.TimeZone, s.Settings.DaylightSaving);
-    bool on = false;
-    TIME local = UniversalToLocal(ut, s.Settings.TimeZone, s.Settings.DaylightSaving, rule, &on);
-    if (on == s.Settings.DaylightSaving)
-        return;
-    local.hundredths = t.hundredths;
-    local.julianDay = t.julianDay;
-    t = local;
-    s.Settings.DaylightSaving = on;
+    AppSettings& set = s.Settings;
+    TIME& t = set.CurrentTime;
+    const int current = ShownOffsetSeconds(set);
+    const std::int64_t instant = CalendarSeconds(t) - current;
+    const ZoneOffset o = zone->at(instant);
+    if (o.utc != current) {
+        TIME local = CalendarOf(instant + o.utc);
+        local.hundredths = t.hundredths;
+        local.julianDay = t.julianDay;
+        t = local;
+    }
+    SetZoneOffset(set, o);
 }
 
-std::string SetTimeFromClockStep(AppState& s)
-{
-    return SetTimeFromClockStep(s, ObserverNow(s));
-}
+namespace {
 
-std::string SetTimeFromClockStep(AppState& s, const TIME& clock)
+std::string SeedClock(AppState& s)
 {
     TIME& t = s.Settings.CurrentTime;
-    t = clock;
-    SyncDaylightSaving(s);
     t.julianDay = JulianDayOf(t, s.Settings.TimeZone, s.Settings.DaylightSaving);
     s.ReferenceClock = t;
     // The animation clock measures real time in Universal Time, so that a change of place or of
@@ -77,6 +135,22 @@ std::string SetTimeFromClockStep(AppState& s, const TIME& clock)
     s.Clock.previous = ut;
     s.Clock.seeded = true;
     return TimeReadoutText(t);
+}
+
+} // namespace
+
+std::string SetTimeFromClockStep(AppState& s)
+{
+    // Through Universal Time, so that "now" in the hour that repeats is the right one of the two.
+    ShowUniversalMoment(s, ReadUniversalClock());
+    return SeedClock(s);
+}
+
+std::string SetTimeFromClockStep(AppState& s, const TIME& clock)
+{
+    s.Settings.CurrentTime = clock;
+    ReadLocalTime(s, false);
+    return SeedClock(s);
 }
 
 void SiderealTimeStep(AppState& s)
@@ -108,9 +182,21 @@ std::string SetShownTime(AppState& s, const TIME& local, float zone, bool daylig
         s.Frames.PrecessionTarget != 0.0 ? s.Frames.PrecessionTarget : s.Settings.CurrentTime.julianDay;
     AppSettings& set = s.Settings;
     set.CurrentTime = local;
-    set.DaylightSaving = daylight;
-    set.TimeZone = zone;
-    s.DaylightOverridden = s.LocationDaylight && DaylightInEffect(*s.LocationDaylight, local) != daylight;
+    // The typed time is read in the place's zone; a zone or daylight flag typed otherwise than
+    // the zone has them at that moment overrides it, for this moment only.
+    bool overridden = true;
+    if (s.PlaceZone) {
+        const ZoneClock& place = *s.PlaceZone;
+        const ZoneOffset o = place.at(place.instantOf(CalendarSeconds(local)));
+        overridden = std::fabs(zone - static_cast<float>(o.standard) / 3600.0f) > 1e-4f || daylight != o.daylight;
+        s.DaylightOverridden = overridden;
+        if (!overridden)
+            ReadLocalTime(s, false);
+    }
+    if (overridden) {
+        set.DaylightSaving = daylight;
+        set.TimeZone = zone;
+    }
     set.CurrentTime.julianDay = JulianDayOf(set.CurrentTime, set.TimeZone, set.DaylightSaving);
     const double now = set.CurrentTime.julianDay;
     SiderealTimeStep(s);
@@ -184,6 +270,7 @@ PositionContext MakePositionContext(const AppState& s)
     c.lst = s.LocalSiderealTime;
     c.currentJD = s.Settings.CurrentTime.julianDay;
     c.lightTime = s.Settings.lighttime;
+    c.precise = s.Settings.PrecisePositions;
     return c;
 }
 
@@ -195,6 +282,44 @@ bool BodyPosition(AppState& s, int index, double jd)
 void ComputeAllPositions(AppState& s, double jd)
 {
     ComputeAllPositions(s.Elements, s.Frames, jd, MakePositionContext(s));
+}
+
+void StarPlaceOfDate(float& ra, float& dec, float pmRA, float pmDec, double jd, double epoch,
+                     PrecessionCache& cache)
+{
+    // Arc seconds per year to radians per day.
+    constexpr double kArcsecPerYearToRadPerDay = 1.327347e-8;
+    PrecessPosition(ra, dec, jd, epoch, cache);
+    ra = float(ra + pmRA * (jd - epoch) * kArcsecPerYearToRadPerDay);
+    dec = float(dec + pmDec * (jd - epoch) * kArcsecPerYearToRadPerDay);
+}
+
+bool PlaceOfDate(AppState& s, const CurrentObjectRecord& object, double jd, float& ra, float& dec)
+{
+    const int category = object.category;
+    if (category == StarCategory) {
+        const double e = s.Frames.EpochOf(kStarSet);
+        ra = object.ra;
+        dec = object.dec;
+        StarPlaceOfDate(ra, dec, object.pmRA, object.pmDec, jd, e != 0.0 ? e : kJ2000Epoch,
+                        s.Frames.precession);
+    } else if (category == PlanetCategory) {
+        const int b = object.numberOf(PlanetCategory);
+        if (b < 0 || b >= kBodySlots || !BodyPosition(s, b, jd))
+            return false;
+        const BodyState& st = s.Elements.states[std::size_t(b)];
+        ra = float(st.longitude);
+        dec = float(st.latitude);
+    } else if (category >= RngcCategory && category <= Rc3Category) {
+        const double e = s.Frames.EpochOf(category);
+        ra = object.ra;
+        dec = object.dec;
+        PrecessPosition(ra, dec, jd, e != 0.0 ? e : kJ2000Epoch, s.Frames.precession);
+    } else {
+        return false;
+    }
+    ra = NormalizeAngle(ra);
+    return std::isfinite(ra) && std::isfinite(dec);
 }
 
 } // namespace kestrune

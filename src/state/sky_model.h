@@ -21,15 +21,34 @@ std::string SetTimeFromClockStep(AppState& s);
 std::string SetTimeFromClockStep(AppState& s, const TIME& clock);
 
 // The observer's clock now: the computer's clock in Universal Time as local civil time at the
-// current place (its zone, and daylight saving by its rule or its flag).
+// current place (its IANA zone at that instant, else its fixed zone and daylight flag).
 TIME ObserverNow(const AppState& s);
 // The same for a given instant of Universal Time.
 TIME ObserverTimeOf(const AppState& s, const TIME& universal);
-// The daylight-saving rule in force: the place's, unless the date dialog overrode it.
-const DaylightRule* ActiveDaylightRule(const AppState& s);
-// After CurrentTime was set to a new moment: the daylight-saving flag the place's rule gives for it.
+// The zone the observer's clock follows: the place's IANA zone, unless the date dialog overrode it.
+const ZoneClock* ActiveZone(const AppState& s);
+// Settings.TimeZone and DaylightSaving for an offset of the zone.
+void SetZoneOffset(AppSettings& set, const ZoneOffset& offset);
+// The offset in force at CurrentTime, in seconds east (TimeZone, an hour more with daylight saving).
+int ShownOffsetSeconds(const AppSettings& set);
+// What the dialogs show as the zone ("Time zones east of Greenwich") and the daylight flag for
+// the moment shown: the IANA zone's standard offset and daylight saving at that instant.
+struct ZoneFields {
+    float zone = 0.0f;
+    bool daylight = false;
+};
+ZoneFields ShownZoneFields(const AppState& s);
+// Shows an instant: CurrentTime becomes its local time at the place (hundredths kept), the zone
+// fields the offset then, and julianDay the instant's.
+void ShowUniversalMoment(AppState& s, const TIME& universal);
+// After CurrentTime was set to a new local reading: the zone's offset for it. In the hour that
+// repeats the earlier instant is taken, and a reading in the skipped hour is read with the offset
+// before the change (02:30 shows as 03:30). With keepOffset, an offset in force that still fits
+// the reading stays (the second pass through the repeated hour stays the second).
+void ReadLocalTime(AppState& s, bool keepOffset);
+// ReadLocalTime(s, true): the flag the zone gives for the moment shown.
 void SyncDaylightSaving(AppState& s);
-// After the clock advanced CurrentTime: keeps the instant and lets the civil time follow the rule
+// After the clock advanced CurrentTime: keeps the instant and lets the civil time follow the zone
 // across a change of the clocks (02:00 becomes 03:00 in spring).
 void FollowDaylightSaving(AppState& s);
 
@@ -67,5 +86,15 @@ PositionContext MakePositionContext(const AppState& s);
 // layer and the information window share.
 bool BodyPosition(AppState& s, int index, double jd);
 void ComputeAllPositions(AppState& s, double jd);
+
+// A star's catalogue place (equinox `epoch`) carried to jd: precessed, then moved by its proper
+// motion (arc seconds per year).
+void StarPlaceOfDate(float& ra, float& dec, float pmRA, float pmDec, double jd, double epoch,
+                     PrecessionCache& cache);
+
+// Where the object truly stands at jd, in the equator and equinox of that date: a star as above,
+// a body as its position computes, a deep-sky object precessed from its catalogue's equinox.
+// False for an object with no place (a find request, a body without elements). Radians.
+bool PlaceOfDate(AppState& s, const CurrentObjectRecord& object, double jd, float& ra, float& dec);
 
 } // namespace kestrune

@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -11,9 +13,11 @@
 
 #include "state/app_state.h"
 #include "builders.h"
+#include "place_zones.h"
 #include "platform/text_codec.h"
 #include "settings/locations.h"
 #include "settings/settings_file.h"
+#include "state/time_zones.h"
 
 namespace kestrune::mkdata {
 
@@ -44,62 +48,36 @@ std::string FieldName(const std::string& utf8)
     return Cp1252ToUtf8(bytes);
 }
 
-// kstars's rule table: "CODE  Mon  DAY  HH:MM  Mon  DAY  HH:MM" for the start and the end, the
-// day "2Sun" (second Sunday), "Sun" (last Sunday) or "21" (a fixed day). "--" is no rule.
-std::map<std::string, DaylightRule> ReadDaylightRules(const SourcePaths& src)
-{
-    const std::string path = src.kstars + "/TZrules.dat";
-    std::ifstream in(path);
-    if (!in) throw SourceError("cannot read " + path);
-    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    auto edge = [](const std::string& month, const std::string& day, const std::string& time,
-                   DaylightEdge& e) {
-        e.month = 0;
-        for (int m = 0; m < 12; ++m)
-            if (month == kMonths[m]) e.month = m + 1;
-        std::size_t digits = 0;
-        while (digits < day.size() && std::isdigit(static_cast<unsigned char>(day[digits]))) ++digits;
-        const std::string name = day.substr(digits);
-        e.weekday = -1;
-        for (int d = 0; d < 7; ++d)
-            if (name == kDays[d]) e.weekday = d;
-        e.day = digits ? std::stoi(day.substr(0, digits)) : 0;
-        const std::size_t colon = time.find(':');
-        e.minutes = colon == std::string::npos ? 0 : std::stoi(time.substr(0, colon)) * 60 + std::stoi(time.substr(colon + 1));
-        return e.month > 0 && (e.weekday >= 0 || e.day > 0) && name.empty() == (e.weekday < 0);
-    };
-    std::map<std::string, DaylightRule> rules;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string code, m1, d1, t1, m2, d2, t2;
-        if (!(fields >> code >> m1 >> d1 >> t1 >> m2 >> d2 >> t2) || code[0] == '#' || code == "--") continue;
-        DaylightRule r;
-        if (edge(m1, d1, t1, r.start) && edge(m2, d2, t2, r.end)) rules[code] = r;
-    }
-    return rules;
-}
-
 struct CityRecords {
     std::vector<LocationRecord> records;   // master order, one per stored name
-    std::vector<std::string> rules;        // each record's rule code, empty for none
+    std::vector<std::string> zones;        // each record's IANA zone, empty for none
     std::size_t read = 0;                  // cities in the database
+    PlaceZoneReport zoneReport;
+    int zoneChanged = 0;                   // records whose zone field the IANA zone changed
+    double zoneSeconds = 0.0;              // the time the zones took
 };
 
 CityRecords MakeCityRecords(const SourcePaths& src)
 {
-    const std::map<std::string, DaylightRule> known = ReadDaylightRules(src);
     std::vector<City> cities = ReadCities(src);
+    CityRecords out;
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<PlaceZone> zones = FindPlaceZones(src, cities, out.zoneReport);
+    out.zoneSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // A name alone where it is unique; the country where a name repeats, then the province.
     std::map<std::string, int> byName, byNameCountry;
     for (const auto& c : cities) {
         ++byName[c.name];
         ++byNameCountry[c.name + "|" + c.country];
     }
-    std::vector<std::pair<LocationRecord, std::string>> records;
-    for (const auto& c : cities) {
+    struct Entry {
+        LocationRecord record;
+        std::string zone;
+        bool zoneChanged;
+    };
+    std::vector<Entry> records;
+    for (std::size_t k = 0; k < cities.size(); ++k) {
+        const City& c = cities[k];
         std::string name = c.name;
         if (byName[c.name] > 1) {
             if (byNameCountry[c.name + "|" + c.country] > 1 && !c.province.empty())
@@ -108,62 +86,58 @@ CityRecords MakeCityRecords(const SourcePaths& src)
             if (FieldName(name).size() < name.size() && !c.province.empty() && byNameCountry[c.name + "|" + c.country] > 1)
                 name = c.name + ", " + c.province;   // too long with the country: the province tells them apart
         }
+        const PlaceZone& z = zones[k];
         LocationRecord r;
         r.name = FieldName(name);
-        r.latitude = float(c.latitude);
-        r.longitude = float(c.longitude);
+        r.latitude = float(z.latitude);
+        r.longitude = float(z.longitude);
         r.elevation = float(c.elevation);
-        r.timeZone = float(c.timeZone);
-        // A code the rule table does not define (Russia's, since it gave daylight saving up) is
-        // no daylight saving.
-        const bool ruled = known.count(c.dstRule) > 0;
-        r.daylightSaving = ruled;
-        records.push_back({r, ruled ? c.dstRule : std::string()});
+        // The zone field and the flag as the IANA zone has them now: the fixed zone the program
+        // falls back on without CityZones.dat.
+        r.timeZone = float(z.standardHours);
+        r.daylightSaving = z.zone.empty() ? false : z.daylightSaving;
+        records.push_back({r, z.zone, std::fabs(z.standardHours - c.timeZone) > 1e-6});
     }
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
-        return CompareLocationNames(a.first.name, b.first.name) < 0;
+    std::stable_sort(records.begin(), records.end(), [](const Entry& a, const Entry& b) {
+        return CompareLocationNames(a.record.name, b.record.name) < 0;
     });
     // Entries whose stored names are equal are the same place twice for the dialog, which finds
     // entries by name: keep the first.
-    CityRecords out;
     out.read = cities.size();
-    for (const auto& [r, rule] : records)
-        if (out.records.empty() || CompareLocationNames(out.records.back().name, r.name) != 0) {
-            out.records.push_back(r);
-            out.rules.push_back(rule);
+    for (const Entry& e : records)
+        if (out.records.empty() || CompareLocationNames(out.records.back().name, e.record.name) != 0) {
+            out.records.push_back(e.record);
+            out.zones.push_back(e.zone);
+            out.zoneChanged += e.zoneChanged;
         }
     return out;
 }
 
 } // namespace
 
-void BuildDaylightRules(const SourcePaths& src, const std::string& root, Report& report)
-{
-    const CityRecords cities = MakeCityRecords(src);
-    std::ostringstream os;
-    os << "# Daylight saving of the shipped places, by the rules of kstars's city database.\n"
-          "# rule CODE  start: month day weekday minutes  end: month day weekday minutes\n"
-          "#   day: the day of the month when weekday is -1, else the n-th weekday (0 the last);\n"
-          "#   weekday 0 is Sunday; the start in standard time, the end in daylight time.\n"
-          "# city CODE zone name\n";
-    for (const auto& [code, r] : ReadDaylightRules(src))
-        os << "rule " << code << ' ' << r.start.month << ' ' << r.start.day << ' ' << r.start.weekday << ' '
-           << r.start.minutes << ' ' << r.end.month << ' ' << r.end.day << ' ' << r.end.weekday << ' '
-           << r.end.minutes << '\n';
-    int places = 0;
-    for (std::size_t k = 0; k < cities.records.size(); ++k) {
-        if (cities.rules[k].empty()) continue;
-        os << "city " << cities.rules[k] << ' ' << cities.records[k].timeZone << ' ' << cities.records[k].name << '\n';
-        ++places;
-    }
-    WriteDataFile(root, "CityDST.dat", os.str());
-    report.add("CityDST.dat: daylight saving by date for " + std::to_string(places) + " places");
-}
-
-void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation)
+void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation,
+                    bool writeCities, bool writeZones)
 {
     const CityRecords cities = MakeCityRecords(src);
     const std::vector<LocationRecord>& unique = cities.records;
+    const PlaceZoneReport& zr = cities.zoneReport;
+    if (writeZones) {
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (std::size_t k = 0; k < unique.size(); ++k)
+            if (!cities.zones[k].empty()) lines.push_back({unique[k].name, cities.zones[k]});
+        WriteDataFile(root, "CityZones.dat", FormatZoneFile(lines));
+        std::ostringstream os;
+        os << "CityZones.dat: " << lines.size() << " places with an IANA zone (" << zr.byName
+           << " matched by name to stellarium's places, " << zr.byNeighbour << " by the nearest of them, "
+           << zr.byCountry << " the nearest zone of their country, " << zr.none << " none); "
+           << cities.zoneChanged << " zone fields changed; " << int(cities.zoneSeconds * 1000) << " ms";
+        report.add(os.str());
+        for (const auto& m : zr.moved) report.add("  moved: " + m);
+        for (const auto& d : zr.doubtful) report.add("  doubtful: " + d);
+        for (const auto& u : zr.unmatched) report.add("  unmatched: " + u);
+        for (const auto& n : zr.neighbourOffsets) report.add("  neighbour: " + n);
+    }
+    if (!writeCities) return;
 
     LocationFile file;
     file.records = unique;

@@ -28,9 +28,10 @@ void BuildConstellations(const SourcePaths& src, const StarPositions& stars, con
 void BuildPictures(const SourcePaths& src, const std::string& root, Report& report);
 void BuildElements(const std::string& root, Report& report);
 void BuildPlanetPaths(const std::string& root, Report& report);
-// CityDST.dat, the daylight-saving rules of the shipped places; written on every build.
-void BuildDaylightRules(const SourcePaths& src, const std::string& root, Report& report);
-void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation);
+// Cities.dat and CityZones.dat (the IANA zone of each place), each when asked for: the program
+// rewrites both with the user's places.
+void BuildLocations(const SourcePaths& src, const std::string& root, Report& report, int& defaultLocation,
+                    bool writeCities = true, bool writeZones = true);
 // The master index of the starting city in an existing Cities.dat (0 when not found).
 int DefaultLocation(const std::string& root);
 void BuildSettings(const std::string& root, int location, Report& report);

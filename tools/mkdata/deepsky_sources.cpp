@@ -51,6 +51,8 @@ double Num(const std::string& s, double none)
     return end == s.c_str() ? none : v;
 }
 
+} // namespace
+
 // The whole of a file, gunzipped when it is a gzip file.
 std::string ReadMaybeGzip(const std::string& path)
 {
@@ -66,6 +68,8 @@ std::string ReadMaybeGzip(const std::string& path)
     if (failed) throw SourceError("cannot unpack " + path);
     return out;
 }
+
+namespace {
 
 // Big-endian QDataStream fields.
 struct StreamReader {

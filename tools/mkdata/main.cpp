@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <string>
 
 #include "builders.h"
@@ -35,7 +36,7 @@ const char* kUsage =
     "\n"
     "Writes the planetarium's whole data folder into DIR, creating it when missing, from the\n"
     "catalogues of Debian's stellarium-data and kstars-data packages and of data/sources/.\n"
-    "Kestrune.ini, Cities.dat and PPath.dat are kept when DIR has them already.\n"
+    "Kestrune.ini, Cities.dat, CityZones.dat and PPath.dat are kept when DIR has them already.\n"
     "A folder whose name begins with \"-\" is given as ./-NAME.\n";
 
 } // namespace
@@ -68,22 +69,39 @@ int main(int argc, char** argv)
     Report report;
     auto start = std::chrono::steady_clock::now();
     try {
-        StarPositions stars = BuildStars(src, root, report);
-        BuildConstellations(src, stars, root, report);
-        BuildPictures(src, root, report);
-        BuildDeepSky(src, root, report);
-        BuildElements(root, report);
-        // The program rewrites these three files with the user's choices: a rebuilt data folder
+        // The program rewrites these four files with the user's choices: a rebuilt data folder
         // keeps them when they are there already.
         auto keep = [&](const char* name) {
             bool present = kestrune::FileExists(root + name);
             if (present) report.add(std::string(name) + ": kept (the user's own)");
             return present;
         };
+        // The zones file goes with the locations file: a kept Cities.dat keeps its zones, and one
+        // from before the zones were written gets the shipped places' zones. Matching the places
+        // to their zones reads sources of its own: it runs beside the star files.
+        const bool cities = !keep("Cities.dat");
+        const bool zones = !keep("CityZones.dat");
+        Report locationReport;
+        auto locations = std::async(std::launch::async, [&] {
+            int location = 0;
+            if (cities || zones) BuildLocations(src, root, locationReport, location, cities, zones);
+            return location;
+        });
+        try {
+            StarPositions stars = BuildStars(src, root, report);
+            BuildConstellations(src, stars, root, report);
+            BuildPictures(src, root, report);
+            BuildDeepSky(src, root, report);
+            BuildElements(root, report);
+        } catch (...) {
+            locations.wait();
+            throw;
+        }
         if (!keep("PPath.dat")) BuildPlanetPaths(root, report);
-        BuildDaylightRules(src, root, report);
-        int location = 0;
-        if (!keep("Cities.dat")) BuildLocations(src, root, report, location);
+        int location = locations.get();
+        report.lines.insert(report.lines.end(), locationReport.lines.begin(), locationReport.lines.end());
+        // The daylight-saving rules of earlier builds: the zones replace them.
+        std::remove((root + "CityDST.dat").c_str());
         if (!keep("Kestrune.ini")) {
             if (location == 0) location = DefaultLocation(root);
             BuildSettings(root, location, report);

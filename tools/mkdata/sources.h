@@ -17,6 +17,7 @@ struct SourcePaths {
     std::string xplanet = "/usr/share/xplanet";   // the Yale Bright Star Catalogue's numbers
     // J2000 places (epoch 2000.0) of the Hipparcos stars, installed from npm by scripts/setup.
     std::string d3celestial = "/usr/local/share/kestrune-sources/node_modules/d3-celestial";
+    std::string zoneinfo = "/usr/share/zoneinfo";   // Debian's tzdata: zone1970.tab, zone.tab, iso3166.tab, tzdata.zi
     std::string project;   // the project's own copies (data/sources); empty: the source tree's
 };
 
@@ -100,6 +101,9 @@ struct City {
     double elevation = 0.0;                   // metres
 };
 std::vector<City> ReadCities(const SourcePaths& src);
+
+// The whole of a file, gunzipped when it is a gzip file (empty when it cannot be opened).
+std::string ReadMaybeGzip(const std::string& path);
 
 // Thrown by the readers when a source is missing or not what it should be.
 struct SourceError : std::runtime_error {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "state/app_state.h"
+#include "state/sky_model.h"
 #include "session/startup.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
@@ -26,6 +27,10 @@
 #include "skyview/render.h"
 #include "starmap/map_page.h"
 #include "starmap/star_map.h"
+#include "objectinfo/list_exchange.h"
+#include "objectinfo/object_list_file.h"
+#include "planner/night_chart.h"
+#include "planner/night_plan.h"
 
 using namespace kestrune;
 
@@ -43,6 +48,7 @@ const char* kUsage =
     "settings file: projection 0 Stereographic, 1 Lambert, 2 Plane, 3 Mercator; azimuth from the\n"
     "south point through west; elevation of the view centre.\n"
     "\n"
+    "       kestrune-render --local-times --data DIR < INSTANTS\n"
     "       kestrune-render --map --data DIR --date ... --time ... --out FILE.pdf|FILE.png\n"
     "                       [--ra HH:MM[:SS]] [--dec [-]DD:MM[:SS]] | [--object TEXT]\n"
     "                       [--field DEG] [--symbol 1-20] [the options above]\n"
@@ -55,7 +61,16 @@ const char* kUsage =
     "\"Jupiter\"), --field its field of view (1 to 180 degrees) with the grid increments the\n"
     "window chooses for it, --symbol the star symbol size; each is typed into the window's\n"
     "controls and drawn as its \"Redraw\" does. --list writes one PDF: a table of the objects\n"
-    "named in FILE (one a line), then a chart of each; a line naming no object is reported.\n";
+    "named in FILE (one a line), then a chart of each; a line naming no object is reported.\n"
+    "\n"
+    "       kestrune-render --tonight --list FILE --data DIR --date YYYY-MM-DD --out PLAN.csv|PLAN.pdf\n"
+    "                       [--time HH:MM[:SS]] [--location N] [--settings FILE]\n"
+    "\n"
+    "Plans the night from sunset of the date to sunrise at the location for the objects of FILE:\n"
+    "a list exported as CSV, a text file of one name per line, or the program's ObjectLists.txt\n"
+    "(its list in use). PLAN.csv gets one row per object (name, rise, transit, set, highest\n"
+    "altitude, best time, hours dark and above 30 degrees; local times HH:MM), PLAN.pdf the table\n"
+    "and the altitude chart on one page. --time (default 12:00) marks the moment on the chart.\n";
 
 struct Options {
     std::string data, settings, out;
@@ -68,6 +83,7 @@ struct Options {
     bool haveAzimuth = false, haveElevation = false;
     float azimuth = 0.0f, elevation = 0.0f;
     bool map = false;
+    bool tonight = false;
     bool haveRA = false, haveDec = false;
     float ra = 0.0f, dec = 0.0f;  // radians
     int field = 0, symbol = 0;
@@ -139,6 +155,56 @@ int RenderStarMap(AppState& s, const Options& o)
     if (EndsWith(o.out, ".pdf"))
         return WriteMapPdf(s, map, o.out) ? 0 : 1;
     return WriteMapPng(RenderMapPage(s, map), o.out) ? 0 : 1;
+}
+
+// The night of the date for the objects of the list file: its table as CSV, or the table and the
+// chart as a PDF page.
+int RenderTonight(AppState& s, const Options& o)
+{
+    std::string bytes, why;
+    if (!ReadImportFile(o.list, bytes, why)) {
+        std::fprintf(stderr, "kestrune-render: %s\n", why.c_str());
+        return 1;
+    }
+    std::vector<SelectionEntry> entries;
+    if (bytes.rfind("Kestrune object lists", 0) == 0) {
+        std::vector<NamedObjectList> lists;
+        int active = 0;
+        if (!ParseObjectListFile(bytes, lists, active, why)) {
+            std::fprintf(stderr, "kestrune-render: File %s is damaged: %s\n", o.list.c_str(), why.c_str());
+            return 1;
+        }
+        if (!lists.empty())
+            entries = lists[std::size_t(active)].entries;
+    } else {
+        const ListImport in = ImportList(s, bytes, EndsWith(o.list, ".csv"), kObjectListCapacity);
+        for (const std::string& p : in.problems)
+            std::fprintf(stderr, "kestrune-render: %s: %s\n", o.list.c_str(), p.c_str());
+        entries = in.entries;
+    }
+    // The place's name for the heading, as the location dialog lists it.
+    if (s.Locations.MasterNames.empty())
+        BuildLocationLists(s);
+    const NightSky night = ComputeNightSky(s);
+    const std::vector<TonightRow> rows = ComputeTonight(s, night, entries);
+    if (EndsWith(o.out, ".csv")) {
+        if (!AtomicReplace(o.out, TonightCsv(s, rows))) {
+            std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    // The chart shows the objects in the table's order, at most ten.
+    std::vector<SelectionEntry> shown;
+    for (const TonightRow& r : rows)
+        if (shown.size() < 10)
+            shown.push_back(entries[std::size_t(r.entry)]);
+    const NightChart chart = BuildNightChart(s, night, shown);
+    if (!WriteTonightPdf(o.out, TonightHeading(s), NightSummary(s, night), TonightCells(s, rows), chart)) {
+        std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 bool ToInt(const std::string& text, int& out)
@@ -215,6 +281,10 @@ Options Parse(int argc, char** argv)
             o.map = true;
             continue;
         }
+        if (key == "--tonight") {
+            o.tonight = true;
+            continue;
+        }
         if (i + 1 >= argc)
             Fail("missing value after " + key);
         const std::string val = argv[++i];
@@ -289,15 +359,28 @@ Options Parse(int argc, char** argv)
             Fail("unknown option " + key);
         }
     }
+    if (o.tonight) {
+        if (o.list.empty())
+            Fail("--tonight needs --list FILE");
+        if (!EndsWith(o.out, ".csv") && !EndsWith(o.out, ".pdf"))
+            Fail("the plan is written as FILE.csv or FILE.pdf: " + o.out);
+        if (o.map)
+            Fail("--tonight and --map are two different outputs");
+        if (!o.haveTime) {
+            o.when.hour = 12;
+            o.haveTime = true;
+        }
+    }
     if (o.data.empty() || o.out.empty() || !o.haveDate || !o.haveTime)
         Fail("--data, --date, --time and --out are required");
-    if (!o.map && (o.haveRA || o.haveDec || o.field > 0 || o.symbol > 0 || !o.object.empty() || !o.list.empty()))
+    if (!o.map && (o.haveRA || o.haveDec || o.field > 0 || o.symbol > 0 || !o.object.empty() ||
+                   (!o.list.empty() && !o.tonight)))
         Fail("--ra, --dec, --object, --list, --field and --symbol are options of --map");
     if (!o.object.empty() && (o.haveRA || o.haveDec || !o.list.empty()))
         Fail("--object gives the centre: leave out --ra, --dec and --list");
     if (!o.list.empty() && (o.haveRA || o.haveDec))
         Fail("--list centres each chart on its object: leave out --ra and --dec");
-    if (!o.list.empty() && !EndsWith(o.out, ".pdf"))
+    if (o.map && !o.list.empty() && !EndsWith(o.out, ".pdf"))
         Fail("the charts of a list are written as one FILE.pdf: " + o.out);
     if (o.map && !EndsWith(o.out, ".pdf") && !EndsWith(o.out, ".png"))
         Fail("the map is written as FILE.pdf or FILE.png: " + o.out);
@@ -331,10 +414,43 @@ private:
 
 } // namespace
 
+// --local-times: for lines "INDEX YYYY-MM-DDTHH:MM:SS" (a location of Cities.dat and an instant
+// of Universal Time) on standard input, the local time the program shows for that instant at that
+// place, as "INDEX UT LOCAL": the place made the observer as the location dialog makes it, and the
+// instant shown as the clock shows it. The comparison with Python's zoneinfo
+// (tools/compare_local_times.py) reads these lines.
+int LocalTimes(const std::string& data)
+{
+    AppState& s = TheAppState();
+    s.Settings.ProgPath = data.back() == '/' ? data : data + "/";
+    int applied = -1;
+    std::string line;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, stdin)) {
+        line = buffer;
+        int index = 0;
+        TIME ut;
+        if (std::sscanf(line.c_str(), "%d %d-%d-%dT%d:%d:%d", &index, &ut.year, &ut.month, &ut.day, &ut.hour,
+                        &ut.minute, &ut.second) != 7)
+            continue;
+        if (index != applied) {
+            ApplyLocation(s, index);
+            applied = index;
+        }
+        ShowUniversalMoment(s, ut);
+        const TIME& t = s.Settings.CurrentTime;
+        std::printf("%d %04d-%02d-%02dT%02d:%02d:%02d %04d-%02d-%02dT%02d:%02d:%02d\n", index, ut.year, ut.month,
+                    ut.day, ut.hour, ut.minute, ut.second, t.year, t.month, t.day, t.hour, t.minute, t.second);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--local-times" && std::string(argv[2]) == "--data")
+        return LocalTimes(argv[3]);
     const Options o = Parse(argc, argv);
     if (!o.settings.empty() && !FileExists(o.settings))
         Fail("no settings file " + o.settings);
@@ -370,6 +486,8 @@ int main(int argc, char** argv)
 
     if (o.map)
         return RenderStarMap(s, o);
+    if (o.tonight)
+        return RenderTonight(s, o);
 
     if (!WritePngFile(s.SkyBitmap.image(), o.out)) {
         std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
