@@ -555,6 +555,9 @@ TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
     EXPECT_EQ(lines, int(std::count(written.begin(), written.end(), '\n')));
     const AppSettings& s = state->Settings;
     EXPECT_EQ(s.Map, MapSettings{});  // finder charts at 20 degrees
+    // Names on the sky from the first start: the planets, the brightest named stars, Messier.
+    EXPECT_TRUE(s.LabelPlanets && s.LabelStars && s.LabelMessier);
+    EXPECT_EQ(s.StarLabelMag, 200);
     EXPECT_EQ(s.MaxStarMag, 600);
     EXPECT_TRUE(s.ShowStars && s.ShowPlanets && s.ShowGrid && s.ShowLegend);
     EXPECT_TRUE(s.DrawConstFig && s.DrawConstLab);

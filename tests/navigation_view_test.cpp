@@ -87,11 +87,12 @@ TEST_F(NavigationDrag, OtherButtonsPickInsteadOfDragging)
 {
     std::vector<std::pair<int, int>> picks;
     w->OnPick = [&](int x, int y) { picks.emplace_back(x, y); };
-    Press(123, 45, Qt::RightButton);
-    Move(200, 100);
-    Release(200, 100, Qt::RightButton);
+    // On the sky disc (radius 150 around the centre): the margin around it picks nothing.
+    Press(423, 245, Qt::RightButton);
+    Move(500, 300);
+    Release(500, 300, Qt::RightButton);
     ASSERT_EQ(picks.size(), 1u);
-    EXPECT_EQ(picks[0], std::make_pair(123, 45));
+    EXPECT_EQ(picks[0], std::make_pair(423, 245));
     EXPECT_FLOAT_EQ(s.View.Azimuth, 1.0f);
     EXPECT_EQ(s.QuickRedraws, 0);
     EXPECT_EQ(s.FullRedraws, 0);

@@ -100,18 +100,19 @@ TEST(StarDesignation, NamesFromTheDesignationFields)
         const char* plain;
         const char* nameText;
     } cases[] = {
-        {" 58Alp Ori", "Betelgeuse", "α", " Orionis, Betelgeuse", "58 Orionis, Betelgeuse",
+        {" 58Alp Ori", "Betelgeuse", "α", " Orionis, Betelgeuse", "58 α Orionis, Betelgeuse",
          "58 Alpha Orionis, Betelgeuse"},
-        // The component stands once, at the start of the tail.
-        {"  8Bet1Cyg", "Albireo", "β", " 1 Cygni, Albireo", "8 1 Cygni, Albireo", "8 Beta 1 Cygni, Albireo"},
+        // The component stands once, at the start of the tail; in the search text it is the
+        // letter's superscript.
+        {"  8Bet1Cyg", "Albireo", "β", " 1 Cygni, Albireo", "8 β¹ Cygni, Albireo", "8 Beta 1 Cygni, Albireo"},
         // Flamsteed number only: no letter; without a name no comma follows.
         {" 61    Cyg", "", "", " Cygni", "61 Cygni", "61  Cygni"},
         // A name without a designation stands alone.
         {"          ", "Becklin's Star", "", "Becklin's Star", "Becklin's Star", " Becklin's Star"},
         // Taurus is "Trs" in the table; "Tau" in the constellation columns is not found.
-        {" 87Alp Tau", "Aldebaran", "α", ", Aldebaran", "87, Aldebaran", "87 Alpha, Aldebaran"},
-        {" 87Alp Trs", "Aldebaran", "α", " Tauri, Aldebaran", "87 Tauri, Aldebaran", "87 Alpha Tauri, Aldebaran"},
-        {"   Mu  Boo", "", "μ", " Boötis", " Boötis", " Mu Boötis"},
+        {" 87Alp Tau", "Aldebaran", "α", ", Aldebaran", "87 α, Aldebaran", "87 Alpha, Aldebaran"},
+        {" 87Alp Trs", "Aldebaran", "α", " Tauri, Aldebaran", "87 α Tauri, Aldebaran", "87 Alpha Tauri, Aldebaran"},
+        {"   Mu  Boo", "", "μ", " Boötis", " μ Boötis", " Mu Boötis"},
     };
     for (const Case& c : cases) {
         const StarDesignationTexts t = FormatStarDesignation(c.designation, c.name);

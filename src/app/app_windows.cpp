@@ -70,6 +70,13 @@ AppWindows CreateAppWindows(AppState& state)
         TTonightWindow tonight(state, state.Lists.Selection, main);
         tonight.exec();
     };
+    // A match from the search box: the view turns onto it, its page opens beside it and it is
+    // marked on the sky.
+    main->OnSearchChoice = [&state, main, info](const SearchMatch& m) {
+        MakeMatchCurrent(state, m);
+        info->CenterViewOnObject();
+        info->OpenModal(main->Image()->mapToGlobal(main->Image()->rect().center()));
+    };
     return w;
 }
 

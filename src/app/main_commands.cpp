@@ -62,6 +62,7 @@ void TMainF::ConnectCommands()
     on("CreateMap", &TMainF::CreateMapClick);
     on("FindObject", &TMainF::FindObjectClick);
     on("Tonight", &TMainF::TonightClick);
+    on("SearchFocus", &TMainF::FocusSearchClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
     on("ViewPlanets", &TMainF::ViewPlanetsClick);
@@ -74,6 +75,10 @@ void TMainF::ConnectCommands()
     on("ViewConstBound", &TMainF::ViewConstBoundClick);
     on("ViewConstFig", &TMainF::ViewConstFigClick);
     on("ViewConstLab", &TMainF::ViewConstLabClick);
+    on("ViewPlanetLabels", &TMainF::ViewPlanetLabelsClick);
+    on("ViewStarLabels", &TMainF::ViewStarLabelsClick);
+    on("ViewMessierLabels", &TMainF::ViewMessierLabelsClick);
+    on("ViewDeepSkyLabels", &TMainF::DeepSkySetClick);
     on("ViewToolBar", &TMainF::ToolBarClick);
     on("ViewLegend", &TMainF::LegendClick);
     on("PrecisePositions", &TMainF::PrecisePositionsClick);
@@ -223,6 +228,9 @@ void TMainF::ViewHorizonMaskClick() { ToggleSetting(state_.Settings.HorizonMask)
 void TMainF::ViewConstBoundClick() { ToggleSetting(state_.Settings.DrawConstBound); }
 void TMainF::ViewConstFigClick() { ToggleSetting(state_.Settings.DrawConstFig); }
 void TMainF::ViewConstLabClick() { ToggleSetting(state_.Settings.DrawConstLab); }
+void TMainF::ViewPlanetLabelsClick() { ToggleSetting(state_.Settings.LabelPlanets); }
+void TMainF::ViewStarLabelsClick() { ToggleSetting(state_.Settings.LabelStars); }
+void TMainF::ViewMessierLabelsClick() { ToggleSetting(state_.Settings.LabelMessier); }
 
 // The three plane switches follow their item's check mark.
 void TMainF::ViewHorizonPlaneClick()

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -210,7 +211,9 @@ void TMainF::BuildToolBar(QWidget* central)
     };
     textButton("Update", "Update Display");
     textButton("LegendBut", "Hide Legend");
-    textButton("FindBut", "Find Object")->setToolTip("Find an object (Ctrl+F)");
+    textButton("FindBut", "Find Object")->setToolTip("Find an object by catalogue (Ctrl+Shift+F)");
+    BuildSearchBox(toolBar_);
+    row->addWidget(searchBox_);
 
     auto list = [&](const char* name, int width) {
         auto* c = new QComboBox(toolBar_);
@@ -307,7 +310,16 @@ void TMainF::BuildMenus()
     view->addSeparator();
     AddAction(view, "ViewConstBound", "Constellation &Boundaries", true);
     AddAction(view, "ViewConstFig", "Constellation &Figures", true);
-    AddAction(view, "ViewConstLab", "Constellation &Labels", true);
+    // Every kind of name on the sky in one place; the deep-sky types' own labels are in the
+    // deep-sky dialog.
+    QMenu* labels = view->addMenu("&Labels");
+    labels->setObjectName("LabelsMenu");
+    AddAction(labels, "ViewConstLab", "&Constellations", true);
+    AddAction(labels, "ViewPlanetLabels", "Sun, Moon and &Planets", true);
+    AddAction(labels, "ViewStarLabels", "Named &Stars", true);
+    AddAction(labels, "ViewMessierLabels", "&Messier Objects", true);
+    labels->addSeparator();
+    AddAction(labels, "ViewDeepSkyLabels", "&Deep Sky Objects by Type...");
     view->addSeparator();
     AddAction(view, "ViewToolBar", "&Tool Bar", true);
     AddAction(view, "ViewLegend", "Lege&nd", true);
@@ -352,7 +364,8 @@ void TMainF::BuildMenus()
     QMenu* tools = bar->addMenu("&Tools");
     tools->setObjectName("ToolsMenu");
     AddAction(tools, "CreateMap", "Create &map");
-    AddAction(tools, "FindObject", "&Find an object")->setShortcut(QKeySequence::Find);
+    AddAction(tools, "SearchFocus", "&Search by name")->setShortcut(QKeySequence::Find);
+    AddAction(tools, "FindObject", "&Find an object")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     AddAction(tools, "Tonight", "&Tonight (the list in use)");
 
     QMenu* scope = bar->addMenu("T&elescope");
@@ -488,6 +501,9 @@ void TMainF::SetControlsFromSettings(AppState& s)
     Action("ViewConstBound")->setChecked(set.DrawConstBound);
     Action("ViewConstFig")->setChecked(set.DrawConstFig);
     Action("ViewConstLab")->setChecked(set.DrawConstLab);
+    Action("ViewPlanetLabels")->setChecked(set.LabelPlanets);
+    Action("ViewStarLabels")->setChecked(set.LabelStars);
+    Action("ViewMessierLabels")->setChecked(set.LabelMessier);
     toolBar_->setVisible(set.ShowTools);
     Action("ViewToolBar")->setChecked(set.ShowTools);
     legend_->setVisible(set.ShowLegend);

@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "state/app_state.h"
 #include "dialogs/window_host.h"
+#include "objectinfo/search.h"
 #include "session/startup.h"
 #include "skyview/key_thread.h"
 #include "skyview/navigation.h"
@@ -19,7 +21,10 @@
 
 class QAction;
 class QComboBox;
+class QCompleter;
 class QLabel;
+class QLineEdit;
+class QStandardItemModel;
 class QPushButton;
 class QScrollBar;
 class QTimer;
@@ -112,6 +117,9 @@ public:
     void ViewConstBoundClick();
     void ViewConstFigClick();
     void ViewConstLabClick();
+    void ViewPlanetLabelsClick();
+    void ViewStarLabelsClick();
+    void ViewMessierLabelsClick();
     void ToolBarClick();
     void LegendClick();
     // View > "Night vision": the sky, the legend and every window red on black, or back.
@@ -121,6 +129,8 @@ public:
     // "&Find an object" and the tool bar's "Find": the object information window on its search page.
     void FindObjectClick();
     void TonightClick();
+    // Ctrl+F: the tool bar's search box takes the keys (the search page when the bar is hidden).
+    void FocusSearchClick();
     void LocationSetClick();
     void DeepSkySetClick();
     void StarsSetClick();
@@ -192,6 +202,21 @@ public:
     // Night vision came on or went off: the other windows show their pictures anew.
     std::function<void()> OnNightVision;
 
+    // ---- The tool bar's search box (main_search.cpp) ----
+    QLineEdit* SearchBox() const { return searchBox_; }
+    QCompleter* SearchList() const { return searchList_; }
+    // The list under the box follows each key: the best matches of the text, as rows.
+    void SearchBoxEdited(const QString& text);
+    // Enter with no row chosen: the best match.
+    void SearchBoxReturn();
+    // Row `row` of the list was chosen.
+    void SearchRowChosen(int row);
+    // Escape: the text, the list and the mark go.
+    void SearchBoxClear();
+    const std::vector<SearchMatch>& SearchMatches() const { return searchMatches_; }
+    // A match was chosen: turn the view onto it and open its page; set where the windows are made.
+    std::function<void(const SearchMatch&)> OnSearchChoice;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -229,6 +254,12 @@ private:
     bool shown_ = false;
     bool started_ = false;
     QWidget* toolBar_ = nullptr;
+    void BuildSearchBox(QWidget* bar);
+    QLineEdit* searchBox_ = nullptr;
+    QCompleter* searchList_ = nullptr;
+    QStandardItemModel* searchRows_ = nullptr;
+    std::vector<SearchMatch> searchMatches_;
+    bool searchChoicePending_ = false;
     SkyImage* image_ = nullptr;
     QScrollBar* hScroll_ = nullptr;
     QScrollBar* vScroll_ = nullptr;

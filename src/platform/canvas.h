@@ -153,6 +153,7 @@ private:
     }
     bool Ready() const;
     void Begin(QPainter& painter) const; // pen and brush, no antialiasing
+    std::string FontKey() const;   // the font settings as one text, for the texts' cache
     // Where and how one-pixel lines are drawn, looked up once per polyline.
     struct LinePixels {
         uchar* bits = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -111,6 +112,11 @@ void VisitSettingsLines(S& state, V& v)
     v.keyedText("TelescopeDevice", s.TelescopeDevice, kMaxDeviceLength);
     v.keyedWhole("TelescopeTimeout", s.TelescopeTimeout, 1, 60);
     v.keyedWhole("Telescope", c.Telescope, 0, 0xFFFFFF);
+    // Names on the sky view.
+    v.keyedBoolean("LabelPlanets", s.LabelPlanets);
+    v.keyedBoolean("LabelStars", s.LabelStars);
+    v.keyedWhole("StarLabelMag", s.StarLabelMag, -150, 1100);
+    v.keyedBoolean("LabelMessier", s.LabelMessier);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says

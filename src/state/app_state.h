@@ -92,6 +92,12 @@ struct AppSettings {
     int TelescopePort = 7624;
     std::string TelescopeDevice;   // empty: the first telescope the server offers
     int TelescopeTimeout = 5;      // seconds
+    // Names on the sky: the Sun, Moon and planets, the named stars within StarLabelMag
+    // (hundredths of a magnitude), the Messier objects.
+    bool LabelPlanets = true;
+    bool LabelStars = true;
+    int StarLabelMag = 200;
+    bool LabelMessier = true;
 
     bool operator==(const AppSettings&) const = default;
 };
@@ -138,6 +144,12 @@ struct TelescopeAim {
     float ra = 0.0f;       // place of date, radians
     float dec = 0.0f;
     std::string state;     // "idle", "slewing", "tracking", "parked", or what went wrong
+};
+
+// A label written on the sky view: its rectangle (right and bottom outside) and text.
+struct SkyLabelBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;
 };
 
 struct ScreenPoint {
@@ -218,6 +230,7 @@ struct AppState {
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
     GridWindowRect GridWindow;
+    std::vector<SkyLabelBox> PlacedLabels;   // the labels of the last redraw
     // Hands SkyBitmap to the sky image and repaints it; set by the main window, empty headless.
     std::function<void()> PresentSky;
 

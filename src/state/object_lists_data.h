@@ -37,6 +37,15 @@ struct NamedObjectList {
     std::vector<SelectionEntry> entries;
 };
 
+// The object the search box found last, marked on the sky until the next one.
+struct FoundMark {
+    bool shown = false;
+    int category = 0;
+    int number = 0;
+    float ra = 0.0f;         // place of date, radians; a body's follows its computed place
+    float dec = 0.0f;
+};
+
 struct ObjectLists {
     // The entries of the list in use; its own slot in Named keeps only the name meanwhile.
     std::vector<SelectionEntry> Selection;
@@ -46,6 +55,7 @@ struct ObjectLists {
     // The current object's state in the lists: highlighted, and its 1-based row (0 not listed).
     bool CurrentHighlighted = false;
     int CurrentListPosition = 0;
+    FoundMark Found;
 };
 
 } // namespace kestrune
