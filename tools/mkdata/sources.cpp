@@ -1,9 +1,5 @@
 #include "sources.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -378,25 +375,38 @@ struct J2000Place {
 };
 std::unordered_map<int, J2000Place> ReadJ2000Places(const std::string& path)
 {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) throw SourceError("cannot read " + path);
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    const QJsonArray features = doc.object().value(QStringLiteral("features")).toArray();
-    if (features.isEmpty()) throw SourceError(path + ": no stars");
+    // The file is one GeoJSON collection of 15 MB: its features are scanned in place, in order
+    // ("id", then "mag" and "coordinates"), rather than parsed into a document many times its
+    // size.
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SourceError("cannot read " + path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::unordered_map<int, J2000Place> out;
-    out.reserve(std::size_t(features.size()));
-    for (const QJsonValue& v : features) {
-        const QJsonObject o = v.toObject();
-        const int hip = o.value(QStringLiteral("id")).toInt();
-        const QJsonArray c = o.value(QStringLiteral("geometry")).toObject().value(QStringLiteral("coordinates")).toArray();
-        if (hip <= 0 || c.size() != 2) continue;
-        J2000Place p{FromRaDec(c[0].toDouble() * kDeg, c[1].toDouble() * kDeg)};
-        const QJsonValue m = o.value(QStringLiteral("properties")).toObject().value(QStringLiteral("mag"));
-        bool ok = m.isDouble();
-        const double mag = ok ? m.toDouble() : m.toString().toDouble(&ok);
-        if (ok && mag < 30.0) p.mag = mag;
+    out.reserve(text.size() / 120);
+    auto number = [&](std::size_t at, double& v) {
+        if (at < text.size() && text[at] == '"') ++at;
+        char* end = nullptr;
+        v = std::strtod(text.c_str() + at, &end);
+        return end != text.c_str() + at;
+    };
+    for (std::size_t at = text.find("\"id\":"); at != std::string::npos; at = text.find("\"id\":", at)) {
+        at += 5;
+        const std::size_t next = text.find("\"id\":", at);
+        const std::size_t mag = text.find("\"mag\":", at);
+        const std::size_t coords = text.find("\"coordinates\":[", at);
+        double id = 0, m = 99, ra = 0, dec = 0;
+        if (!number(at, id) || coords == std::string::npos || coords > next) continue;
+        std::size_t c = coords + 15;
+        if (!number(c, ra)) continue;
+        c = text.find(',', c);
+        if (c == std::string::npos || !number(c + 1, dec)) continue;
+        const int hip = int(id);
+        if (hip <= 0) continue;
+        J2000Place p{FromRaDec(ra * kDeg, dec * kDeg)};
+        if (mag != std::string::npos && mag < coords && number(mag + 6, m) && m < 30.0) p.mag = m;
         out.emplace(hip, p);
     }
+    if (out.empty()) throw SourceError(path + ": no stars");
     return out;
 }
 
@@ -413,8 +423,7 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
 {
     const std::string dir = src.stellarium + "/stars/default/";
 
-    // The J2000 places first: their JSON document is the largest thing read, best parsed while
-    // nothing else is held.
+    // Places and magnitudes of the whole entries by HIP number (d3-celestial).
     const std::unordered_map<int, J2000Place> j2000 = ReadJ2000Places(src.d3celestial + "/data/stars.14.json");
 
     // Cross identifications: HIP, (component), SAO, HD, HR; keyed by HIP and component letter.
