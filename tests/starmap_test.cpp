@@ -427,6 +427,11 @@ TEST(StarMapObjects, SymbolsAtTheirPlacesOfDateNamedClearOfTheStars)
     s.Settings.UseCat.fill(false);
     s.Settings.ShowObjects.fill(true);
     auto table = [&](int cat, std::vector<DeepSkyObject> objects) {
+        // Given at their catalogue places, as the files hold them.
+        for (DeepSkyObject& o : objects) {
+            o.ra2000 = o.ra;
+            o.dec2000 = o.dec;
+        }
         s.Settings.UseCat[std::size_t(cat)] = true;
         s.DeepSky.Cat[std::size_t(cat)].loaded = true;
         s.DeepSky.Cat[std::size_t(cat)].objects = std::move(objects);
