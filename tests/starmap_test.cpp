@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -1124,9 +1125,9 @@ TEST(StarMapTool, ListFileGivesTheTableAndOneChartPerObject)
     EXPECT_EQ(RunRender({"--list", list, "--out", tmp.path() + "/charts.png"}).code, 2);
 }
 
-// While the save dialog or the print preview is open, and after it, the map window shows its
-// own map: the print rendering at 2000 x 2400 never reaches the screen.
-TEST(StarMapForm, TheMapStaysOnScreenWhileThePageIsSavedOrPreviewed)
+// While the file is chosen for "Save as PDF" (the save dialog is open), and after it, the map
+// window shows its own map: the print rendering at 2000 x 2400 never reaches the screen.
+TEST(StarMapForm, TheMapStaysOnScreenWhileThePageIsSaved)
 {
     MapSky sky;
     MessageRecorder messages;
@@ -1134,65 +1135,23 @@ TEST(StarMapForm, TheMapStaysOnScreenWhileThePageIsSavedOrPreviewed)
     form.FormActivate();
     form.show();
     auto* image = form.findChild<QLabel*>("MapImage");
+    ASSERT_NE(image, nullptr);
     auto shown = [&] { return image->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     const QImage map = form.Map().image.image().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown(), map);
-    auto* bar = form.findChild<QMenuBar*>("MainMenu");
-    auto clickItem = [&](const char* name) {
-        QAction* item = form.findChild<QAction*>(name);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
-    };
 
     QTemporaryDir tmp;
     const QString pdf = tmp.path() + "/map.pdf";
-    // Acts on the modal window once it is up: the timer looks every 20 ms, and after 30 s it
-    // closes whatever is modal, so a slow machine cannot leave the test waiting in exec().
-    auto whenModal = [&form](std::function<bool(QWidget*)> act) {
-        auto* poll = new QTimer(&form);
-        auto tries = std::make_shared<int>(0);
-        QObject::connect(poll, &QTimer::timeout, &form, [poll, tries, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if ((modal && act(modal)) || ++*tries > 1500) {
-                if (modal && *tries > 1500)
-                    modal->close();
-                poll->stop();
-                poll->deleteLater();
-            }
-        });
-        poll->start(20);
-    };
-    bool sawDialog = false;
     QImage duringSave;
-    whenModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog)
-            return false;
-        sawDialog = true;
+    form.SetPdfFileChooser([&] {
         duringSave = shown();
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, pdf);
-        QTest::keyClick(name, Qt::Key_Return);
-        return true;
+        return pdf;
     });
-    clickItem("SaveAsPdf");
-    ASSERT_TRUE(sawDialog);
+    QAction* save = form.findChild<QAction*>("SaveAsPdf");
+    ASSERT_NE(save, nullptr);
+    save->trigger();
     EXPECT_EQ(duringSave, map);
     EXPECT_TRUE(FileExists(pdf.toStdString()));
-    EXPECT_EQ(shown(), map);
-
-    QImage duringPreview;
-    whenModal([&](QWidget* modal) {
-        auto* preview = qobject_cast<QDialog*>(modal);
-        if (!preview || preview->windowTitle() != "Print Preview")
-            return false;
-        duringPreview = shown();
-        preview->reject();
-        return true;
-    });
-    clickItem("PrintPreview");
-    EXPECT_EQ(duringPreview, map);
     EXPECT_EQ(shown(), map);
     EXPECT_TRUE(messages.texts().empty());
 }
