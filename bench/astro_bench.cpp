@@ -6,6 +6,7 @@
 #include "astro/elements.h"
 #include "astro/frames.h"
 #include "astro/positions.h"
+#include "astro/precise_positions.h"
 #include "astro/projection.h"
 
 using namespace kestrune;
@@ -143,3 +144,19 @@ BENCHMARK(BM_SkyToScreen_Lambert_MaskOn);
 BENCHMARK(BM_SkyToScreen_Plane_MaskOn);
 BENCHMARK(BM_SkyToScreen_Mercator_MaskOff);
 BENCHMARK(BM_PrecessCatalogue120k)->Unit(benchmark::kMillisecond);
+
+// The Sun, Moon and the planets Mercury to Neptune from the precise theories at one moment (a new
+// moment each time, so the Earth and the nutation are computed anew too).
+static void BM_PrecisePositionsAll(benchmark::State& state)
+{
+    double jd = 2461395.5;
+    for (auto _ : state) {
+        jd += 0.01;
+        for (const int body : {0, 1, 2, 3, 4, 5, 6, 7, 100}) {
+            kestrune::ApparentPlace p;
+            kestrune::PrecisePlace(body, jd, p);
+            benchmark::DoNotOptimize(p);
+        }
+    }
+}
+BENCHMARK(BM_PrecisePositionsAll)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 // The text search on the real data folder: "nebula" in every catalogue's names, one search per
-// catalogue, each name file read once per search.
+// catalogue, each name file read once per search. The search index over everything: its build
+// and one look-up per key typed.
 
 #include <benchmark/benchmark.h>
 
@@ -104,5 +105,56 @@ void BM_TextSearchFullSizeFiles(benchmark::State& state)
     state.counters["messages"] = double(messages.calls.size());
 }
 BENCHMARK(BM_TextSearchFullSizeFiles)->Unit(benchmark::kMillisecond);
+
+// The index built from the real data folder, as the search box builds it on its first key.
+// Reported: the index's own bytes.
+void BM_SearchIndexBuild(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no deep-sky names in the data folder: build it with kestrune-mkdata");
+        return;
+    }
+    ElementTables elements;
+    ReadOrbitalElements(elements, kRoot + "OElem.dat");
+    std::size_t bytes = 0, entries = 0, keys = 0;
+    for (auto _ : state) {
+        SearchIndex index;
+        index.Build(kRoot, elements);
+        bytes = index.MemoryBytes();
+        entries = index.Entries();
+        keys = index.Keys();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["MiB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["entries"] = double(entries);
+    state.counters["keys"] = double(keys);
+}
+BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMillisecond);
+
+// One look-up per key of a typed text, the list the box shows (12 rows); the short prefixes
+// match the most keys. Arg: which text.
+void BM_SearchIndexKeystroke(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no deep-sky names in the data folder: build it with kestrune-mkdata");
+        return;
+    }
+    static const char* const kTyped[] = {"a", "n", "s", "ngc 1", "m", "bete", "Alpha Orionis", "sao 113271",
+                                         "horsehead nebula", "pgc 1"};
+    ElementTables elements;
+    ReadOrbitalElements(elements, kRoot + "OElem.dat");
+    SearchIndex index;
+    index.Build(kRoot, elements);
+    const std::string typed = kTyped[state.range(0)];
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const std::vector<SearchMatch> found = index.Find(typed, 12);
+        rows = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.SetLabel(typed);
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_SearchIndexKeystroke)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "skyview/layers.h"
 #include "skyview/night_vision.h"
 #include "skyview/render.h"
+#include "skyview/sky_labels.h"
 #include "skyview/stars_layer.h"
 #include "state/catalogue_loading.h"
 #include "state/current_object.h"
@@ -69,9 +70,68 @@ void BM_QuickRedraw(benchmark::State& state)
         benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
     }
     state.counters["stars"] = s->Stars.Loaded.count;
+    state.counters["labels"] = double(s->PlacedLabels.size());
 }
 BENCHMARK(BM_QuickRedraw)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
 
+// The same without the named stars' labels, the only names a quick redraw writes: the
+// difference is what the labels cost.
+void BM_QuickRedrawUnlabelled(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = LoadedSky(int(state.range(0)));
+    s->Settings.LabelStars = false;
+    for (auto _ : state) {
+        RedrawSky(*s, true);
+        benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
+    }
+}
+BENCHMARK(BM_QuickRedrawUnlabelled)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// A full redraw of the shipped sky (stars, planets, the Messier objects) with every label the
+// shipped settings write, and without them.
+void BM_FullRedrawLabels(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = LoadedSky(600);
+    AppSettings& set = s->Settings;
+    set.ShowPlanets = set.ShowDeepSky = true;
+    set.UseCat.fill(false);
+    set.UseCat[MessierCat] = true;
+    FollowCatalogueSettings(*s);
+    const bool labels = state.range(0) != 0;
+    set.LabelPlanets = set.LabelStars = set.LabelMessier = labels;
+    for (auto _ : state) {
+        RedrawSky(*s, false);
+        benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
+    }
+    state.counters["labels"] = double(s->PlacedLabels.size());
+    state.SetLabel(labels ? "labelled" : "unlabelled");
+}
+BENCHMARK(BM_FullRedrawLabels)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The named stars' labels: asked (their symbols kept clear), and asked and written.
+void AskStarLabelsOnly(AppState& s)
+{
+    SkyLabels labels;
+    labels.Reset(s.View.W, s.View.H);
+    AskStarLabels(s, labels);
+    benchmark::DoNotOptimize(labels.Candidates().data());
+}
+
+void StarLabels(AppState& s)
+{
+    SkyLabels labels;
+    labels.Reset(s.View.W, s.View.H);
+    AskStarLabels(s, labels);
+    PlaceSkyLabels(s, labels);
+}
 // The same in night vision: the colours are mapped as they are set, the sheets once per switch.
 void BM_QuickRedrawNight(benchmark::State& state)
 {
@@ -88,6 +148,7 @@ void BM_QuickRedrawNight(benchmark::State& state)
 }
 BENCHMARK(BM_QuickRedrawNight)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
 
+
 // Each layer of the quick redraw at magnitude 6 on its own, to show where the frame goes.
 void BM_QuickRedrawLayer(benchmark::State& state)
 {
@@ -99,9 +160,10 @@ void BM_QuickRedrawLayer(benchmark::State& state)
     RedrawSky(*s, true);
     void (*const layers[])(AppState&) = {DrawSkyBackground, DrawGrid, DrawHorizonLine, DrawEclipticLine,
                                          DrawGalacticLine, DrawConstellationFigures, DrawStars, ComputeGridWindow,
-                                         DrawHighlights};
+                                         DrawHighlights, AskStarLabelsOnly, StarLabels};
     static const char* const names[] = {"background", "grid", "horizon", "ecliptic", "galactic",
-                                        "figures",    "stars", "grid window", "highlights"};
+                                        "figures",    "stars", "grid window", "highlights",
+                                        "star labels asked", "star labels"};
     const int layer = int(state.range(0));
     ComputeGridWindow(*s);
     // A full highlight list: the hundred brightest stars loaded, most of them in or near view.
@@ -114,7 +176,7 @@ void BM_QuickRedrawLayer(benchmark::State& state)
     }
     state.SetLabel(names[layer]);
 }
-BENCHMARK(BM_QuickRedrawLayer)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickRedrawLayer)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
 // The same zoomed in eight times (about 25 degrees across), where most zones and stars are
 // left out before they are projected.

@@ -28,8 +28,9 @@ TEST(ColorSetDialog, AChosenColourReachesTheNextRedrawAndCancelKeepsIt)
     });
     dialog.FormActivate();
     auto* list = dialog.findChild<QListWidget*>("ColorList");
-    ASSERT_EQ(list->count(), 13);
+    ASSERT_EQ(list->count(), 14);
     EXPECT_EQ(list->item(3)->text(), "Night sky ");
+    EXPECT_EQ(list->item(13)->text(), "Telescope reticle");
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(dialog.ColourSlot(), s->Colours.Hor);
 
@@ -55,13 +56,14 @@ TEST(ColorSetDialog, AChosenColourReachesTheNextRedrawAndCancelKeepsIt)
     // Every item but none edits Sky; activation goes back to the first item.
     const ColourTable original = s->Colours;
     answer = RGBColour(1, 2, 3);
-    for (int row = 0; row < 13; ++row) {
+    for (int row = 0; row < 14; ++row) {
         list->setCurrentRow(row);
         dialog.ChangeBtnClick();
     }
     EXPECT_EQ(s->Colours.Sky, original.Sky);
     EXPECT_EQ(s->Colours.GalOutln, RGBColour(1, 2, 3));
     EXPECT_EQ(s->Colours.Hor, RGBColour(1, 2, 3));
+    EXPECT_EQ(s->Colours.Telescope, RGBColour(1, 2, 3));
     dialog.FormActivate();
     EXPECT_EQ(list->currentRow(), 0);
 }

@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QTabWidget>
+#include <QDoubleSpinBox>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -94,10 +96,11 @@ TEST(DeepSkyDialog, OpensOnTheFirstCatalogueAndTypeWithTheSettings)
     f.dialog->TypeListClick(5);
     EXPECT_EQ(f.Caption("VisibleBtn"), "YES");
     EXPECT_EQ(f.Caption("LabelBtn"), "YES");
-    EXPECT_EQ(f.Child<QSpinBox>("MagSpin")->value(), 1350);
-    EXPECT_EQ(f.Child<QSpinBox>("MagSpin")->minimum(), 100);
-    EXPECT_EQ(f.Child<QSpinBox>("MagSpin")->maximum(), 2000);
-    EXPECT_EQ(f.Child<QSpinBox>("MagSpin")->singleStep(), 50);
+    // Shown in magnitudes, 1.00 to 20.00 in steps of 0.50.
+    EXPECT_EQ(f.Child<QDoubleSpinBox>("MagSpin")->text(), "13.50");
+    EXPECT_EQ(f.Child<QDoubleSpinBox>("MagSpin")->minimum(), 1.0);
+    EXPECT_EQ(f.Child<QDoubleSpinBox>("MagSpin")->maximum(), 20.0);
+    EXPECT_EQ(f.Child<QDoubleSpinBox>("MagSpin")->singleStep(), 0.5);
     // The symbol image shows cell 3 of the row; the strip the whole row.
     const QImage cell = f.Child<QLabel>("SymbolImage")->pixmap().toImage();
     EXPECT_EQ(cell.size(), QSize(15, 15));
@@ -106,6 +109,36 @@ TEST(DeepSkyDialog, OpensOnTheFirstCatalogueAndTypeWithTheSettings)
     // A later activation keeps the selection.
     f.dialog->FormActivate();
     EXPECT_EQ(f.dialog->SelectedType(), 5);
+}
+
+// Typed as a user types it: a magnitude, kept in hundredths; the arrow keys step by half a
+// magnitude, and a limit beyond the range is held at its end.
+TEST(DeepSkyDialog, LimitsAreTypedAsMagnitudes)
+{
+    DialogFixture f;
+    f.dialog->show();
+    f.dialog->findChild<QTabWidget*>("PageControl")->setCurrentIndex(1);
+    f.dialog->TypeListClick(5);
+    auto* spin = f.Child<QDoubleSpinBox>("MagSpin");
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, "12.25");
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_EQ(f.dialog->WorkingCopy().MaxMag[5], 1225);
+    EXPECT_TRUE(f.dialog->isVisible());
+    QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(f.dialog->WorkingCopy().MaxMag[5], 1275);
+    spin->selectAll();
+    QTest::keyClicks(spin, "6");
+    QTest::keyClick(spin, Qt::Key_Tab);
+    EXPECT_EQ(f.dialog->WorkingCopy().MaxMag[5], 600);
+    QTest::mouseClick(f.Child<QPushButton>("ApplyBtn"), Qt::LeftButton);
+    EXPECT_EQ(f.s->Settings.MaxMag[5], 600);
+    bool found = false;
+    for (const QLabel* l : f.dialog->findChildren<QLabel*>())
+        found |= l->text() == "Limiting magnitude for display:";
+    EXPECT_TRUE(found);
+    f.dialog->hide();
 }
 
 TEST(DeepSkyDialog, StripClickPicksTheSymbolUnderThePointer)
@@ -158,7 +191,7 @@ TEST(DeepSkyDialog, ApplyRecomputesTheFlagsOfLoadedCatalogues)
     EXPECT_TRUE(f.Rngc().objects[0].draw);    // 4.0 within 10.00
     EXPECT_FALSE(f.Rngc().objects[1].draw);   // 25.3, held as 20.00
     f.dialog->TypeListClick(3);
-    f.Child<QSpinBox>("MagSpin")->setValue(2000);  // through the spin's change event
+    f.Child<QDoubleSpinBox>("MagSpin")->setValue(20.0);  // through the spin's change event
     EXPECT_EQ(f.dialog->WorkingCopy().MaxMag[3], 2000);
     f.dialog->ApplyBtnClick();
     EXPECT_TRUE(f.Rngc().objects[1].draw);
@@ -181,7 +214,7 @@ TEST(DeepSkyDialog, RestoreAfterApplyReloadsAndReleasesAsApplyDoes)
     f.dialog->CatListClick(IcCat);
     f.dialog->UseCatBtnClick();             // IC on
     f.dialog->TypeListClick(3);
-    f.Child<QSpinBox>("MagSpin")->setValue(2000);
+    f.Child<QDoubleSpinBox>("MagSpin")->setValue(20.0);
     f.dialog->ApplyBtnClick();
     EXPECT_FALSE(f.Rngc().loaded);
     EXPECT_TRUE(f.s->DeepSky.Cat[IcCat].loaded);
@@ -195,7 +228,7 @@ TEST(DeepSkyDialog, RestoreAfterApplyReloadsAndReleasesAsApplyDoes)
     EXPECT_FALSE(f.s->DeepSky.Cat[IcCat].loaded);
     EXPECT_EQ(f.dialog->WorkingCopy(), f.s->Settings);
     EXPECT_EQ(f.Caption("UseCatBtn"), "NO");   // IC, as restored
-    EXPECT_EQ(f.Child<QSpinBox>("MagSpin")->value(), 1000);
+    EXPECT_EQ(f.Child<QDoubleSpinBox>("MagSpin")->value(), 10.0);
     EXPECT_EQ(f.s->FullRedraws, 2);
 }
 

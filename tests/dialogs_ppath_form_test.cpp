@@ -4,9 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fstream>
 #include <memory>
@@ -74,15 +76,17 @@ TEST_F(PPathDialog, ShowsABodyAppliesItAndOKWritesTheFile)
     const PathSettings want{60, 90.5, 5, true, true, true, true, 0x123456, 65280, 16777215};
     EXPECT_EQ(s->Paths.body[Jupiter], want);
 
-    // Edits not applied are not stored; OK writes what was applied, and it reads back.
+    // OK writes what the dialog shows, applied or not, and it reads back.
     Edit("Increment")->setText("7");
     dialog->OKBtnClick();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     PlanetPaths back;
     ASSERT_TRUE(ReadPlanetPaths(File(), back, 9, 1));
-    EXPECT_EQ(back.body[Jupiter], want);
+    PathSettings shown = want;
+    shown.step = 7.0f;
+    EXPECT_EQ(back.body[Jupiter], shown);
     EXPECT_EQ(back.body[205].dotColour, 7);
-    EXPECT_NE(FileText(File()).find("6.0000000000e+01\n9.0500000000e+01\n5.0000000000e+00\ntrue\n"), std::string::npos);
+    EXPECT_NE(FileText(File()).find("6.0000000000e+01\n9.0500000000e+01\n7.0000000000e+00\ntrue\n"), std::string::npos);
     EXPECT_TRUE(messages.texts().empty());
 
     // the Moon is body 100
@@ -90,6 +94,68 @@ TEST_F(PPathDialog, ShowsABodyAppliesItAndOKWritesTheFile)
     Box("DrawPath")->setChecked(true);
     dialog->ApplyBtnClick();
     EXPECT_TRUE(s->Paths.body[100].pathOn);
+}
+
+// As a user does it: Saturn chosen, "Display path" ticked, Jupiter's span typed after choosing
+// Jupiter, Enter, then OK; nothing applied by hand, and the file keeps all of it.
+TEST_F(PPathDialog, OKKeepsWhatIsShownForEveryBodyTouched)
+{
+    dialog->show();
+    auto* planet = dialog->findChild<QComboBox*>("PlanetName");
+    planet->setFocus();
+    QTest::keyClick(planet, Qt::Key_Home);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(planet, Qt::Key_Down);   // Sun .. Saturn
+    ASSERT_EQ(planet->currentText(), "Saturn");
+    ASSERT_FALSE(Box("DrawPath")->isChecked());
+    QTest::mouseClick(Box("DrawPath"), Qt::LeftButton, {}, QPoint(8, Box("DrawPath")->height() / 2));
+    ASSERT_TRUE(Box("DrawPath")->isChecked());
+
+    QTest::keyClick(planet, Qt::Key_Up);   // Jupiter: Saturn's tick stays Saturn's
+    EXPECT_TRUE(s->Paths.body[Saturn].pathOn);
+    EXPECT_EQ(Edit("StartTime")->text(), "30.0");
+    const long redraws = s->FullRedraws;
+    Edit("EndTime")->setFocus();
+    Edit("EndTime")->selectAll();
+    QTest::keyClicks(Edit("EndTime"), "45");
+    QTest::keyClick(Edit("EndTime"), Qt::Key_Return);   // Enter applies, as "Apply changes"
+    EXPECT_EQ(s->Paths.body[Jupiter].end, 45.0);
+    EXPECT_EQ(s->FullRedraws, redraws + 1);
+    EXPECT_TRUE(dialog->isVisible());
+
+    Box("ShowDates")->setChecked(true);
+    auto* ok = dialog->findChild<QPushButton*>("OKBtn");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    PlanetPaths back;
+    ASSERT_TRUE(ReadPlanetPaths(File(), back, 9, 1));
+    EXPECT_TRUE(back.body[Saturn].pathOn);
+    EXPECT_EQ(back.body[Jupiter].end, 45.0);
+    EXPECT_TRUE(back.body[Jupiter].labels);
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+// A body left with a field that is not a number stays shown, with the field named.
+TEST_F(PPathDialog, LeavingABodyWithABadFieldKeepsIt)
+{
+    Select(4);
+    Edit("Increment")->setText("abc");
+    auto* planet = dialog->findChild<QComboBox*>("PlanetName");
+    planet->setCurrentIndex(5);
+    EXPECT_EQ(planet->currentIndex(), 4);
+    EXPECT_EQ(Edit("Increment")->text(), "abc");
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Increment (days): 'abc' is not a valid floating point value"});
+    EXPECT_EQ(s->Paths.body[Jupiter].step, 5.0f);
+}
+
+TEST_F(PPathDialog, TheEndLabelSaysDaysAfter)
+{
+    QStringList labels;
+    for (const QLabel* l : dialog->findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains("End time (Julian days after current):"));
+    EXPECT_TRUE(labels.contains("Start time (Julian days before current):"));
 }
 
 TEST_F(PPathDialog, ShowingAgainReplacesWhatWasAppliedButNotSaved)

@@ -46,6 +46,9 @@ TEST_F(StarSettingsDialog, ALimitAppliedReloadsAndPrecessesTheStars)
     EXPECT_EQ(s->Stars.Loaded.step, StarLimitStep(400));
     EXPECT_EQ(s->Stars.Loaded.count, s->Stars.Zones.cum[std::size_t(StarLimitStep(400))][kStarZones - 1]);
     EXPECT_LT(s->Stars.Loaded.count, at600);
+    // The stars loaded again keep their names, for the labels.
+    EXPECT_FALSE(s->Stars.Named.empty());
+    EXPECT_LT(s->Stars.Named.back().index, s->Stars.Loaded.count);
     EXPECT_DOUBLE_EQ(s->Frames.PrecessionTarget, s->Settings.CurrentTime.julianDay);
     EXPECT_EQ(s->FullRedraws, redraws + 1);
     EXPECT_TRUE(messages.texts().empty());
@@ -64,6 +67,17 @@ TEST_F(StarSettingsDialog, SizesShowTheirDiameterAndSample)
     EXPECT_EQ(dialog->SampleImage().pixel(0, 0) & 0xFFFFFF, 0u);
     dialog->ApplyBtnClick();
     EXPECT_EQ(s->Settings.StarSizes[3], 21);
+}
+
+TEST_F(StarSettingsDialog, TheLabelLimitIsAppliedAndHasItsDefault)
+{
+    ASSERT_EQ(Spin("LabelMagSpin")->value(), s->Settings.StarLabelMag);
+    Spin("LabelMagSpin")->setValue(350);
+    dialog->ApplyBtnClick();
+    EXPECT_EQ(s->Settings.StarLabelMag, 350);
+    dialog->DefaultBtnClick();
+    EXPECT_EQ(s->Settings.StarLabelMag, 200);
+    EXPECT_EQ(Spin("LabelMagSpin")->value(), 200);
 }
 
 TEST_F(StarSettingsDialog, DefaultsUndoAndClosing)

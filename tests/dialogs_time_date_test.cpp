@@ -4,9 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdlib>
 #include <ctime>
@@ -219,7 +221,7 @@ protected:
     std::unique_ptr<TTimeDate> dialog;
 };
 
-TEST_F(TimeDateDialog, FieldsClampWhileTyping)
+TEST_F(TimeDateDialog, TheNearestValidTextOfEachField)
 {
     struct Case {
         const char* text;
@@ -239,13 +241,72 @@ TEST_F(TimeDateDialog, FieldsClampWhileTyping)
         {"2 :  :  ", false, "2 :  :  "}, {"2 :  :  ", true, "02:00:00"},
     };
     for (const Case& c : times) EXPECT_EQ(ClampTimeText(c.text, c.finished), c.want) << c.text;
+}
 
-    Type("DatePicker", "31/02/2008");
-    dialog->DatePickerChange();
-    EXPECT_EQ(Edit("DatePicker")->displayText(), "29/02/2008");
-    Type("TimePicker", "25:61:61");
-    dialog->TimePickerChange();
-    EXPECT_EQ(Edit("TimePicker")->displayText(), "23:59:59");
+// Typed as a user types them: a time and a date that do not exist stay as typed, also after
+// leaving the field; Apply names the field and what it would change, and changes nothing
+// until the user agrees.
+TEST_F(TimeDateDialog, ABadDateOrTimeIsChangedOnlyWhenTheUserAgrees)
+{
+    dialog->show();
+    const TIME before = s->Settings.CurrentTime;
+    auto typeInto = [&](const char* name, const char* digits) {
+        QLineEdit* e = Edit(name);
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClicks(e, digits);
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    typeInto("TimePicker", "2599");
+    typeInto("DatePicker", "3102");
+    EXPECT_EQ(Edit("TimePicker")->displayText(), "25:99:54");
+    EXPECT_EQ(Edit("DatePicker")->displayText(), "31/02/2006");
+
+    auto* apply = dialog->findChild<QPushButton*>("ApplyBut");
+    messages.answer = false;
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_EQ(messages.calls.size(), 1u);
+    EXPECT_TRUE(messages.calls[0].question);
+    EXPECT_EQ(messages.calls[0].text, "Time (hh:mm:ss): 25:99:54 is not a valid time: the hour 25 becomes 23, "
+                                      "the minute 99 becomes 59.\nApply the time 23:59:54?");
+    EXPECT_EQ(Edit("TimePicker")->displayText(), "25:99:54");
+    EXPECT_EQ(s->Settings.CurrentTime, before);
+
+    // Agreed to the time, declined the date: the time field is mended, nothing applied.
+    messages.clear();
+    int asked = 0;
+    struct Answers : MessageRecorder {
+        int* asked;
+        explicit Answers(int* a) : MessageRecorder(true), asked(a) {}
+        bool AskOkCancel(const std::string& text) override
+        {
+            MessageRecorder::AskOkCancel(text);
+            return ++*asked == 1;
+        }
+    } answers(&asked);
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_EQ(answers.texts().size(), 2u);
+    EXPECT_EQ(answers.texts()[1], "Date (dd/mm/yyyy): 31/02/2006 is not a valid date: the day 31 becomes 28.\n"
+                                  "Apply the date 28/02/2006?");
+    EXPECT_EQ(Edit("TimePicker")->displayText(), "23:59:54");
+    EXPECT_EQ(Edit("DatePicker")->displayText(), "31/02/2006");
+    EXPECT_EQ(s->Settings.CurrentTime, before);
+
+    // Agreed with Enter in the date field: applied as shown.
+    asked = 0;
+    Edit("DatePicker")->setFocus();
+    QTest::keyClick(Edit("DatePicker"), Qt::Key_Return);
+    EXPECT_EQ(Edit("DatePicker")->displayText(), "28/02/2006");
+    EXPECT_EQ(s->Settings.CurrentTime.day, 28);
+    EXPECT_EQ(s->Settings.CurrentTime.month, 2);
+    EXPECT_EQ(s->Settings.CurrentTime.hour, 23);
+    EXPECT_EQ(s->Settings.CurrentTime.minute, 59);
+    EXPECT_TRUE(dialog->isVisible());
+
+    QStringList labels;
+    for (const QLabel* l : dialog->findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains("Date (dd/mm/yyyy):"));
 }
 
 TEST_F(TimeDateDialog, ActivationShowsTheMomentAndAFractionalZone)
@@ -298,7 +359,7 @@ TEST_F(TimeDateDialog, ANonNumberNamesItsFieldAndChangesNothing)
     };
     const Case cases[] = {
         {"TimeZone", "abc", "Time zones east of Greenwich: 'abc' is not a valid floating point value"},
-        {"DatePicker", "13/12/    ", "Date (dd/mm/yy): '' is not a valid integer value"},
+        {"DatePicker", "13/12/    ", "Date (dd/mm/yyyy): '' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         SetUp();

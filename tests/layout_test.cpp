@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 // Lower numbers are lower layers; folders of one rank do not include each other.
 const std::map<std::string, int> kLayer = {
     {"platform", 0}, {"astro", 1},   {"catalogues", 2}, {"state", 3},      {"settings", 4},
-    {"skyview", 5},  {"session", 6}, {"objectinfo", 6}, {"dialogs", 6},    {"starmap", 7},
-    {"app", 8},
+    {"skyview", 5},  {"session", 6}, {"objectinfo", 6}, {"planner", 6},    {"dialogs", 6},
+    {"telescope", 6}, {"starmap", 7}, {"app", 8},
 };
 
 struct Include {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -161,24 +162,70 @@ TEST_F(LocationDialogTest, FieldsInDegreesMinutesSeconds)
     EXPECT_EQ(Child<QLabel>("CurrentName")->text(), "Sydney");
 }
 
-TEST_F(LocationDialogTest, WestLongitudeShowsAsItsEastEquivalent)
+// Typed as a user types them: a west longitude is shown west of Greenwich, stored negative as
+// the shipped file has it, and saved again unchanged it stays the same.
+TEST_F(LocationDialogTest, WestLongitudesAreShownAndTypedWest)
 {
-    const char* lng[3] = {"123", "4", "12"};
-    const char* lat[3] = {"49", "15", "0"};
-    Fill("Vancouver", lng, "W", lat, "N");
-    dialog->SaveBtnClick();
+    dialog->show();
+    dialog->NewLocBtnClick();
+    auto type = [&](const char* name, const char* text) {
+        auto* e = Child<QLineEdit>(name);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    type("NameEdit", "Vancouver");
+    type("LngDeg", "123");
+    type("LngMin", "4");
+    type("LngSec", "47");
+    type("LatDeg", "49");
+    type("LatMin", "15");
+    type("LatSec", "0");
+    if (Caption("WEButton") != "W")
+        QTest::mouseClick(Child<QPushButton>("WEButton"), Qt::LeftButton);
+    ASSERT_EQ(Caption("WEButton"), "W");
+    QTest::mouseClick(Child<QPushButton>("SaveBtn"), Qt::LeftButton);
+    EXPECT_TRUE(messages.calls.empty());
     EXPECT_EQ(Items(Child<QListWidget>("MasterList")).indexOf("Vancouver"), 4);
-    EXPECT_NEAR(ReadLocationFile(root + "Cities.dat")->records[4].longitude, -123.07f, 1e-4);
+    const float stored = -(123.0f + 4.0f / 60.0f + 47.0f / 3600.0f);
+    EXPECT_NEAR(ReadLocationFile(root + "Cities.dat")->records[4].longitude, stored, 1e-4);
 
+    dialog->MasterListClick(0);
     dialog->MasterListClick(4);
-    EXPECT_EQ(Caption("WEButton"), "E");
-    EXPECT_EQ(Text("LngDeg"), "236");
-    EXPECT_EQ(Text("LngMin"), "55");
-    EXPECT_EQ(Text("LngSec"), "48.00");
-    // Saved again unchanged: the same meridian, stored east.
-    dialog->SaveBtnClick();
-    EXPECT_NEAR(ReadLocationFile(root + "Cities.dat")->records[4].longitude, 236.93f, 1e-4);
+    EXPECT_EQ(Caption("WEButton"), "W");
+    EXPECT_EQ(Text("LngDeg"), "123");
+    EXPECT_EQ(Text("LngMin"), "4");
+    // The file's single precision holds a longitude to about 0.03 seconds.
+    EXPECT_NEAR(Text("LngSec").toDouble(), 47.0, 0.03);
+    QTest::mouseClick(Child<QPushButton>("SaveBtn"), Qt::LeftButton);
+    EXPECT_NEAR(ReadLocationFile(root + "Cities.dat")->records[4].longitude, stored, 1e-4);
     EXPECT_EQ(ReadLocationFile(root + "Cities.dat")->records.size(), 5u);
+    dialog->hide();
+}
+
+TEST(LocationDegrees, LongitudesEastOrWestOfGreenwich)
+{
+    struct Case {
+        double value;
+        bool west;
+        const char *d, *m, *s;
+    };
+    const Case cases[] = {
+        {236.93000030517578, true, "123", "4", "12.00"},  // stored in its east form
+        {-123.07999420166016, true, "123", "4", "47.98"},
+        {151.2, false, "151", "12", "0.00"},
+        {180.0, false, "180", "0", "0.00"},
+        {-180.0, false, "180", "0", "0.00"},   // the same meridian, shown one way
+        {359.999, true, "0", "0", "3.60"},
+        {0.0, false, "0", "0", "0.00"},
+    };
+    for (const Case& c : cases) {
+        const DmsText t = SplitLongitude(c.value);
+        EXPECT_EQ(t.negative, c.west) << c.value;
+        EXPECT_EQ(t.degrees, c.d) << c.value;
+        EXPECT_EQ(t.minutes, c.m) << c.value;
+        EXPECT_EQ(t.seconds, c.s) << c.value;
+    }
 }
 
 TEST_F(LocationDialogTest, ConversionErrorOnSaveLeavesListsAndFile)
@@ -305,8 +352,9 @@ TEST_F(LocationDialogTest, OutOfRangeFieldsAreRefusedAndNothingIsWritten)
         {"Far South", "10", "E", "95", "S", "0", "Geographic latitude must lie between 90 S and 90 N!", "LatDeg"},
         {"Far North", "10", "E", "90.5", "N", "0", "Geographic latitude must lie between 90 S and 90 N!", "LatDeg"},
         {"Minus North", "10", "E", "-91", "N", "0", "Geographic latitude must lie between 90 S and 90 N!", "LatDeg"},
-        {"Far East", "400", "E", "10", "N", "0", "Geographic longitude must lie between 180 W and 360 E!", "LngDeg"},
-        {"Far West", "181", "W", "10", "N", "0", "Geographic longitude must lie between 180 W and 360 E!", "LngDeg"},
+        {"Far East", "181", "E", "10", "N", "0", "Geographic longitude must lie between 180 W and 180 E!", "LngDeg"},
+        {"East Form", "236", "E", "10", "N", "0", "Geographic longitude must lie between 180 W and 180 E!", "LngDeg"},
+        {"Far West", "181", "W", "10", "N", "0", "Geographic longitude must lie between 180 W and 180 E!", "LngDeg"},
         {"Zone High", "10", "E", "10", "N", "30", "Time zone must lie between -12 and +14 hours east of Greenwich!", "TimeZoneEdit"},
         {"Zone Low", "10", "E", "10", "N", "-12.5", "Time zone must lie between -12 and +14 hours east of Greenwich!", "TimeZoneEdit"},
         {"", "10", "E", "10", "N", "0", "Location must have a name!", "NameEdit"},
@@ -335,10 +383,10 @@ TEST_F(LocationDialogTest, OutOfRangeFieldsAreRefusedAndNothingIsWritten)
     dialog->hide();
 }
 
-// The limits themselves, and a west longitude in its east form, are places.
+// The limits themselves are places.
 TEST_F(LocationDialogTest, FieldsAtTheirLimitsAreSaved)
 {
-    const char* lng[3] = {"359", "59", "0"};
+    const char* lng[3] = {"180", "0", "0"};
     const char* lat[3] = {"90", "0", "0"};
     Fill("Pole Camp", lng, "E", lat, "S");
     SetText("TimeZoneEdit", "14");

@@ -31,6 +31,7 @@
 #include "objectinfo/forms/object_info_form.h"
 #include "starmap/forms/map_form.h"
 #include "platform/messages.h"
+#include "skyview/render.h"
 
 using namespace kestrune;
 
@@ -145,7 +146,9 @@ TEST(MainWindow, EveryMenuLetterIsUniqueAndTheUsualShortcutsAreThere)
     EXPECT_EQ(w.findChild<QMenu*>("ProjectionMenu")->title(), "P&rojection");
     EXPECT_EQ(w.Action("Exit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(w.Action("About")->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(w.Action("FindObject")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    // Ctrl+F goes to the search box; the search page keeps a shortcut of its own.
+    EXPECT_EQ(w.Action("SearchFocus")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_EQ(w.Action("FindObject")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     // No shortcut is given twice.
     QMap<QString, QString> shortcuts;
     for (QAction* a : w.findChildren<QAction*>()) {
@@ -228,4 +231,54 @@ TEST(MainWindow, F1ShowsTheAboutBoxAndCtrlQCloses)
     EXPECT_FALSE(w.MainF->isVisible());
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Kestrune.ini"));  // the shut-down ran
     delete w.MainF;
+}
+
+// A right-click on the margin around the sky disc picks nothing; on the disc it picks.
+TEST(MainWindow, RightClickOnTheMarginOutsideTheSkyPicksNothing)
+{
+    MessageRecorder recorder;
+    AppState s;
+    TMainF w(s);
+    s.Settings.Projection = Stereographic;
+    s.Settings.R0 = 300.0f;
+    SetSkyImageSize(s, 800, 400);
+    int picks = 0;
+    w.OnPick = [&](int, int) { ++picks; };
+    w.ImageMouseDown(Qt::RightButton, 20, 20);      // the corner, far off the disc
+    w.ImageMouseDown(Qt::MiddleButton, 780, 200);   // beside it on the centre row
+    EXPECT_EQ(picks, 0);
+    w.ImageMouseDown(Qt::RightButton, 400, 200);
+    w.ImageMouseDown(Qt::RightButton, 400 + 140, 200);   // just inside the rim
+    EXPECT_EQ(picks, 2);
+    w.ImageMouseUp(Qt::RightButton, 400, 200);
+}
+
+// View, Labels: one check for each kind of name, following the settings and changing them.
+TEST(MainWindow, TheLabelsSubmenuHasACheckForEachKind)
+{
+    MessageRecorder recorder;
+    AppState s;
+    s.Settings.LabelStars = false;
+    TMainF w(s);
+    w.SetControlsFromSettings(s);
+    QMenu* labels = w.findChild<QMenu*>("LabelsMenu");
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(labels->title(), "&Labels");
+    const struct {
+        const char* action;
+        bool AppSettings::*setting;
+    } kinds[] = {{"ViewConstLab", &AppSettings::DrawConstLab},
+                 {"ViewPlanetLabels", &AppSettings::LabelPlanets},
+                 {"ViewStarLabels", &AppSettings::LabelStars},
+                 {"ViewMessierLabels", &AppSettings::LabelMessier}};
+    for (const auto& k : kinds) {
+        QAction* a = w.Action(k.action);
+        ASSERT_NE(a, nullptr) << k.action;
+        EXPECT_TRUE(labels->actions().contains(a)) << k.action;
+        EXPECT_EQ(a->isChecked(), s.Settings.*k.setting) << k.action;
+        const bool before = s.Settings.*k.setting;
+        a->trigger();
+        EXPECT_NE(s.Settings.*k.setting, before) << k.action;
+        EXPECT_EQ(a->isChecked(), s.Settings.*k.setting) << k.action;
+    }
 }

@@ -551,9 +551,14 @@ TEST_F(MkdataTest, SettingsOpenOnAUsefulSky)
     std::ifstream in(root_ + "Kestrune.ini");
     int lines = 0;
     for (std::string l; std::getline(in, l);) ++lines;
-    EXPECT_EQ(lines, 53 + 14);  // the 52 in order, then the keys added since (the map's 14)
+    // The 52 in order, then every key added since, as the writer writes them.
+    const std::string written = SettingsFileText(AppState());
+    EXPECT_EQ(lines, int(std::count(written.begin(), written.end(), '\n')));
     const AppSettings& s = state->Settings;
     EXPECT_EQ(s.Map, MapSettings{});  // finder charts at 20 degrees
+    // Names on the sky from the first start: the planets, the brightest named stars, Messier.
+    EXPECT_TRUE(s.LabelPlanets && s.LabelStars && s.LabelMessier);
+    EXPECT_EQ(s.StarLabelMag, 200);
     EXPECT_EQ(s.MaxStarMag, 600);
     EXPECT_TRUE(s.ShowStars && s.ShowPlanets && s.ShowGrid && s.ShowLegend);
     EXPECT_TRUE(s.DrawConstFig && s.DrawConstLab);

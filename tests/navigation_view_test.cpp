@@ -87,11 +87,12 @@ TEST_F(NavigationDrag, OtherButtonsPickInsteadOfDragging)
 {
     std::vector<std::pair<int, int>> picks;
     w->OnPick = [&](int x, int y) { picks.emplace_back(x, y); };
-    Press(123, 45, Qt::RightButton);
-    Move(200, 100);
-    Release(200, 100, Qt::RightButton);
+    // On the sky disc (radius 150 around the centre): the margin around it picks nothing.
+    Press(423, 245, Qt::RightButton);
+    Move(500, 300);
+    Release(500, 300, Qt::RightButton);
     ASSERT_EQ(picks.size(), 1u);
-    EXPECT_EQ(picks[0], std::make_pair(123, 45));
+    EXPECT_EQ(picks[0], std::make_pair(423, 245));
     EXPECT_FLOAT_EQ(s.View.Azimuth, 1.0f);
     EXPECT_EQ(s.QuickRedraws, 0);
     EXPECT_EQ(s.FullRedraws, 0);
@@ -232,9 +233,9 @@ TEST_F(NavigationZoom, ButtonsZoomWithTheirOwnLimits)
     click("ZoomOut");
     EXPECT_FLOAT_EQ(s.Settings.R0, 400.0f * 0.6366197723675814f);
     s.Settings.Projection = Lambert;
-    s.Settings.R0 = 300.0f;
+    s.Settings.R0 = 200.0f;
     click("ZoomOut");
-    EXPECT_FLOAT_EQ(s.Settings.R0, 400.0f);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 300.0f);  // "1:1": Lambert's disc as high as the image
     // ZoomIn has no lower limit, only the upper one.
     s.Settings.R0 = 10.0f;
     click("ZoomIn");
@@ -243,10 +244,64 @@ TEST_F(NavigationZoom, ButtonsZoomWithTheirOwnLimits)
     click("ZoomIn");
     EXPECT_FLOAT_EQ(s.Settings.R0, 32000.0f);
     click("Zoom1");
-    EXPECT_FLOAT_EQ(s.Settings.R0, 400.0f);
+    EXPECT_FLOAT_EQ(s.Settings.R0, 300.0f);
     EXPECT_EQ(s.QuickRedraws, 5);
     EXPECT_TRUE(s.KeyFlags.KeyThreadRunning);
     EXPECT_EQ(w->KeyThreads().Started(), 1);
+}
+
+// The bounding box of the sky shape in the background a redraw paints.
+static CanvasRect SkyShapeBox(AppState& s)
+{
+    DrawSkyBackground(s);
+    const QImage& img = s.SkyBitmap.image();
+    const QRgb back = img.pixel(0, 0);
+    CanvasRect box{img.width(), img.height(), -1, -1};
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != back) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box;
+}
+
+// Home shows the whole hemisphere, wide or tall, and "-" and the ZoomOut button go out at
+// least that far: the disc is round in the picture, not cut at the image's edges.
+TEST_F(NavigationZoom, HomeFitsTheWholeHemisphereAndZoomingOutReachesIt)
+{
+    struct Case {
+        int projection, width, height;
+        float home;
+    };
+    const Case cases[] = {
+        {Lambert, 800, 600, 300.0f},     {Lambert, 600, 800, 300.0f},
+        {Lambert, 1904, 850, 425.0f},    {Stereographic, 1904, 850, 850.0f},
+        {Stereographic, 800, 600, 400.0f}, {Stereographic, 1900, 400, 400.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.projection << " " << c.width << "x" << c.height);
+        SetSkyImageSize(s, c.width, c.height);
+        s.Settings.Projection = c.projection;
+        s.Settings.R0 = 5000.0f;
+        Tap(Image(), Qt::Key_Home);
+        EXPECT_FLOAT_EQ(s.Settings.R0, c.home);
+        const CanvasRect box = SkyShapeBox(s);
+        EXPECT_GE(box.left, 0);
+        EXPECT_GE(box.top, 0);
+        EXPECT_NEAR(box.right - box.left, box.bottom - box.top, 2) << "the disc is cut";
+        const float across = c.projection == Lambert ? 2.0f * c.home : c.home;
+        EXPECT_NEAR(box.bottom - box.top, across, 2);
+
+        for (int i = 0; i < 12; ++i)
+            Tap(Image(), Qt::Key_Minus);
+        EXPECT_FLOAT_EQ(s.Settings.R0, c.home);
+        s.Settings.R0 = c.home * 1.2f;
+        w->findChild<QToolButton*>("ZoomOut")->click();
+        EXPECT_FLOAT_EQ(s.Settings.R0, c.home);
+    }
 }
 
 TEST_F(NavigationZoom, BurstOfPageUpGivesOneFullRedrawHalfASecondAfterTheLastKey)

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "state/app_state.h"
+#include "app/app_windows.h"
 #include "app/main_window.h"
+#include "astro/frames.h"
+#include "platform/colour.h"
+#include "skyview/highlight_layer.h"
 #include "objectinfo/search.h"
+#include "astro/elements.h"
 #include "platform/messages.h"
 #include "objectinfo_fixtures.h"
 #include "test_support.h"
@@ -14,8 +19,14 @@
 #include "objectinfo/forms/find_page.h"
 #include "objectinfo/forms/object_info_form.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QPushButton>
@@ -154,8 +165,10 @@ TEST(ObjectSearch, TextSearchInEveryCatalogue)
     auto s = StateOn(data);
     struct Case { int category; const char* text; std::vector<std::string> rows; };
     const Case cases[] = {
-        {StarCategory, "betelgeuse", {"SAO 5, 58 Orionis, Betelgeuse"}},
-        {StarCategory, "Centauri", {"SAO 7, 1 Centauri"}},      // the component, no empty name
+        {StarCategory, "betelgeuse", {"SAO 5, 58 α Orionis, Betelgeuse"}},
+        // The letter's name finds it as the letter does.
+        {StarCategory, "Alpha Orionis", {"SAO 5, 58 α Orionis, Betelgeuse"}},
+        {StarCategory, "Centauri", {"SAO 7, α¹ Centauri"}},      // the component, no empty name
         {StarCategory, "Wonder", {"SAO 8, Nameless Wonder"}},
         {PlanetCategory, "titan", {"Titan"}},
         {RngcCategory, "Rosette", {"NGC 2237A, Rosette Nebula part"}},
@@ -290,7 +303,7 @@ TEST(ObjectSearch, FindAnObjectFromTheMenuItsShortcutAndTheToolBar)
     w.OnFindObject = [&] { ++opened; };
     QAction* find = w.Action("FindObject");
     ASSERT_NE(find, nullptr);
-    EXPECT_EQ(find->shortcut(), QKeySequence(QKeySequence::Find));
+    EXPECT_EQ(find->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     find->trigger();
     auto* button = w.findChild<QPushButton*>("FindBut");
     ASSERT_NE(button, nullptr);
@@ -322,4 +335,326 @@ TEST(ObjectSearch, RealDataFindsTheFamousOnes)
     EXPECT_TRUE(CatalogueHasObject(s, Entry(RngcCategory), 224, 0));
     EXPECT_TRUE(CatalogueHasObject(s, Entry(BarnardCategory), 33, 0));
     EXPECT_TRUE(messages.texts().empty());
+}
+
+// ---- The index over everything ------------------------------------------------------------------
+
+TEST(SearchIndex, FoldsCaseAccentsGreekLettersAndMarks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  Betelgeuse ", "betelgeuse"}, {"Boötis", "bootis"},         {"α Ori", "alpha ori"},
+        {"α² Cen", "alpha2 cen"},        {"αOri", "alpha ori"},         {"Barnard's Loop", "barnards loop"},
+        {"St. Catherine’s Wheel", "st catherines wheel"},               {"NGC-224", "ngc 224"},
+        {"Ring-Tail Galaxy", "ring tail galaxy"},                      {"Æther Œuvre ß", "aether oeuvre ss"},
+        {"Łódź", "lodz"},                {"", ""},                      {"--", ""},
+    };
+    for (const auto& [typed, folded] : cases)
+        EXPECT_EQ(FoldSearchText(typed), folded) << typed;
+}
+
+namespace {
+
+// The index of the real data folder, built once for the tests that ask it.
+const SearchIndex* RealIndex()
+{
+    static std::unique_ptr<SearchIndex> index;
+    if (!index) {
+        const std::string root = BuildDataRoot();
+        if (!FileExists(root + kNamesFile) || !FileExists(root + "Catalogs/SAO/NAME_CROSSREF.DAT"))
+            return nullptr;
+        ElementTables elements;
+        ReadOrbitalElements(elements, root + "OElem.dat");
+        index = std::make_unique<SearchIndex>();
+        index->Build(root, elements);
+    }
+    return index.get();
+}
+
+std::vector<std::string> Designations(const std::vector<SearchMatch>& matches)
+{
+    std::vector<std::string> out;
+    for (const SearchMatch& m : matches)
+        out.push_back(m.designation);
+    return out;
+}
+
+} // namespace
+
+TEST(SearchIndex, EveryUsualFormFindsItsObjectFirst)
+{
+    const SearchIndex* index = RealIndex();
+    if (!index)
+        GTEST_SKIP() << "no data folder";
+    struct Case {
+        const char* typed;
+        const char* first;
+        MatchRank rank;
+    };
+    const Case cases[] = {
+        // Designations with or without the blank, in any case, by any of their prefixes.
+        {"M42", "M 42", MatchRank::Exact},            {"m 42", "M 42", MatchRank::Exact},
+        {"Messier 42", "M 42", MatchRank::Exact},      {"NGC 224", "NGC 224", MatchRank::Exact},
+        {"ngc224", "NGC 224", MatchRank::Exact},       {"ngc 61 a", "NGC 61A", MatchRank::Exact},
+        {"IC 434", "IC 434", MatchRank::Exact},        {"B 33", "Barnard 33", MatchRank::Exact},
+        {"Barnard 33", "Barnard 33", MatchRank::Exact}, {"LDN 1631", "Lynd 1631", MatchRank::Exact},
+        {"Lynd 1631", "Lynd 1631", MatchRank::Exact},  {"Arp 244", "Arp 244", MatchRank::Exact},
+        {"RC3 2090", "RC3 2090", MatchRank::Exact},    {"PGC 8121", "RC3 2090", MatchRank::Exact},
+        {"SAO 113271", "SAO 113271", MatchRank::Exact},
+        // A star without a name, read from the star file.
+        {"SAO 100000", "SAO 100000", MatchRank::Exact},
+        // Bayer and Flamsteed designations.
+        {"Alpha Orionis", "SAO 113271", MatchRank::Exact}, {"alpha Ori", "SAO 113271", MatchRank::Exact},
+        {"alf Ori", "SAO 113271", MatchRank::Exact},       {"α Ori", "SAO 113271", MatchRank::Exact},
+        {"58 Ori", "SAO 113271", MatchRank::Exact},        {"58 Orionis", "SAO 113271", MatchRank::Exact},
+        {"Alpha1 Cen", "SAO 252838", MatchRank::Exact},    {"α¹ Cen", "SAO 252838", MatchRank::Exact},
+        {"alpha 1 cen", "SAO 252838", MatchRank::Exact},   {"Psi2 Dra", "SAO 8961", MatchRank::Exact},
+        {"ψ² Draconis", "SAO 8961", MatchRank::Exact},     {"alpha tau", "SAO 94027", MatchRank::Exact},
+        // α² Cen has no star of its own in the catalogue: the pair's other one, a rank lower.
+        {"Alpha2 Cen", "SAO 252838", MatchRank::Prefix},   {"α² Cen", "SAO 252838", MatchRank::Prefix},
+        // Names whole, by their beginning and by a word, without case or accents.
+        {"Betelgeuse", "SAO 113271", MatchRank::Exact},    {"betel", "SAO 113271", MatchRank::Prefix},
+        {"BETELGEUSE", "SAO 113271", MatchRank::Exact},    {"Orion Nebula", "M 42", MatchRank::Exact},
+        {"Horsehead", "IC 434", MatchRank::Prefix},        {"Pleiades", "M 45", MatchRank::Exact},
+        {"kentaurus", "SAO 252838", MatchRank::Word},      {"Nasti", "SAO 14494", MatchRank::Exact},
+        {"Mönch", "SAO 140142", MatchRank::Exact},         {"Antennae", "Arp 244", MatchRank::Exact},
+        {"st catherines wheel", "M 99", MatchRank::Exact},
+        // The Sun, the Moon, planets and satellites.
+        {"Sun", "Sun", MatchRank::Exact},   {"Moon", "Moon", MatchRank::Exact},
+        {"Jupiter", "Jupiter", MatchRank::Exact}, {"io", "Io", MatchRank::Exact},
+        {"Titan", "Titan", MatchRank::Exact},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SearchMatch> found = index->Find(c.typed, 5);
+        ASSERT_FALSE(found.empty()) << c.typed;
+        EXPECT_EQ(found[0].designation, c.first) << c.typed << ": " << found[0].text;
+        EXPECT_EQ(found[0].rank, c.rank) << c.typed;
+    }
+    // Nothing to find: no rows.
+    for (const char* typed : {"", "   ", "--", "zzqxv", "NGC 99999"})
+        EXPECT_TRUE(index->Find(typed, 5).empty()) << typed;
+}
+
+TEST(SearchIndex, RowsSayWhatEachMatchIs)
+{
+    const SearchIndex* index = RealIndex();
+    if (!index)
+        GTEST_SKIP() << "no data folder";
+    auto first = [&](const char* typed) { return index->Find(typed, 1).at(0).text; };
+    EXPECT_EQ(first("M 42"), "M 42 – NGC 1976, Great Nebula in Orion, Great Orion Nebula, diffuse nebula, 4.0 mag");
+    // The name typed is the one shown first.
+    EXPECT_EQ(first("Orion Nebula"), "M 42 – NGC 1976, Orion Nebula, Great Nebula in Orion, diffuse nebula, 4.0 mag");
+    EXPECT_EQ(first("Betelgeuse"), "58 α Orionis, Betelgeuse – SAO 113271, star, 0.45 mag");
+    EXPECT_EQ(first("B 33"), "Barnard 33 – Horsehead Nebula, dark nebula");
+    EXPECT_EQ(first("Titan"), "Titan – satellite of Saturn");
+}
+
+TEST(SearchIndex, AndromedaAndOrionListTheNebulaBeforeTheConstellationsStars)
+{
+    const SearchIndex* index = RealIndex();
+    if (!index)
+        GTEST_SKIP() << "no data folder";
+    struct Case {
+        const char* typed;
+        const char* nebula;
+        const char* genitive;
+    };
+    for (const Case& c : {Case{"Andromeda", "M 31", "Andromedae"}, Case{"Orion", "M 42", "Orionis"}}) {
+        const std::vector<SearchMatch> found = index->Find(c.typed, 12);
+        ASSERT_GE(found.size(), 8u) << c.typed;
+        EXPECT_EQ(found[0].designation, c.nebula) << c.typed;
+        EXPECT_EQ(found[0].rank, MatchRank::Prefix) << c.typed;
+        // Then the stars by the word of their constellation, brightest first.
+        for (std::size_t i = 1; i < 6; ++i) {
+            EXPECT_EQ(found[i].category, StarCategory) << c.typed << " " << found[i].text;
+            EXPECT_NE(found[i].text.find(c.genitive), std::string::npos) << found[i].text;
+            EXPECT_LE(found[i - 1].rank, found[i].rank);
+            if (i > 1) {
+                EXPECT_LE(found[i - 1].magnitude, found[i].magnitude) << found[i].text;
+            }
+        }
+    }
+    EXPECT_EQ(Designations(index->Find("Orion", 4)),
+              (std::vector<std::string>{"M 42", "SAO 131907", "SAO 113271", "SAO 112740"}));  // Rigel, Betelgeuse, Bellatrix
+}
+
+TEST(SearchIndex, TheLiveListAfterEachKeyOfBete)
+{
+    const SearchIndex* index = RealIndex();
+    if (!index)
+        GTEST_SKIP() << "no data folder";
+    std::string typed;
+    for (char key : std::string("bete")) {
+        typed += key;
+        const std::vector<SearchMatch> found = index->Find(typed, 10);
+        ASSERT_FALSE(found.empty()) << typed;
+        bool betelgeuse = false;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            betelgeuse = betelgeuse || found[i].designation == "SAO 113271";
+            // Every row has a word the text begins.
+            const std::string row = " " + FoldSearchText(found[i].text);
+            EXPECT_NE(row.find(" " + typed), std::string::npos) << typed << ": " << found[i].text;
+            if (i > 0 && found[i - 1].rank == found[i].rank) {
+                EXPECT_LE(found[i - 1].magnitude, found[i].magnitude) << typed << ": " << found[i].text;
+            }
+        }
+        EXPECT_TRUE(betelgeuse) << typed;
+    }
+    EXPECT_EQ(Designations(index->Find("bet", 3)),
+              (std::vector<std::string>{"SAO 131907", "SAO 113271", "SAO 252582"}));  // β Ori, Betelgeuse, β Cen
+    EXPECT_EQ(Designations(index->Find("bete", 10)), std::vector<std::string>{"SAO 113271"});
+}
+
+TEST(SearchIndex, ABodyBelowTheHorizonSaysSo)
+{
+    auto s = std::make_unique<AppState>();
+    ASSERT_TRUE(StartUpOnRealData(*s, 640, 400, MakeTime(2026, 1, 15, 21, 0)));
+    const SearchIndex& index = SkySearchIndex(*s);
+    // A January evening in Vancouver: Jupiter high in Gemini, Venus under the horizon by the Sun.
+    const SearchMatch venus = index.Find("Venus", 1).at(0);
+    const SearchMatch jupiter = index.Find("Jupiter", 1).at(0);
+    EXPECT_TRUE(MatchBelowHorizon(*s, venus));
+    EXPECT_FALSE(MatchBelowHorizon(*s, jupiter));
+    const std::string row = MatchRowText(*s, venus);
+    EXPECT_EQ(row.rfind("Venus – planet, -", 0), 0u) << row;
+    EXPECT_EQ(row.substr(row.size() - std::string(", below the horizon").size()), ", below the horizon");
+    EXPECT_EQ(MatchRowText(*s, jupiter).find("below"), std::string::npos);
+
+    // Chosen, it is the current object at its place of the moment, and marked.
+    MakeMatchCurrent(*s, jupiter);
+    EXPECT_EQ(s->CurrentObject.category, PlanetCategory);
+    EXPECT_EQ(s->CurrentObject.numberOf(PlanetCategory), int(Jupiter));
+    EXPECT_FLOAT_EQ(s->CurrentObject.ra, float(s->Elements.states[Jupiter].longitude));
+    EXPECT_TRUE(s->Lists.Found.shown);
+    EXPECT_EQ(s->Lists.Found.category, PlanetCategory);
+}
+
+namespace {
+
+// The window started on the build folder's data as the program starts (its settings, the clock),
+// shown and active. It is never closed, so the settings file is not written.
+bool StartShown(TMainF& w)
+{
+    if (!FileExists(BuildDataRoot() + kNamesFile))
+        return false;
+    w.resize(1100, 700);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (int i = 0; i < 100 && !w.Started(); ++i)
+        QTest::qWait(10);
+    return w.Started();
+}
+
+} // namespace
+
+TEST(SearchBox, ListsMatchesAsTheUserTypesAndEnterChoosesTheBest)
+{
+    auto s = std::make_unique<AppState>();
+    MessageRecorder messages;
+    TMainF w(*s);
+    if (!StartShown(w))
+        GTEST_SKIP() << "no data folder";
+    std::vector<SearchMatch> chosen;
+    w.OnSearchChoice = [&](const SearchMatch& m) { chosen.push_back(m); };
+
+    // Ctrl+F on the sky puts the keys into the box.
+    w.Image()->setFocus();
+    QTest::keyClick(w.Image(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(w.SearchBox()->hasFocus());
+
+    const float r0 = s->Settings.R0;
+    const char* const firsts[] = {"SAO 131907", "SAO 131907", "SAO 131907", "SAO 113271"};
+    std::string typed;
+    for (int k = 0; k < 4; ++k) {
+        typed += "bete"[k];
+        QTest::keyClick(w.SearchBox(), "bete"[k]);
+        ASSERT_FALSE(w.SearchMatches().empty()) << typed;
+        EXPECT_EQ(w.SearchMatches()[0].designation, firsts[k]) << typed;
+        QAbstractItemModel* rows = w.SearchList()->model();
+        ASSERT_EQ(rows->rowCount(), int(w.SearchMatches().size()));
+        EXPECT_EQ(rows->index(0, 0).data().toString().toStdString(), MatchRowText(*s, w.SearchMatches()[0]));
+        EXPECT_TRUE(w.SearchList()->popup()->isVisible()) << typed;
+    }
+    // Text keys zoom nothing while they are typed into the box.
+    QTest::keyClick(w.SearchBox(), Qt::Key_Plus);
+    QTest::keyClick(w.SearchBox(), Qt::Key_Backspace);
+    EXPECT_EQ(s->Settings.R0, r0);
+
+    QTest::keyClick(w.SearchBox(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].designation, "SAO 113271");
+    EXPECT_EQ(w.SearchBox()->text(), "SAO 113271");
+
+    // A row picked with the arrow keys is the one chosen, once.
+    w.SearchBox()->clear();
+    QTest::keyClicks(w.SearchBox(), "bet");
+    QTest::keyClick(w.SearchList()->popup(), Qt::Key_Down);
+    QTest::keyClick(w.SearchList()->popup(), Qt::Key_Down);
+    EXPECT_EQ(w.SearchBox()->text(), "SAO 113271");
+    QTest::keyClick(w.SearchList()->popup(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[1].designation, "SAO 113271");
+
+    // Text that matches nothing says so in a row that cannot be chosen.
+    w.SearchBox()->clear();
+    QTest::keyClicks(w.SearchBox(), "zzqxv");
+    EXPECT_TRUE(w.SearchMatches().empty());
+    ASSERT_EQ(w.SearchList()->model()->rowCount(), 1);
+    EXPECT_EQ(w.SearchList()->model()->index(0, 0).data().toString(), "No object is called \"zzqxv\"");
+    QTest::keyClick(w.SearchBox(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen.size(), 2u);
+
+    // Escape takes the text and the mark away.
+    s->Lists.Found.shown = true;
+    QTest::keyClick(w.SearchBox(), Qt::Key_Escape);
+    EXPECT_TRUE(w.SearchBox()->text().isEmpty());
+    EXPECT_FALSE(s->Lists.Found.shown);
+    EXPECT_TRUE(messages.calls.empty());
+}
+
+TEST(SearchBox, AChoiceTurnsTheViewOpensThePageAndMarksIt)
+{
+    auto s = std::make_unique<AppState>();
+    MessageRecorder messages;
+    AppWindows windows = CreateAppWindows(*s);
+    TMainF& w = *windows.MainF;
+    if (!StartShown(w))
+        GTEST_SKIP() << "no data folder";
+    QString page;
+    QTimer::singleShot(50, [&] {
+        if (auto* info = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (auto* tabs = info->findChild<QTabWidget*>("PageControl"))
+                page = tabs->tabText(tabs->currentIndex());
+            info->accept();
+        }
+    });
+    // Whether or not the clock has it above the horizon, the mark shows.
+    s->Settings.HorizonMask = false;
+    w.SearchBox()->setFocus();
+    QTest::keyClicks(w.SearchBox(), "M 42");
+    QTest::keyClick(w.SearchBox(), Qt::Key_Return);
+    for (int i = 0; i < 20 && page.isEmpty(); ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(page, "Deep Sky Objects");
+    EXPECT_EQ(s->CurrentObject.category, MessierCategory);
+    EXPECT_EQ(s->CurrentObject.numberOf(MessierCategory), 42);
+    // The view looks at it, and it carries the mark.
+    float az = 0.0f, alt = 0.0f;
+    EquatorialToHorizon(s->CurrentObject.ra, s->CurrentObject.dec, s->LocalSiderealTime, s->Observer, az, alt);
+    EXPECT_NEAR(s->View.Azimuth, az, 1e-4);
+    EXPECT_NEAR(s->View.Elevation, alt, 1e-4);
+    EXPECT_TRUE(s->Lists.Found.shown);
+    EXPECT_EQ(s->Lists.Found.category, MessierCategory);
+    const QImage& sky = s->SkyBitmap.image();
+    const QRgb mark = ColourToQRgb(s->Colours.HighLight);
+    // Its right arm, beside the centre where the object now stands.
+    int lit = 0;
+    for (int y = s->View.cy - 2; y <= s->View.cy + 1; ++y)
+        for (int x = s->View.cx + kFoundMarkGap; x < s->View.cx + kFoundMarkGap + kFoundMarkArm - 1; ++x)
+            lit += (sky.pixel(x, y) & 0xFFFFFFu) == (mark & 0xFFFFFFu);
+    EXPECT_GE(lit, kFoundMarkArm);
+    EXPECT_TRUE(messages.texts().empty());
+    delete windows.MainF;
 }

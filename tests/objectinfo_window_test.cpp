@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -99,16 +100,17 @@ TEST(StarDesignation, NamesFromTheDesignationFields)
         const char* plain;
         const char* nameText;
     } cases[] = {
-        {" 58Alp Ori", "Betelgeuse", "α", " Orionis, Betelgeuse", "58 Orionis, Betelgeuse",
+        {" 58Alp Ori", "Betelgeuse", "α", " Orionis, Betelgeuse", "58 α Orionis, Betelgeuse",
          "58 Alpha Orionis, Betelgeuse"},
-        // The component stands once, at the start of the tail.
-        {"  8Bet1Cyg", "Albireo", "β", " 1 Cygni, Albireo", "8 1 Cygni, Albireo", "8 Beta 1 Cygni, Albireo"},
+        // The component stands once, at the start of the tail; in the search text it is the
+        // letter's superscript.
+        {"  8Bet1Cyg", "Albireo", "β", " 1 Cygni, Albireo", "8 β¹ Cygni, Albireo", "8 Beta 1 Cygni, Albireo"},
         // Flamsteed number only: no letter.
         {" 61    Cyg", "", "", " Cygni, ", "61 Cygni, ", "61  Cygni, "},
         // Taurus is "Trs" in the table; "Tau" in the constellation columns is not found.
-        {" 87Alp Tau", "Aldebaran", "α", ", Aldebaran", "87, Aldebaran", "87 Alpha, Aldebaran"},
-        {" 87Alp Trs", "Aldebaran", "α", " Tauri, Aldebaran", "87 Tauri, Aldebaran", "87 Alpha Tauri, Aldebaran"},
-        {"   Mu  Boo", "", "μ", " Boötis, ", " Boötis, ", " Mu Boötis, "},
+        {" 87Alp Tau", "Aldebaran", "α", ", Aldebaran", "87 α, Aldebaran", "87 Alpha, Aldebaran"},
+        {" 87Alp Trs", "Aldebaran", "α", " Tauri, Aldebaran", "87 α Tauri, Aldebaran", "87 Alpha Tauri, Aldebaran"},
+        {"   Mu  Boo", "", "μ", " Boötis, ", " μ Boötis, ", " Mu Boötis, "},
     };
     for (const Case& c : cases) {
         const StarDesignationTexts t = FormatStarDesignation(c.designation, c.name);
@@ -286,14 +288,21 @@ TEST_F(RealDataWindow, DeepSkyCategoriesSelectTheirPageAndButtons)
         EXPECT_EQ(d->ShowAsMes->isEnabled(), c.messier) << c.category;
         EXPECT_EQ(d->XCatBtn->text().toStdString(), c.xcat);
         EXPECT_EQ(d->XCatBtn->isEnabled(), *c.xcat != 0);
+        // A button with nowhere to go is not shown at all.
+        EXPECT_EQ(d->XCatBtn->isVisibleTo(d), *c.xcat != 0) << c.category;
         // The box holds the new record's description, nothing of the one before.
         EXPECT_FALSE(d->Desc->toPlainText().contains("left from before"));
     }
-    // "RNGC Info" switches the category; the other catalogue's button returns to where it began.
-    w.ShowAsRNGCClick();
+    // "RNGC Info" switches the category; the other catalogue's button, still shown, returns to
+    // where it began.
+    Show(ArpCategory, 1);
+    w.show();
+    QTest::mouseClick(d->ShowAsRNGC, Qt::LeftButton);
     EXPECT_EQ(s->CurrentObject.category, RngcCategory);
-    w.XCatBtnClick();
-    EXPECT_EQ(s->CurrentObject.category, Rc3Category);
+    EXPECT_TRUE(d->XCatBtn->isVisibleTo(d));
+    QTest::mouseClick(d->XCatBtn, Qt::LeftButton);
+    EXPECT_EQ(s->CurrentObject.category, ArpCategory);
+    w.hide();
 
     // The timed fields of a deep-sky object; a magnitude of -100 is not available.
     s->CurrentObject.ra = 1.0f;

@@ -18,6 +18,8 @@
 #include "catalogues/deepsky_records.h"
 #include "catalogues/planet_paths.h"
 #include "objectinfo/object_images.h"
+#include "objectinfo/object_list_file.h"
+#include "objectinfo/object_lists.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -91,6 +93,11 @@ const WriterCase kWriters[] = {
          EXPECT_TRUE(AtomicReplace(s.Settings.ProgPath + "CityZones.dat", "Europe/Oslo\tOslo\n"));
          EXPECT_TRUE(RewritePlaceZone(s, "Oslo", "Bergen", "Europe/Oslo"));
          return FormatZoneFile({{"Bergen", "Europe/Oslo"}});
+     }},
+    {"object lists", "ObjectLists.txt", "ObjectLists.txt.tmp",
+     [](AppState& s) {
+         EXPECT_TRUE(SaveObjectLists(s));
+         return FormatObjectListFile(AllLists(s.Lists), s.Lists.Active);
      }},
     {"planet paths", "PPath.dat", "PPath.dat.tmp",
      [](AppState& s) {

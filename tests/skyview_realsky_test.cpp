@@ -320,6 +320,76 @@ TEST(RealSky, ZoomedStarLayerDrawsWhatSkyToScreenAndTheStripsGive)
     EXPECT_GT(drawn, 40);
 }
 
+// The names on a January evening's sky, looking south over Orion as the shipped settings do: the
+// planets, the named stars to magnitude 2 and the Messier objects each get their label where it
+// covers no other label and no symbol of a planet, a Messier object or a star of magnitude 4.
+TEST(RealSky, LabelsNameTheSkyWithoutCoveringEachOtherOrTheSymbols)
+{
+    if (!FileExists(StarCountPath(kRoot)) || !FileExists(kRoot + "Catalogs/Messier/Messier.DAT"))
+        GTEST_SKIP() << "no data folder";
+    auto s = std::make_unique<AppState>();
+    ASSERT_TRUE(StartUpOnRealData(*s, 1600, 900, MakeTime(2026, 1, 15, 21, 0)));
+    AppSettings& set = s->Settings;
+    set.ShowStars = set.ShowPlanets = set.ShowDeepSky = true;
+    set.UseCat.fill(false);
+    set.UseCat[MessierCat] = true;
+    FollowCatalogueSettings(*s);
+    set.LabelPlanets = set.LabelStars = set.LabelMessier = true;
+    set.StarLabelMag = 200;
+    set.DrawObjLab.fill(false);
+    set.Projection = Stereographic;
+    set.R0 = 1200.0f;
+    s->View.Azimuth = 0.3f;   // south-south-west, Orion and Jupiter's Gemini in view
+    s->View.Elevation = 0.7f;
+    UpdateViewTrig(s->View);
+    RedrawSky(*s, false);
+
+    const auto& placed = s->PlacedLabels;
+    auto named = [&](const std::string& text) {
+        return std::any_of(placed.begin(), placed.end(), [&](const SkyLabelBox& b) { return b.text == text; });
+    };
+    for (const char* text : {"Betelgeuse", "Rigel", "Sirius", "Aldebaran", "Jupiter", "M 42", "M 45"})
+        EXPECT_TRUE(named(text)) << text;
+    // No star fainter than the limit is named: Bellatrix (1.64) is, Saiph (2.07) is not.
+    EXPECT_TRUE(named("Bellatrix"));
+    EXPECT_FALSE(named("Saiph"));
+
+    auto meets = [](const SkyLabelBox& b, int x0, int y0, int x1, int y1) {
+        return b.left < x1 && x0 < b.right && b.top < y1 && y0 < b.bottom;
+    };
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_FALSE(meets(placed[i], placed[j].left, placed[j].top, placed[j].right, placed[j].bottom))
+                << placed[i].text << " and " << placed[j].text;
+    // The symbols: planets' and Messier objects' 15-pixel cells, the bright stars' discs.
+    const SkyProjector project(*s);
+    std::vector<std::array<int, 4>> symbols;
+    for (int b = 0; b < 9; ++b) {
+        const BodyState& st = s->Elements.states[std::size_t(b)];
+        int x = 0, y = 0;
+        if (project(float(st.latitude), float(st.longitude), x, y))
+            symbols.push_back({x - 7, y - 7, x + 8, y + 8});
+    }
+    for (const DeepSkyObject& o : s->DeepSky.Cat[MessierCat].objects) {
+        int x = 0, y = 0;
+        if (o.draw && project(o.dec, o.ra, x, y))
+            symbols.push_back({x - 7, y - 7, x + 8, y + 8});
+    }
+    const StarRecord& st = s->Stars.Loaded;
+    for (int i = 0; i < st.count; ++i) {
+        int x = 0, y = 0;
+        const int n = StarSymbolNumber(st.code[i], set.StarSizes);
+        if (n < 0 || st.code[i] / 7 > 5 || !project(st.dec[i], st.ra[i], x, y))
+            continue;   // magnitude classes to 4.0
+        const int d = StarSymbolSize(n), off = StarSymbolOffset(d);
+        symbols.push_back({x - off, y - off, x - off + d, y - off + d});
+    }
+    ASSERT_GT(symbols.size(), 100u);
+    for (const SkyLabelBox& b : placed)
+        for (const auto& r : symbols)
+            EXPECT_FALSE(meets(b, r[0], r[1], r[2], r[3])) << b.text << " covers a symbol at " << r[0] << "," << r[1];
+}
+
 // The outlines of M31 and M101 are as long as their major axes in the catalogue, which are the
 // galaxies' full sizes: at the view's centre R0 / 2 pixels to the radian in every projection.
 TEST(RealSky, GalaxyOutlinesSpanTheirMajorAxes)

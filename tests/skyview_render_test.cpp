@@ -98,3 +98,40 @@ TEST(RedrawSky, SetsEveryZoneFlag)
     for (bool f : s.ZoneFlags)
         ASSERT_TRUE(f);
 }
+
+// The sky shape a click is tested against is the one the background paints, up to the rim's
+// own pixels.
+TEST(RedrawSkyBackground, PixelInSkyShapeIsThePaintedShape)
+{
+    const struct {
+        int projection;
+        float r0;
+    } cases[] = {{Stereographic, 300.0f}, {Lambert, 140.0f}, {Mercator, 150.0f}, {Plane, 300.0f},
+                 {Stereographic, 5000.0f}};
+    for (const auto& c : cases) {
+        AppState s = SkyOf(c.projection, c.r0, 400, 320);
+        DrawSkyBackground(s);
+        auto painted = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < 400 && y < 320 && PixelAt(s, x, y) == s.Colours.Sky;
+        };
+        int offRim = 0, inside = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 400; ++x) {
+                inside += PixelInSkyShape(s, x, y);
+                if (painted(x, y) == PixelInSkyShape(s, x, y))
+                    continue;
+                // Where they differ, the pixel is on the rim: a neighbour is of the other kind.
+                bool rim = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        rim = rim || painted(x + dx, y + dy) != painted(x, y);
+                offRim += !rim;
+            }
+        EXPECT_EQ(offRim, 0) << c.projection << " " << c.r0;
+        EXPECT_GT(inside, 0);
+        EXPECT_TRUE(PixelInSkyShape(s, 200, 160)) << c.projection;
+    }
+    AppState s = SkyOf(Stereographic, 300.0f, 400, 320);
+    EXPECT_FALSE(PixelInSkyShape(s, 2, 2));
+    EXPECT_FALSE(PixelInSkyShape(s, 398, 160));
+}

@@ -184,3 +184,32 @@ TEST_F(SolarSystemLayer, PathsDrawNoLineAtHalfDayStepsAndNoDotToday)
     ComputeAllPositions(*s, jd());
     EXPECT_EQ(s->Elements.states[3].longitude, ra);
 }
+
+// Date labels along a path are written only where they clear the last one written: daily
+// labels of a slow planet, zoomed out, would pile up into one unreadable block.
+TEST_F(SolarSystemLayer, PathLabelsDoNotOverlapTheLastOne)
+{
+    PathSettings& mars = s->Paths.body[3];
+    mars = PathSettings{};
+    mars.pathOn = true;
+    mars.labels = true;
+    mars.step = 1.0f;
+    mars.labelColour = RGBColour(0, 0, 255);
+    const Canvas& sky = s->SkyBitmap.canvas();
+    auto labelPixels = [&](double end) {
+        LookAt(3, 600.0f);
+        mars.end = end;
+        DrawPlanetPaths(*s, jd());
+        int n = 0;
+        for (int y = 0; y < s->View.H; ++y)
+            for (int x = 0; x < s->View.W; ++x)
+                n += sky.Pixel(x, y) == mars.labelColour;
+        return n;
+    };
+    const int today = labelPixels(0.0);
+    ASSERT_GT(today, 10);
+    // The next ten days lie within today's label: nothing is written over it.
+    EXPECT_EQ(labelPixels(10.0), today);
+    // Over months the planet moves clear of its labels, and they are written again.
+    EXPECT_GT(labelPixels(200.0), 3 * today);
+}

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTest>
+#include <QMenuBar>
+#include <QLabel>
+#include <QFileDialog>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
@@ -1109,4 +1114,59 @@ TEST(StarMapTool, ListFileGivesTheTableAndOneChartPerObject)
     EXPECT_FALSE(FileExists((tmp.path() + "/none.pdf").toStdString()));
     EXPECT_EQ(RunRender({"--list", tmp.path() + "/missing.txt", "--out", pdf}).code, 1);
     EXPECT_EQ(RunRender({"--list", list, "--out", tmp.path() + "/charts.png"}).code, 2);
+}
+
+// While the save dialog or the print preview is open, and after it, the map window shows its
+// own map: the print rendering at 2000 x 2400 never reaches the screen.
+TEST(StarMapForm, TheMapStaysOnScreenWhileThePageIsSavedOrPreviewed)
+{
+    MapSky sky;
+    MessageRecorder messages;
+    TMapF form(sky.s);
+    form.FormActivate();
+    form.show();
+    auto* image = form.findChild<QLabel*>("MapImage");
+    auto shown = [&] { return image->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage map = form.Map().image.image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown(), map);
+    auto* bar = form.findChild<QMenuBar*>("MainMenu");
+    auto clickItem = [&](const char* name) {
+        QAction* item = form.findChild<QAction*>(name);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+    };
+
+    QTemporaryDir tmp;
+    const QString pdf = tmp.path() + "/map.pdf";
+    bool sawDialog = false;
+    QImage duringSave;
+    QTimer::singleShot(50, &form, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        sawDialog = true;
+        duringSave = shown();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, pdf);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    clickItem("SaveAsPdf");
+    ASSERT_TRUE(sawDialog);
+    EXPECT_EQ(duringSave, map);
+    EXPECT_TRUE(FileExists(pdf.toStdString()));
+    EXPECT_EQ(shown(), map);
+
+    QImage duringPreview;
+    QTimer::singleShot(50, &form, [&] {
+        auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!preview || preview->windowTitle() != "Print Preview")
+            return;
+        duringPreview = shown();
+        preview->reject();
+    });
+    clickItem("PrintPreview");
+    EXPECT_EQ(duringPreview, map);
+    EXPECT_EQ(shown(), map);
+    EXPECT_TRUE(messages.texts().empty());
 }

@@ -17,6 +17,7 @@ class TNonStellarSet;
 class TObjectInfo;
 class TPPathForm;
 class TStarSettings;
+class TTelescopeConnect;
 class TTimeDate;
 
 struct AppWindows {
@@ -31,6 +32,7 @@ struct AppWindows {
     TPPathForm* PPathForm = nullptr;
     TStarSettings* StarSettings = nullptr;
     TTimeDate* TimeDate = nullptr;
+    TTelescopeConnect* TelescopeConnect = nullptr;
 };
 
 // Creates the windows in their fixed order; the main window owns the others.

@@ -61,6 +61,8 @@ void TMainF::ConnectCommands()
     on("About", &TMainF::AboutClick);
     on("CreateMap", &TMainF::CreateMapClick);
     on("FindObject", &TMainF::FindObjectClick);
+    on("Tonight", &TMainF::TonightClick);
+    on("SearchFocus", &TMainF::FocusSearchClick);
     on("ViewStars", &TMainF::ViewStarsClick);
     on("ViewDeepSky", &TMainF::ViewDeepSkyClick);
     on("ViewPlanets", &TMainF::ViewPlanetsClick);
@@ -73,9 +75,21 @@ void TMainF::ConnectCommands()
     on("ViewConstBound", &TMainF::ViewConstBoundClick);
     on("ViewConstFig", &TMainF::ViewConstFigClick);
     on("ViewConstLab", &TMainF::ViewConstLabClick);
+    on("ViewPlanetLabels", &TMainF::ViewPlanetLabelsClick);
+    on("ViewStarLabels", &TMainF::ViewStarLabelsClick);
+    on("ViewMessierLabels", &TMainF::ViewMessierLabelsClick);
+    on("ViewDeepSkyLabels", &TMainF::DeepSkySetClick);
     on("ViewToolBar", &TMainF::ToolBarClick);
     on("ViewLegend", &TMainF::LegendClick);
+    on("PrecisePositions", &TMainF::PrecisePositionsClick);
     on("ViewNightVision", &TMainF::ViewNightVisionClick);
+    on("TelescopeConnect", &TMainF::TelescopeConnectClick);
+    on("TelescopeDisconnect", &TMainF::TelescopeDisconnectClick);
+    on("TelescopeSlew", &TMainF::TelescopeSlewClick);
+    on("TelescopeSync", &TMainF::TelescopeSyncClick);
+    on("TelescopeAbort", &TMainF::TelescopeAbortClick);
+    on("TelescopePark", &TMainF::TelescopeParkClick);
+    on("TelescopeUnpark", &TMainF::TelescopeUnparkClick);
     for (int i = 0; i < 4; ++i) {
         if (QAction* a = Action(kProjectionItems[i]))
             connect(a, &QAction::triggered, this, [this, i] { ProjectionClick(i); });
@@ -197,6 +211,14 @@ void TMainF::ToggleSetting(bool& setting)
     GuardedRedrawSky(state_, false);
 }
 
+void TMainF::PrecisePositionsClick()
+{
+    state_.Settings.PrecisePositions = Action("PrecisePositions")->isChecked();
+    GuardedRedrawSky(state_, false);
+    if (OnClockTick)
+        OnClockTick();  // an open object page shows the place anew
+}
+
 void TMainF::ViewStarsClick() { ToggleSetting(state_.Settings.ShowStars); }
 void TMainF::ViewDeepSkyClick() { ToggleSetting(state_.Settings.ShowDeepSky); }
 void TMainF::ViewPlanetsClick() { ToggleSetting(state_.Settings.ShowPlanets); }
@@ -206,6 +228,9 @@ void TMainF::ViewHorizonMaskClick() { ToggleSetting(state_.Settings.HorizonMask)
 void TMainF::ViewConstBoundClick() { ToggleSetting(state_.Settings.DrawConstBound); }
 void TMainF::ViewConstFigClick() { ToggleSetting(state_.Settings.DrawConstFig); }
 void TMainF::ViewConstLabClick() { ToggleSetting(state_.Settings.DrawConstLab); }
+void TMainF::ViewPlanetLabelsClick() { ToggleSetting(state_.Settings.LabelPlanets); }
+void TMainF::ViewStarLabelsClick() { ToggleSetting(state_.Settings.LabelStars); }
+void TMainF::ViewMessierLabelsClick() { ToggleSetting(state_.Settings.LabelMessier); }
 
 // The three plane switches follow their item's check mark.
 void TMainF::ViewHorizonPlaneClick()
@@ -273,6 +298,12 @@ void TMainF::LegendButClick()
     Action("ViewLegend")->toggle();
     LegendClick();
     image_->setFocus();
+}
+
+void TMainF::TonightClick()
+{
+    if (OnTonight)
+        OnTonight();
 }
 
 void TMainF::FindObjectClick()

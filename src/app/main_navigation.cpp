@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -119,6 +120,14 @@ void TMainF::ConnectNavigation()
 bool TMainF::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == searchBox_ && searchBox_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        // Keys typed into the search box are text: "+" and Page Up do not zoom the sky.
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            SearchBoxClear();
+            return true;
+        }
+        return false;
+    }
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && !keyDispatching_ &&
         watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
         // Handle the key once, then deliver it to its control as usual. Without this the
@@ -194,7 +203,8 @@ void TMainF::ShowReadouts(int x, int y, bool cursor, bool centre)
 void TMainF::ImageMouseDown(Qt::MouseButton button, int x, int y)
 {
     const bool left = button == Qt::LeftButton;
-    if (!left && OnPick)
+    // The margin around the sky shape holds no sky: a click there picks nothing.
+    if (!left && OnPick && PixelInSkyShape(state_, x, y))
         OnPick(x, y);
     SkyMouseDown(state_, left, x, y);
 }

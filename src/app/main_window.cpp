@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "objectinfo/object_list_file.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -7,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -142,6 +144,11 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
         // The last panel takes the rest of the bar, as the time text is longer than its width.
         status->addWidget(panels_[i], i == 3 ? 1 : 0);
     }
+    panels_[4] = new QLabel("Telescope: not connected", status);
+    panels_[4]->setObjectName("StatusPanel5");
+    panels_[4]->setMinimumWidth(220);
+    panels_[4]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status->addPermanentWidget(panels_[4]);
     setStatusBar(status);
 
     BuildMenus();
@@ -155,10 +162,17 @@ TMainF::TMainF(AppState& state, QWidget* parent) : QMainWindow(parent), state_(s
         image_->repaint();
     };
     ConnectNavigation();
+
+    telescope_ = std::make_unique<TelescopeControl>(state_);
+    telescope_->Status = [this](const std::string& text) { SetStatusText(5, text); };
+    telescope_->Changed = [this] { FollowTelescope(); };
+    FollowTelescope();
 }
 
 TMainF::~TMainF()
 {
+    // The mount's reports stop before the window they are shown in goes.
+    telescope_.reset();
     state_.PresentSky = nullptr;
     if (MainF == this)
         MainF = nullptr;
@@ -197,7 +211,9 @@ void TMainF::BuildToolBar(QWidget* central)
     };
     textButton("Update", "Update Display");
     textButton("LegendBut", "Hide Legend");
-    textButton("FindBut", "Find Object")->setToolTip("Find an object (Ctrl+F)");
+    textButton("FindBut", "Find Object")->setToolTip("Find an object by catalogue (Ctrl+Shift+F)");
+    BuildSearchBox(toolBar_);
+    row->addWidget(searchBox_);
 
     auto list = [&](const char* name, int width) {
         auto* c = new QComboBox(toolBar_);
@@ -275,6 +291,8 @@ void TMainF::BuildMenus()
     AddAction(settings, "LocationSet", "&Location...");
     AddAction(settings, "DateTimeSet", "Date and &Time...");
     AddAction(settings, "ColoursSet", "C&olours...");
+    settings->addSeparator();
+    AddAction(settings, "PrecisePositions", "Pr&ecise positions", true);
 
     QMenu* view = bar->addMenu("&View");
     view->setObjectName("ViewMenu");
@@ -292,7 +310,16 @@ void TMainF::BuildMenus()
     view->addSeparator();
     AddAction(view, "ViewConstBound", "Constellation &Boundaries", true);
     AddAction(view, "ViewConstFig", "Constellation &Figures", true);
-    AddAction(view, "ViewConstLab", "Constellation &Labels", true);
+    // Every kind of name on the sky in one place; the deep-sky types' own labels are in the
+    // deep-sky dialog.
+    QMenu* labels = view->addMenu("&Labels");
+    labels->setObjectName("LabelsMenu");
+    AddAction(labels, "ViewConstLab", "&Constellations", true);
+    AddAction(labels, "ViewPlanetLabels", "Sun, Moon and &Planets", true);
+    AddAction(labels, "ViewStarLabels", "Named &Stars", true);
+    AddAction(labels, "ViewMessierLabels", "&Messier Objects", true);
+    labels->addSeparator();
+    AddAction(labels, "ViewDeepSkyLabels", "&Deep Sky Objects by Type...");
     view->addSeparator();
     AddAction(view, "ViewToolBar", "&Tool Bar", true);
     AddAction(view, "ViewLegend", "Lege&nd", true);
@@ -337,7 +364,24 @@ void TMainF::BuildMenus()
     QMenu* tools = bar->addMenu("&Tools");
     tools->setObjectName("ToolsMenu");
     AddAction(tools, "CreateMap", "Create &map");
-    AddAction(tools, "FindObject", "&Find an object")->setShortcut(QKeySequence::Find);
+    AddAction(tools, "SearchFocus", "&Search by name")->setShortcut(QKeySequence::Find);
+    AddAction(tools, "FindObject", "&Find an object")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    AddAction(tools, "Tonight", "&Tonight (the list in use)");
+
+    QMenu* scope = bar->addMenu("T&elescope");
+    scope->setObjectName("TelescopeMenu");
+    AddAction(scope, "TelescopeConnect", "&Connect...");
+    AddAction(scope, "TelescopeDisconnect", "&Disconnect");
+    scope->addSeparator();
+    AddAction(scope, "TelescopeSlew", "&Slew to object");
+    AddAction(scope, "TelescopeSync", "S&ync to object");
+    // Stopping the mount works from every window of the program.
+    QAction* abort = AddAction(scope, "TelescopeAbort", "&Abort");
+    abort->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period));
+    abort->setShortcutContext(Qt::ApplicationShortcut);
+    scope->addSeparator();
+    AddAction(scope, "TelescopePark", "&Park");
+    AddAction(scope, "TelescopeUnpark", "&Unpark");
 
     QMenu* help = bar->addMenu("&Help");
     help->setObjectName("HelpMenu");
@@ -357,6 +401,8 @@ void TMainF::showEvent(QShowEvent* e)
 void TMainF::FormShow()
 {
     started_ = RunStartup(state_, QCoreApplication::applicationFilePath().toStdString(), *this);
+    if (started_)
+        LoadObjectLists(state_);
     // The location lists, the tool bar's location box and its panel, once the settings are read.
     if (started_) {
         if (auto* location = findChild<TLocation*>("Location"))
@@ -392,7 +438,7 @@ void TMainF::LayoutSkyView(AppState& s)
 
 void TMainF::SetStatusText(int panel, const QString& text)
 {
-    if (panel >= 1 && panel <= 4)
+    if (panel >= 1 && panel <= 5)
         panels_[panel - 1]->setText(text);
 }
 
@@ -422,7 +468,7 @@ void TMainF::ResumeClock(bool wasRunning)
 
 QString TMainF::StatusText(int panel) const
 {
-    return panel >= 1 && panel <= 4 ? panels_[panel - 1]->text() : QString();
+    return panel >= 1 && panel <= 5 ? panels_[panel - 1]->text() : QString();
 }
 
 std::optional<SkyImageSize> TMainF::CurrentImageSize()
@@ -455,10 +501,14 @@ void TMainF::SetControlsFromSettings(AppState& s)
     Action("ViewConstBound")->setChecked(set.DrawConstBound);
     Action("ViewConstFig")->setChecked(set.DrawConstFig);
     Action("ViewConstLab")->setChecked(set.DrawConstLab);
+    Action("ViewPlanetLabels")->setChecked(set.LabelPlanets);
+    Action("ViewStarLabels")->setChecked(set.LabelStars);
+    Action("ViewMessierLabels")->setChecked(set.LabelMessier);
     toolBar_->setVisible(set.ShowTools);
     Action("ViewToolBar")->setChecked(set.ShowTools);
     legend_->setVisible(set.ShowLegend);
     Action("ViewLegend")->setChecked(set.ShowLegend);
+    Action("PrecisePositions")->setChecked(set.PrecisePositions);
     Action("ViewNightVision")->setChecked(set.NightVision);
     FollowNightVision();
     findChild<QPushButton*>("LegendBut")->setText(set.ShowLegend ? "Hide Legend" : "Show Legend");

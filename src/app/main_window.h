@@ -8,17 +8,23 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "state/app_state.h"
 #include "dialogs/window_host.h"
+#include "objectinfo/search.h"
 #include "session/startup.h"
 #include "skyview/key_thread.h"
 #include "skyview/navigation.h"
 #include "skyview/readouts.h"
+#include "telescope/telescope_control.h"
 
 class QAction;
 class QComboBox;
+class QCompleter;
 class QLabel;
+class QLineEdit;
+class QStandardItemModel;
 class QPushButton;
 class QScrollBar;
 class QTimer;
@@ -98,6 +104,8 @@ public:
     void CenterCoordClick(int frame);
     void CursorCoordClick(int frame);
     void ViewStarsClick();
+    // Settings > "Precise positions": the Sun, Moon and planets from the precise theories.
+    void PrecisePositionsClick();
     void ViewDeepSkyClick();
     void ViewPlanetsClick();
     void ViewPlanetPathsClick();
@@ -109,6 +117,9 @@ public:
     void ViewConstBoundClick();
     void ViewConstFigClick();
     void ViewConstLabClick();
+    void ViewPlanetLabelsClick();
+    void ViewStarLabelsClick();
+    void ViewMessierLabelsClick();
     void ToolBarClick();
     void LegendClick();
     // View > "Night vision": the sky, the legend and every window red on black, or back.
@@ -117,6 +128,9 @@ public:
     void LegendButClick();
     // "&Find an object" and the tool bar's "Find": the object information window on its search page.
     void FindObjectClick();
+    void TonightClick();
+    // Ctrl+F: the tool bar's search box takes the keys (the search page when the bar is hidden).
+    void FocusSearchClick();
     void LocationSetClick();
     void DeepSkySetClick();
     void StarsSetClick();
@@ -133,6 +147,20 @@ public:
     void AboutClick();
     void CreateMapClick();
     void LocationBoxChange(int index);
+    // The Telescope menu (main_telescope.cpp). Connect... opens the connect dialog and connects to
+    // what it returns (kept in the settings); the others act on the connected mount.
+    void TelescopeConnectClick();
+    void TelescopeDisconnectClick();
+    void TelescopeSlewClick();
+    void TelescopeSyncClick();
+    void TelescopeAbortClick();
+    void TelescopeParkClick();
+    void TelescopeUnparkClick();
+    // The menu's items (and OnTelescopeReady) after the connection or the mount changed.
+    void FollowTelescope();
+    TelescopeControl& Telescope() { return *telescope_; }
+    // Whether commands can go to a mount now; the object window's buttons follow it.
+    std::function<void(bool ready)> OnTelescopeReady;
     // Replaces the save and open dialogs of the file commands (an empty path is a cancel).
     void SetFileChooser(std::function<QString(bool save)> chooser);
 
@@ -168,10 +196,26 @@ public:
     std::function<void(int x, int y)> OnPick;
     // Opens the object information window on its search page; set where the windows are made.
     std::function<void()> OnFindObject;
+    std::function<void()> OnTonight;
     // The timer moved the clock: the object information window refreshes if it is visible.
     std::function<void()> OnClockTick;
     // Night vision came on or went off: the other windows show their pictures anew.
     std::function<void()> OnNightVision;
+
+    // ---- The tool bar's search box (main_search.cpp) ----
+    QLineEdit* SearchBox() const { return searchBox_; }
+    QCompleter* SearchList() const { return searchList_; }
+    // The list under the box follows each key: the best matches of the text, as rows.
+    void SearchBoxEdited(const QString& text);
+    // Enter with no row chosen: the best match.
+    void SearchBoxReturn();
+    // Row `row` of the list was chosen.
+    void SearchRowChosen(int row);
+    // Escape: the text, the list and the mark go.
+    void SearchBoxClear();
+    const std::vector<SearchMatch>& SearchMatches() const { return searchMatches_; }
+    // A match was chosen: turn the view onto it and open its page; set where the windows are made.
+    std::function<void(const SearchMatch&)> OnSearchChoice;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -210,12 +254,20 @@ private:
     bool shown_ = false;
     bool started_ = false;
     QWidget* toolBar_ = nullptr;
+    void BuildSearchBox(QWidget* bar);
+    QLineEdit* searchBox_ = nullptr;
+    QCompleter* searchList_ = nullptr;
+    QStandardItemModel* searchRows_ = nullptr;
+    std::vector<SearchMatch> searchMatches_;
+    bool searchChoicePending_ = false;
     SkyImage* image_ = nullptr;
     QScrollBar* hScroll_ = nullptr;
     QScrollBar* vScroll_ = nullptr;
     QWidget* legend_ = nullptr;
     QLabel* legendPictures_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    QLabel* panels_[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The four panels of the sky, then the telescope's.
+    QLabel* panels_[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    std::unique_ptr<TelescopeControl> telescope_;
     QTimer* redrawTimer_ = nullptr;
 };
 

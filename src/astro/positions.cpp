@@ -1,5 +1,7 @@
 #include "astro/positions.h"
 
+#include "astro/precise_positions.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,16 +67,75 @@ int ParentOf(int index)
 }
 
 // The planet's place at jd, and again at its light time when that is on.
+// The Moon group seen from the observer: its distance in Earth radii, its place of date.
+void ApplyTopocentric(BodyState& s, const PositionContext& ctx)
+{
+    const double phi = ctx.latitude;
+    const double p = std::asin(1.0 / s.distance);
+    const double phi1 = phi - 0.003358013 * std::sin(2 * phi);
+    // The elevation enters in Earth radii.
+    const double rho = 0.99883 + 0.00167 * std::cos(2 * phi) + ctx.elevation / 6378140.0;
+    const double H = NormalizeAngle(static_cast<double>(ctx.lst) - s.longitude);
+    const double g = NormalizeAngle(std::atan(std::tan(phi1) / std::cos(H)));
+    const double dec = s.latitude;
+    s.longitude -= p * rho * std::cos(phi1) * std::sin(H) / std::cos(dec);
+    // On the equator sin(phi')/sin(g) tends to cos H; use the limit instead of 0/0.
+    const double ratio = std::sin(g) != 0.0 ? std::sin(phi1) / std::sin(g) : std::cos(H);
+    s.latitude = dec - p * rho * ratio * std::sin(g - dec);
+    s.x = s.distance;
+    s.y = s.latitude;
+    s.z = s.longitude;
+    SphericalToRectangular(s.x, s.y, s.z);
+}
+
+// With precise positions on: the body's place from the theories where one covers it, its
+// x, y, z in the frame the elements leave them in (the Sun's ecliptic, the others' equatorial,
+// the Moon's in Earth radii). False where no theory covers it.
+bool UsePrecisePlace(ElementTables& t, const FrameState& f, int index, double jd, const PositionContext& ctx)
+{
+    ApparentPlace a;
+    if (!ctx.precise || !PrecisePlace(index, jd, a))
+        return false;
+    BodyState& s = State(t, index);
+    const double unit = index == 100 ? a.distance / kEarthRadiusAU : a.distance;
+    const double cd = std::cos(a.dec);
+    const double xe = unit * cd * std::cos(a.ra), ye = unit * cd * std::sin(a.ra), ze = unit * std::sin(a.dec);
+    s.longitude = a.ra;
+    s.latitude = a.dec;
+    s.distance = unit;
+    if (index == Sun) {
+        s.x = xe;
+        s.y = ye * f.cosEps + ze * f.sinEps;
+        s.z = -ye * f.sinEps + ze * f.cosEps;
+    } else {
+        s.x = xe;
+        s.y = ye;
+        s.z = ze;
+    }
+    if (index == 100 && ctx.topocentric)
+        ApplyTopocentric(s, ctx);
+    return true;
+}
+
 void PlanetPlace(ElementTables& t, FrameState& f, int index, double jd, const PositionContext& ctx)
 {
     ComputeBodyPosition(t, index, jd);
     GeocentricEquatorial(t, index, f, ctx);
+    if (UsePrecisePlace(t, f, index, jd, ctx))
+        return;
     if (ctx.lightTime) {
         const double t2 = jd - State(t, index).distance * kLightTimeDaysPerAU;
         PropagateBody(t, index, t2);
         ComputeBodyPosition(t, index, t2);
         GeocentricEquatorial(t, index, f, ctx);
     }
+}
+
+void MoonGroupPlace(ElementTables& t, FrameState& f, int index, double jd, const PositionContext& ctx)
+{
+    ComputeBodyPosition(t, index, jd);
+    if (!UsePrecisePlace(t, f, index, jd, ctx))
+        GeocentricEquatorial(t, index, f, ctx);
 }
 
 // A satellite is seen as it was when the light left its planet: at the planet's light time.
@@ -101,6 +162,7 @@ void SunPlace(ElementTables& t, FrameState& f, double jd, const PositionContext&
 {
     ComputeBodyPosition(t, Sun, jd);
     GeocentricEquatorial(t, Sun, f, ctx);
+    UsePrecisePlace(t, f, Sun, jd, ctx);
 }
 
 } // namespace
@@ -247,24 +309,8 @@ void GeocentricEquatorial(ElementTables& tables, int index, FrameState& frames,
         s.y = v.y;
         s.z = v.z;
         EquatorialAngles(s);
-        if (index >= 100 && ctx.topocentric) {
-            const double phi = ctx.latitude;
-            const double p = std::asin(1.0 / s.distance);
-            const double phi1 = phi - 0.003358013 * std::sin(2 * phi);
-            // The elevation enters in Earth radii.
-            const double rho = 0.99883 + 0.00167 * std::cos(2 * phi) + ctx.elevation / 6378140.0;
-            const double H = NormalizeAngle(static_cast<double>(ctx.lst) - s.longitude);
-            const double g = NormalizeAngle(std::atan(std::tan(phi1) / std::cos(H)));
-            const double dec = s.latitude;
-            s.longitude -= p * rho * std::cos(phi1) * std::sin(H) / std::cos(dec);
-            // On the equator sin(phi')/sin(g) tends to cos H; use the limit instead of 0/0.
-            const double ratio = std::sin(g) != 0.0 ? std::sin(phi1) / std::sin(g) : std::cos(H);
-            s.latitude = dec - p * rho * ratio * std::sin(g - dec);
-            s.x = s.distance;
-            s.y = s.latitude;
-            s.z = s.longitude;
-            SphericalToRectangular(s.x, s.y, s.z);
-        }
+        if (index >= 100 && ctx.topocentric)
+            ApplyTopocentric(s, ctx);
         return;
     }
 
@@ -321,8 +367,7 @@ bool BodyPosition(ElementTables& tables, FrameState& frames, int index, double j
     if (index < 100) {
         PlanetPlace(tables, frames, index, jd, ctx);
     } else if (index < 200) {
-        ComputeBodyPosition(tables, index, jd);
-        GeocentricEquatorial(tables, index, frames, ctx);
+        MoonGroupPlace(tables, frames, index, jd, ctx);
     } else {
         if (ParentOf(index) >= tables.counts[0])
             return false;
@@ -352,8 +397,7 @@ void ComputeAllPositions(ElementTables& tables, FrameState& frames, double jd,
                 SatellitePlace(tables, frames, index, jd, ctx);
                 continue;
             }
-            ComputeBodyPosition(tables, index, jd);
-            GeocentricEquatorial(tables, index, frames, ctx);
+            MoonGroupPlace(tables, frames, index, jd, ctx);
         }
     }
 }

@@ -17,6 +17,9 @@ struct PositionContext {
     float lst = 0.0f;           // local sidereal time, radians
     double currentJD = 0.0;     // Julian day of the current time: the satellites' precession
     bool lightTime = false;     // planets seen at their light time
+    // The Sun, Moon and planets from the precise theories as apparent places of date; the
+    // satellites and Pluto keep their elements.
+    bool precise = false;
 };
 
 // Eccentric anomaly from the mean anomaly; steps receives the number of Newton steps.

@@ -97,6 +97,17 @@ std::string SetTimeText(float ra, float dec, float theta, const TIME& local,
     return RiseOrSet(false, ra, dec, theta, local, site);
 }
 
+double HourAngleAtAltitude(double dec, double latitude, double altitude)
+{
+    const double c = (std::sin(altitude) - std::sin(latitude) * std::sin(dec)) /
+                     (std::cos(latitude) * std::cos(dec));
+    if (!std::isfinite(c) || c > 1.0)
+        return -1.0;
+    if (c < -1.0)
+        return 2.0 * kPi;
+    return std::acos(c);
+}
+
 std::string TransitTimeText(float ra, float theta, const TIME& local)
 {
     if (!std::isfinite(ra) || !std::isfinite(theta))

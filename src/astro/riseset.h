@@ -17,6 +17,19 @@ std::string RiseTimeText(float ra, float dec, float theta, const TIME& local,
 std::string SetTimeText(float ra, float dec, float theta, const TIME& local,
                         const ObserverSite& site);
 
+// The altitudes of the Sun's centre that bound the night: sunrise and sunset (the upper limb on
+// the horizon seen through the mean refraction), and the ends of civil, nautical and astronomical
+// twilight. Radians.
+constexpr double kSunsetAltitude = -0.8333 * kPi / 180.0;
+constexpr double kCivilTwilightAltitude = -6.0 * kPi / 180.0;
+constexpr double kNauticalTwilightAltitude = -12.0 * kPi / 180.0;
+constexpr double kAstronomicalTwilightAltitude = -18.0 * kPi / 180.0;
+
+// The hour angle at which a body of declination dec stands at `altitude` for an observer at
+// `latitude` (all radians): in [0, pi] when it crosses that altitude, -1 when it stays below
+// it all day, 2*pi when it stays above.
+double HourAngleAtAltitude(double dec, double latitude, double altitude);
+
 // The upper transit nearest the current moment (within twelve hours of it) as "hh:mm:ss" local
 // clock time, for the same fixed position.
 std::string TransitTimeText(float ra, float theta, const TIME& local);

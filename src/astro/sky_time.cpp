@@ -329,6 +329,30 @@ float UpdateSiderealTime(ElementTables& elements, const TIME& local, float timeZ
     return SiderealTimeFrom(sun.w, sun.M, local, timeZone, daylightSaving, longitude);
 }
 
+TIME UniversalTimeOf(double jd)
+{
+    const double shifted = jd + 0.5;
+    const double dayStart = std::floor(shifted);
+    TIME t;
+    CalendarDateOf(static_cast<long long>(dayStart), t.year, t.month, t.day);
+    double secs = (shifted - dayStart) * 86400.0;
+    secs = std::clamp(secs, 0.0, 86399.999);
+    const int whole = static_cast<int>(secs);
+    t.hour = whole / 3600;
+    t.minute = whole / 60 % 60;
+    t.second = whole % 60;
+    t.hundredths = static_cast<float>((secs - whole) * 100.0);
+    t.julianDay = jd;
+    return t;
+}
+
+float SiderealTimeAt(ElementTables& elements, double jd, float longitude)
+{
+    PropagateBody(elements, Sun, jd);
+    const BodyState& sun = elements.states[Sun];
+    return SiderealTimeFrom(sun.w, sun.M, UniversalTimeOf(jd), 0.0f, false, longitude);
+}
+
 std::string DateTimeText(const TIME& t)
 {
     const char* month = (t.month >= 1 && t.month <= 12) ? kMonthNames[t.month - 1] : "";

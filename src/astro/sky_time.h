@@ -66,6 +66,13 @@ float SiderealTimeFrom(double sunOmega, double sunMeanAnomaly, const TIME& local
 float UpdateSiderealTime(ElementTables& elements, const TIME& local, float timeZone,
                          bool daylightSaving, float longitude);
 
+// The Universal Time of a Julian day as a calendar record (seconds truncated, hundredths kept),
+// the inverse of JulianDayOf in zone 0; julianDay = jd.
+TIME UniversalTimeOf(double jd);
+// The local sidereal time at any Julian day (Universal Time), from the Sun's elements propagated
+// to it: what UpdateSiderealTime gives for that moment, without propagating the other bodies.
+float SiderealTimeAt(ElementTables& elements, double jd, float longitude);
+
 std::string DateTimeText(const TIME& t);
 std::string TimeReadoutText(const TIME& t);
 // month/day/year of the Universal date of a Julian day, in the calendar JulianDayOf counts in.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <unordered_map>
 
 #include "platform/binary_io.h"
 #include "platform/files.h"
@@ -74,6 +76,7 @@ bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit)
 
     StarRecord& st = cat.Loaded;
     st = StarRecord();
+    cat.Named.clear();   // they name loaded indexes
     st.ra.resize(total + 1);
     st.dec.resize(total + 1);
     st.number.resize(total + 1);
@@ -139,6 +142,42 @@ void FinishStarDirections(StarCatalogue& cat, double heldAt)
     d.heldAt = heldAt;
     d.first = n > 0 ? st.ra[0] + st.dec[0] : 0.0f;
     d.last = n > 0 ? st.ra[n - 1] + st.dec[n - 1] : 0.0f;
+}
+
+void LoadStarNames(StarCatalogue& cat, const std::string& progPath)
+{
+    cat.Named.clear();
+    const std::string namePath = progPath + "Catalogs/SAO/NAME_CROSSREF.DAT";
+    const std::string fullPath = progPath + "Catalogs/SAO/SAO_FULL.DAT";
+    if (!FileExists(namePath) || !FileExists(fullPath))
+        return;
+    const StarRecord& st = cat.Loaded;
+    std::unordered_map<int32_t, int32_t> loaded;
+    const int n = std::min({st.count, int(st.number.size())});
+    loaded.reserve(std::size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        loaded.emplace(st.number[std::size_t(i)], i);
+    BinaryReader names = BinaryReader::FromFile(namePath);
+    std::ifstream full(fullPath, std::ios::binary);
+    std::unordered_map<int32_t, bool> seen;
+    NameRecord rec;
+    for (int k = 0; k < kNameRecords && ReadNameRecord(names, rec); ++k) {
+        const auto it = loaded.find(rec.number);
+        if (rec.name.empty() || it == loaded.end() || !seen.emplace(rec.number, true).second)
+            continue;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kFullStarRecordSize));
+        full.clear();
+        full.seekg(FullStarRecordOffset(rec.number));
+        if (!full.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
+            continue;
+        BinaryReader r(std::move(bytes));
+        FullStarRecord f;
+        if (!ReadFullStarRecord(r, f) || f.number != rec.number)
+            continue;
+        cat.Named.push_back({it->second, f.magnitude, rec.name});
+    }
+    std::stable_sort(cat.Named.begin(), cat.Named.end(),
+                     [](const NamedStar& a, const NamedStar& b) { return a.mag100 < b.mag100; });
 }
 
 } // namespace kestrune

@@ -51,10 +51,18 @@ struct StarDirections {
     float first = 0.0f, last = 0.0f;
 };
 
+// A loaded star with a common name.
+struct NamedStar {
+    int32_t index = 0;       // in Loaded
+    int32_t mag100 = 0;      // visual magnitude in hundredths
+    std::string name;
+};
+
 struct StarCatalogue {
     StarZoneTable Zones;
     StarRecord Loaded;
     StarDirections Directions;
+    std::vector<NamedStar> Named;   // brightest first
 };
 
 std::string StarCountPath(const std::string& progPath);
@@ -69,6 +77,11 @@ bool ReadStarZoneCounts(StarZoneTable& table, const std::string& progPath);
 // star file gives "Could not open file " + path and keeps what was loaded. The caller precesses the
 // positions from kJ2000Epoch to the date shown.
 bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit);
+
+// The names of the loaded stars from the name file, with their magnitudes from the full records,
+// brightest first; run after LoadStars. Missing files leave no names (the star page reports them
+// when it reads them).
+void LoadStarNames(StarCatalogue& cat, const std::string& progPath);
 
 // Once xyz holds a unit vector for each loaded star: fills cosDec and sinDec from the loaded
 // declinations and marks the directions as made from these positions, held at `heldAt`.

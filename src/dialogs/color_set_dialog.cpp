@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "state/app_state.h"
 
 namespace kestrune {
@@ -17,7 +19,7 @@ namespace {
 const struct {
     const char* text;
     int ColourTable::*colour;
-} kItems[13] = {
+} kItems[] = {
     {"Horizon line", &ColourTable::Hor},
     {"Ecliptic plane line", &ColourTable::Ecl},
     {"Galactic plane line", &ColourTable::Gal},
@@ -31,7 +33,9 @@ const struct {
     {"Constellation names", &ColourTable::ConstLab},
     {"Constellation boundaries", &ColourTable::ConstBnd},
     {"Galaxy outlines", &ColourTable::GalOutln},
+    {"Telescope reticle", &ColourTable::Telescope},
 };
+constexpr int kItemCount = int(std::size(kItems));
 
 } // namespace
 
@@ -45,7 +49,7 @@ TColorSet::TColorSet(AppState& state, QWidget* parent) : QDialog(parent), state_
     list_ = new QListWidget(this);
     list_->setObjectName("ColorList");
     for (const auto& item : kItems) list_->addItem(item.text);
-    list_->setMinimumHeight(list_->sizeHintForRow(0) * 13 + 8);
+    list_->setMinimumHeight(list_->sizeHintForRow(0) * kItemCount + 8);
     list_->setMinimumWidth(list_->sizeHintForColumn(0) + 32);
     column->addWidget(list_);
 
@@ -81,7 +85,7 @@ void TColorSet::showEvent(QShowEvent* e)
 int* TColorSet::SelectedColour()
 {
     const int row = list_->currentRow();
-    if (row < 0 || row >= 13) return nullptr;
+    if (row < 0 || row >= kItemCount) return nullptr;
     return &(state_.Colours.*kItems[row].colour);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The "Colours" dialog: thirteen of the fourteen display colours, each changed through the
-// system's colour dialog and written straight into the colour table; the sky view shows them at
-// its next redraw. The handlers are plain methods, so tests drive them without exec().
+// The "Colours" dialog: thirteen of the fourteen display colours and the telescope's reticle,
+// each changed through the system's colour dialog and written straight into the colour table;
+// the sky view shows them at its next redraw. The handlers are plain methods, so tests drive
+// them without exec().
 
 #include <QDialog>
 

@@ -47,6 +47,18 @@ QPushButton* Button(const char* name, const QString& text, QWidget* parent)
     return b;
 }
 
+// Degrees, minutes and seconds with their marks, then the hemisphere button: 123° 4′ 47″ W.
+void AddDmsRow(QHBoxLayout* row, QLineEdit* d, QLineEdit* m, QLineEdit* s, QPushButton* side, QWidget* parent)
+{
+    const QString marks[3] = {"\u00b0", "\u2032", "\u2033"};
+    QLineEdit* edits[3] = {d, m, s};
+    for (int i = 0; i < 3; ++i) {
+        row->addWidget(edits[i]);
+        row->addWidget(new QLabel(marks[i], parent));
+    }
+    row->addWidget(side);
+}
+
 double EditNumber(const QLineEdit* e)
 {
     return StrToFloat(e->text().toStdString());
@@ -100,9 +112,7 @@ TLocation::TLocation(AppState& state, QWidget* parent) : QDialog(parent), state_
     lngSec_ = NumberEdit("LngSec", 56, master);
     weButton_ = Button("WEButton", "E", master);
     weButton_->setFixedWidth(28);
-    for (QWidget* w : {static_cast<QWidget*>(lngDeg_), static_cast<QWidget*>(lngMin_),
-                       static_cast<QWidget*>(lngSec_), static_cast<QWidget*>(weButton_)})
-        lngRow->addWidget(w);
+    AddDmsRow(lngRow, lngDeg_, lngMin_, lngSec_, weButton_, master);
     lngRow->addStretch(1);
     auto* latRow = new QHBoxLayout;
     latDeg_ = NumberEdit("LatDeg", 48, master);
@@ -110,9 +120,7 @@ TLocation::TLocation(AppState& state, QWidget* parent) : QDialog(parent), state_
     latSec_ = NumberEdit("LatSec", 56, master);
     nsButton_ = Button("NSButton", "N", master);
     nsButton_->setFixedWidth(28);
-    for (QWidget* w : {static_cast<QWidget*>(latDeg_), static_cast<QWidget*>(latMin_),
-                       static_cast<QWidget*>(latSec_), static_cast<QWidget*>(nsButton_)})
-        latRow->addWidget(w);
+    AddDmsRow(latRow, latDeg_, latMin_, latSec_, nsButton_, master);
     latRow->addStretch(1);
     elevation_ = NumberEdit("ElevationEdit", 80, master);
     timeZone_ = NumberEdit("TimeZoneEdit", 56, master);
@@ -310,8 +318,8 @@ void TLocation::ShowFields(int master)
     latDeg_->setText(Q(lat.degrees));
     latMin_->setText(Q(lat.minutes));
     latSec_->setText(Q(lat.seconds));
-    // The longitude is held in [0, 360): a west longitude shows as its east equivalent.
-    const DmsText lng = SplitDegrees(r->longitude * kDegrees);
+    // Held in [0, 360), shown east or west of Greenwich as the places are known.
+    const DmsText lng = SplitLongitude(r->longitude * kDegrees);
     weButton_->setText(lng.negative ? "W" : "E");
     lngDeg_->setText(Q(lng.degrees));
     lngMin_->setText(Q(lng.minutes));
@@ -405,15 +413,14 @@ void TLocation::SaveBtnClick()
     }
 
     // A place off the globe or a zone no clock keeps would be drawn as if it were real: such a
-    // save changes nothing. West longitudes may come in their east form, up to 360.
+    // save changes nothing. Longitudes are typed east or west, as they are shown.
     const struct {
         bool bad;
         QLineEdit* field;
         const char* text;
     } checks[] = {
         {!(std::abs(latitude) <= 90.0), latDeg_, "Geographic latitude must lie between 90 S and 90 N!"},
-        {!(longitude >= -180.0 && longitude <= 360.0), lngDeg_,
-         "Geographic longitude must lie between 180 W and 360 E!"},
+        {!(std::abs(longitude) <= 180.0), lngDeg_, "Geographic longitude must lie between 180 W and 180 E!"},
         {!(record.timeZone >= -12.0f && record.timeZone <= 14.0f), timeZone_,
          "Time zone must lie between -12 and +14 hours east of Greenwich!"},
     };

@@ -9,11 +9,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
+#include <QDoubleSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "catalogues/deepsky.h"
@@ -143,11 +144,13 @@ TNonStellarSet::TNonStellarSet(AppState& state, QWidget* parent) : QDialog(paren
         typeList_->addItem(item);
     visibleBtn_ = Button("VisibleBtn", "NO", typePage);
     labelBtn_ = Button("LabelBtn", "NO", typePage);
-    magSpin_ = new QSpinBox(typePage);
+    // Typed in magnitudes; the settings keep hundredths.
+    magSpin_ = new QDoubleSpinBox(typePage);
     magSpin_->setObjectName("MagSpin");
-    magSpin_->setRange(100, 2000);
-    magSpin_->setSingleStep(50);
-    magSpin_->setValue(1000);
+    magSpin_->setDecimals(2);
+    magSpin_->setRange(1.0, 20.0);
+    magSpin_->setSingleStep(0.5);
+    magSpin_->setValue(10.0);
     symbolImage_ = new QLabel(typePage);
     symbolImage_->setObjectName("SymbolImage");
     symbolImage_->setFixedSize(15, 15);
@@ -160,7 +163,7 @@ TNonStellarSet::TNonStellarSet(AppState& state, QWidget* parent) : QDialog(paren
     tg->addWidget(visibleBtn_, 2, 1);
     tg->addWidget(Caption("Draw labels?", typePage), 3, 1);
     tg->addWidget(labelBtn_, 4, 1);
-    tg->addWidget(Caption("Limiting magnitude for display (x100):", typePage), 5, 1);
+    tg->addWidget(Caption("Limiting magnitude for display:", typePage), 5, 1);
     tg->addWidget(magSpin_, 6, 1);
     tg->addWidget(Caption("Symbol:", typePage), 7, 1);
     auto* symbols = new QHBoxLayout;
@@ -187,7 +190,8 @@ TNonStellarSet::TNonStellarSet(AppState& state, QWidget* parent) : QDialog(paren
     connect(typeList_, &QListWidget::currentRowChanged, this, [this](int row) { TypeListClick(row); });
     connect(visibleBtn_, &QPushButton::clicked, this, [this] { VisibleBtnClick(); });
     connect(labelBtn_, &QPushButton::clicked, this, [this] { LabelBtnClick(); });
-    connect(magSpin_, &QSpinBox::valueChanged, this, [this](int v) { MagSpinChange(v); });
+    connect(magSpin_, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { MagSpinChange(int(std::lround(v * 100.0))); });
     connect(apply, &QPushButton::clicked, this, [this] { ApplyBtnClick(); });
     connect(restore, &QPushButton::clicked, this, [this] { RestoreBtnClick(); });
     connect(ok, &QPushButton::clicked, this, [this] { OKBtnClick(); });
@@ -234,7 +238,7 @@ void TNonStellarSet::RefreshTypePage()
     {
         // A limit outside the spin's range shows clamped but stays as it is until edited.
         const QSignalBlocker block(magSpin_);
-        magSpin_->setValue(working_.MaxMag[t]);
+        magSpin_->setValue(working_.MaxMag[t] / 100.0);
     }
     const int col = working_.Symbol[t];
     symbolImage_->setPixmap(SheetPart(state_.NonStellarSymbols, CanvasRect{15 * col, 15 * t, 15 * col + 15, 15 * t + 15}));

@@ -12,7 +12,7 @@ class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
+class QDoubleSpinBox;
 class QTabWidget;
 
 namespace kestrune {
@@ -30,6 +30,7 @@ public:
     void TypeListClick(int row);
     void VisibleBtnClick();
     void LabelBtnClick();
+    // The limit typed, in hundredths of a magnitude as the settings keep it.
     void MagSpinChange(int value);
     void SymbolStripClick(int x);
     void ApplyBtnClick();
@@ -66,7 +67,7 @@ private:
     QListWidget* typeList_ = nullptr;
     QPushButton* visibleBtn_ = nullptr;
     QPushButton* labelBtn_ = nullptr;
-    QSpinBox* magSpin_ = nullptr;
+    QDoubleSpinBox* magSpin_ = nullptr;
     QLabel* symbolImage_ = nullptr;
     QLabel* symbolStrip_ = nullptr;
 };

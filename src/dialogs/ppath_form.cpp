@@ -20,7 +20,7 @@ namespace {
 const char* const kPlanets[10] = {"Sun",    "Mercury", "Venus",   "Mars", "Jupiter",
                                   "Saturn", "Uranus",  "Neptune", "Pluto", "Moon"};
 const char* const kStartLabel = "Start time (Julian days before current):";
-const char* const kEndLabel = "End time (Julian days before current):";
+const char* const kEndLabel = "End time (Julian days after current):";
 const char* const kStepLabel = "Increment (days):";
 
 QString Days(double v)
@@ -85,8 +85,11 @@ TPPathForm::TPPathForm(AppState& state, QWidget* parent) : QDialog(parent), stat
     buttons->addWidget(ok);
     column->addLayout(buttons);
 
-    connect(planet_, &QComboBox::currentIndexChanged, this, [this] { PlanetNameChange(); });
+    connect(planet_, &QComboBox::currentIndexChanged, this, [this] { GuardedHandler([&] { PlanetNameChange(); }); });
     connect(apply, &QPushButton::clicked, this, [this] { GuardedHandler([&] { ApplyBtnClick(); }); });
+    // Enter in a field applies the fields, as "Apply changes" does.
+    for (QLineEdit* e : {start_, end_, step_})
+        connect(e, &QLineEdit::returnPressed, this, [this] { GuardedHandler([&] { ApplyBtnClick(); }); });
     connect(ok, &QPushButton::clicked, this, [this] { GuardedHandler([&] { OKBtnClick(); }); });
 }
 
@@ -124,7 +127,8 @@ void TPPathForm::ShowSelectedBody()
         const QSignalBlocker block(planet_);
         planet_->setCurrentIndex(0);
     }
-    const PathSettings& p = state_.Paths.body[std::size_t(BodyOfItem(planet_->currentIndex()))];
+    shownItem_ = planet_->currentIndex();
+    const PathSettings& p = state_.Paths.body[std::size_t(BodyOfItem(shownItem_))];
     start_->setText(Days(p.start));
     end_->setText(Days(p.end));
     step_->setText(Days(p.step));
@@ -139,6 +143,17 @@ void TPPathForm::ShowSelectedBody()
 
 void TPPathForm::PlanetNameChange()
 {
+    // What was shown for the body left stays that body's; a field that is not a number keeps
+    // the body shown, with its message.
+    if (shownItem_ >= 0 && shownItem_ != planet_->currentIndex()) {
+        try {
+            StoreShownBody();
+        } catch (const ConversionError&) {
+            const QSignalBlocker block(planet_);
+            planet_->setCurrentIndex(shownItem_);
+            throw;
+        }
+    }
     ShowSelectedBody();
 }
 
@@ -154,12 +169,21 @@ void TPPathForm::ApplyBtnClick()
     if (planet_->currentIndex() < 0) {
         const QSignalBlocker block(planet_);
         planet_->setCurrentIndex(0);
+        shownItem_ = 0;
     }
+    StoreShownBody();
+    GuardedRedrawSky(state_, false);
+}
+
+void TPPathForm::StoreShownBody()
+{
+    if (shownItem_ < 0)
+        return;
     // Every field is converted before anything is stored.
     const double step = FieldFloat(kStepLabel, step_->text());
     const double end = FieldFloat(kEndLabel, end_->text());
     const double start = FieldFloat(kStartLabel, start_->text());
-    PathSettings& p = state_.Paths.body[std::size_t(BodyOfItem(planet_->currentIndex()))];
+    PathSettings& p = state_.Paths.body[std::size_t(BodyOfItem(shownItem_))];
     p.step = static_cast<float>(step);
     p.end = end;
     p.start = start;
@@ -170,11 +194,12 @@ void TPPathForm::ApplyBtnClick()
     p.dotColour = pointCol_->Colour();
     p.lineColour = lineCol_->Colour();
     p.labelColour = labelCol_->Colour();
-    GuardedRedrawSky(state_, false);
 }
 
 void TPPathForm::OKBtnClick()
 {
+    // OK keeps what the dialog shows, applied or not.
+    ApplyBtnClick();
     const auto& counts = state_.Settings.BodyCounts;
     // A file that could not be written is reported and the dialog stays open.
     if (WritePlanetPaths(PathFile(), state_.Paths, counts[0], counts[1]))

@@ -51,6 +51,16 @@ TStarSettings::TStarSettings(AppState& state, QWidget* parent)
     magRow->addWidget(new QLabel("Display stars to visual magnitude (x100):", this));
     magRow->addWidget(magSpin_);
     column->addLayout(magRow);
+    auto* labelRow = new QHBoxLayout;
+    labelMagSpin_ = new QSpinBox(this);
+    labelMagSpin_->setObjectName("LabelMagSpin");
+    labelMagSpin_->setRange(-150, 1100);
+    labelMagSpin_->setSingleStep(50);
+    labelMagSpin_->setValue(AppSettings{}.StarLabelMag);
+    labelMagSpin_->setToolTip("View, Labels, Named Stars shows or hides the names");
+    labelRow->addWidget(new QLabel("Name stars to visual magnitude (x100):", this));
+    labelRow->addWidget(labelMagSpin_);
+    column->addLayout(labelRow);
 
     auto* group = new QGroupBox("Star Display sizes", this);
     group->setObjectName("SizeGroup");
@@ -117,6 +127,10 @@ void TStarSettings::Refresh()
         const QSignalBlocker block(magSpin_);
         magSpin_->setValue(state_.Settings.MaxStarMag);
     }
+    {
+        const QSignalBlocker block(labelMagSpin_);
+        labelMagSpin_->setValue(state_.Settings.StarLabelMag);
+    }
     if (sizeList_->currentRow() < 0 || sizeList_->currentRow() >= 12) {
         const QSignalBlocker block(sizeList_);
         sizeList_->setCurrentRow(0);
@@ -173,6 +187,7 @@ void TStarSettings::ReloadStars()
 void TStarSettings::ApplyBtnClick()
 {
     state_.Settings.MaxStarMag = magSpin_->value();
+    state_.Settings.StarLabelMag = labelMagSpin_->value();
     const int k = std::clamp(sizeList_->currentRow(), 0, 11);
     state_.Settings.StarSizes[std::size_t(k)] = 84 - 7 * diamSpin_->value();
     ReloadStars();
@@ -186,6 +201,7 @@ void TStarSettings::FormClose()
 void TStarSettings::DefaultBtnClick()
 {
     state_.Settings.MaxStarMag = 600;
+    state_.Settings.StarLabelMag = AppSettings{}.StarLabelMag;
     for (int k = 0; k < 12; ++k) state_.Settings.StarSizes[std::size_t(k)] = 7 * k;
     Refresh();
     ApplyBtnClick();

@@ -1,6 +1,6 @@
 #pragma once
-// The "Star settings" dialog: the limiting magnitude of the stars loaded and drawn, and the
-// symbol diameter of each of the twelve magnitude classes with a sample. Apply (and closing the
+// The "Star settings" dialog: the limiting magnitude of the stars loaded and drawn, the limit
+// of the named stars' labels, and the symbol diameter of each of the twelve magnitude classes with a sample. Apply (and closing the
 // window) reloads the stars for the limit, precesses them to the date and redraws. The handlers
 // are plain methods, so tests drive them without exec().
 
@@ -46,6 +46,7 @@ private:
     AppState& state_;
     AppSettings RestoreCopy;
     QSpinBox* magSpin_ = nullptr;
+    QSpinBox* labelMagSpin_ = nullptr;
     QListWidget* sizeList_ = nullptr;
     QSpinBox* diamSpin_ = nullptr;
     QLabel* sampleView_ = nullptr;

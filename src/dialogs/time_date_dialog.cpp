@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +25,7 @@ namespace kestrune {
 namespace {
 
 const char* const kTimeLabel = "Time (hh:mm:ss):";
-const char* const kDateLabel = "Date (dd/mm/yy):";
+const char* const kDateLabel = "Date (dd/mm/yyyy):";
 const char* const kZoneLabel = "Time zones east of Greenwich:";
 
 QString TwoDigits(int v)
@@ -62,6 +63,40 @@ TIME TypedTime(const QString& date, const QString& time)
     t.minute = std::min(PartValue(Part(time, 4, 2)), 59);
     t.second = std::min(PartValue(Part(time, 7, 2)), 59);
     return t;
+}
+
+// Says part by part what the nearest valid text changes ("the day 31 becomes 28"); empty when
+// the typed text is valid as it stands. Parts are two characters at 1, 4 and 7.
+QString ChangedParts(const QString& typed, const QString& valid, const QStringList& names)
+{
+    QStringList changes;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString was = Part(typed, 1 + 3 * i, 2), now = Part(valid, 1 + 3 * i, 2);
+        if (was != now)
+            changes << QString("the %1 %2 becomes %3")
+                           .arg(names[i], was.trimmed().isEmpty() ? QString("left blank") : was.trimmed(), now);
+    }
+    return changes.join(", ");
+}
+
+// A field whose text is not a valid date or time is changed only when the user agrees: the
+// message names the field and each part that would change. False when the user declined; the
+// field then keeps what was typed and has the focus.
+bool ConfirmNearest(QLineEdit* field, const char* label, const char* what, const QString& valid,
+                    const QStringList& parts)
+{
+    const QString typed = field->displayText();
+    const QString changes = ChangedParts(typed, valid, parts);
+    if (changes.isEmpty())
+        return true;
+    const QString question = QString("%1 %2 is not a valid %3: %4.\nApply the %3 %5?")
+                                 .arg(label, typed, what, changes, valid);
+    if (!AskOkCancel(question.toStdString())) {
+        field->setFocus();
+        return false;
+    }
+    field->setText(valid);
+    return true;
 }
 
 } // namespace
@@ -161,30 +196,27 @@ void TTimeDate::FormActivate()
     dstTouched_ = state_.DaylightOverridden;
 }
 
-void TTimeDate::DatePickerChange(bool finished)
+void TTimeDate::DatePickerChange(bool)
 {
-    const QString text = date_->displayText();
-    const QString clamped = ClampDateText(text, finished);
-    if (clamped != text) {
-        const int cursor = date_->cursorPosition();
-        const QSignalBlocker block(date_);
-        date_->setText(clamped);
-        date_->setCursorPosition(cursor);
-    }
     FollowRuleInCheckBox();
 }
 
-void TTimeDate::TimePickerChange(bool finished)
+void TTimeDate::TimePickerChange(bool)
 {
-    const QString text = time_->displayText();
-    const QString clamped = ClampTimeText(text, finished);
-    if (clamped != text) {
-        const int cursor = time_->cursorPosition();
-        const QSignalBlocker block(time_);
-        time_->setText(clamped);
-        time_->setCursorPosition(cursor);
-    }
     FollowRuleInCheckBox();
+}
+
+void TTimeDate::keyPressEvent(QKeyEvent* e)
+{
+    // Enter in a field applies the fields, also a field left half typed (the masked edit
+    // reports only complete ones).
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    QWidget* focus = focusWidget();
+    if (enter && (focus == time_ || focus == date_ || focus == zone_)) {
+        GuardedHandler([&] { ApplyButClick(); });
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TTimeDate::DaylightSavingsClick()
@@ -212,9 +244,14 @@ void TTimeDate::SetToSystemBtnClick()
 
 void TTimeDate::ApplyButClick()
 {
-    // Every field is converted before anything changes.
-    DatePickerChange(true);
-    TimePickerChange(true);
+    // A date or time that does not exist is changed to the nearest one only when the user
+    // agrees; otherwise nothing is applied. Then every field is converted before anything
+    // changes.
+    if (!ConfirmNearest(time_, kTimeLabel, "time", ClampTimeText(time_->displayText()),
+                        {"hour", "minute", "second"}) ||
+        !ConfirmNearest(date_, kDateLabel, "date", ClampDateText(date_->displayText()), {"day", "month"}))
+        return;
+    FollowRuleInCheckBox();
     const QString time = time_->displayText(), date = date_->displayText();
     TIME t = state_.Settings.CurrentTime;
     t.hour = FieldInt(kTimeLabel, Part(time, 1, 2));

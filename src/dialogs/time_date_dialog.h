@@ -19,19 +19,23 @@ public:
 
     // Fills the fields from the current time, the zone and the daylight-saving flag.
     void FormActivate();
-    // Keep the fields valid while typing: a part typed in full is clamped at once, a part left
-    // half typed when the field is left (blanks count as 0).
+    // A change of a field: the daylight-saving box follows the place's rule for the moment
+    // typed. What was typed stays as typed; Apply asks before it changes a date or time that
+    // does not exist.
     void DatePickerChange(bool finished = true);
     void TimePickerChange(bool finished = true);
     void DaylightSavingsClick();
     // The observer's clock now, with its Julian day.
     void SetToSystemBtnClick();
-    // Makes the fields the current time. A field that is not a number throws ConversionError
-    // naming the field, before anything changed.
+    // Makes the fields the current time. A date or time that does not exist (25:99, 31/02) is
+    // put to the nearest valid one only when the user agrees to the message naming the field
+    // and the parts; declined, nothing changes. A field that is not a number throws
+    // ConversionError naming the field, before anything changed.
     void ApplyButClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // The check box follows the place's zone for the moment typed, until the user ticks it.
@@ -45,7 +49,7 @@ private:
     bool dstTouched_ = false;
 };
 
-// The clamping of the two fields, on their texts ("dd/mm/yyyy", "hh:mm:ss"; blanks allowed).
+// The nearest valid text of the two fields ("dd/mm/yyyy", "hh:mm:ss"; blanks count as 0).
 // With `finished` unset, parts that still hold a blank are left as typed.
 QString ClampDateText(const QString& text, bool finished = true);
 QString ClampTimeText(const QString& text, bool finished = true);

@@ -18,28 +18,21 @@ namespace kestrune {
 
 namespace {
 
-// Arc seconds per year to radians per day, and days to Julian years.
-constexpr double kArcsecPerYearToRadPerDay = 1.327347e-8;
+// Days to Julian years.
 constexpr double kYearsPerDay = 0.0027378507871321013;
 constexpr double kMoonKmPerEarthRadius = 6378.14;
 
-struct GreekLetter {
-    const char* abbreviation;
-    const char* letter;
-    const char* name;
-};
-
-const GreekLetter kGreek[24] = {
+const std::array<GreekLetter, 24> kGreek{{
     {"Alp", "α", "Alpha"}, {"Bet", "β", "Beta"},    {"Gam", "γ", "Gamma"},   {"Del", "δ", "Delta"},
     {"Eps", "ε", "Epsilon"}, {"Zet", "ζ", "Zeta"},  {"Eta", "η", "Eta"},     {"The", "θ", "Theta"},
     {"Iot", "ι", "Iota"},  {"Kap", "κ", "Kappa"},   {"Lam", "λ", "Lambda"},  {"Mu ", "μ", "Mu"},
     {"Nu ", "ν", "Nu"},    {"Xi ", "ξ", "Xi"},      {"Omi", "ο", "Omicron"}, {"Pi ", "π", "Pi"},
     {"Rho", "ρ", "Rho"},   {"Sig", "σ", "Sigma"},   {"Tau", "τ", "Tau"},     {"Ups", "υ", "Upsilon"},
     {"Phi", "φ", "Phi"},   {"Chi", "χ", "Chi"},     {"Psi", "ψ", "Psi"},     {"Ome", "ω", "Omega"},
-};
+}};
 
 // Used exactly as listed: "Ant" keeps its abbreviation, Taurus is "Trs".
-const char* const kConstellations[88][2] = {
+const std::array<ConstellationGenitive, 88> kConstellations{{
     {"And", "Andromedae"}, {"Ant", "Ant"}, {"Aps", "Apodis"}, {"Aqr", "Aquarii"},
     {"Aql", "Aquilae"}, {"Ara", "Arae"}, {"Ari", "Arietis"}, {"Aur", "Aurigae"},
     {"Boo", "Boötis"}, {"Cae", "Caeli"}, {"Cam", "Camelopardi"}, {"Cnc", "Cancri"},
@@ -63,7 +56,7 @@ const char* const kConstellations[88][2] = {
     {"Tel", "Telescopii"}, {"Tri", "Trianguli"}, {"TrA", "Trianguli Australis"},
     {"Tuc", "Tucanae"}, {"UMa", "Ursae Majoris"}, {"UMi", "Ursae Minoris"}, {"Vel", "Velorum"},
     {"Vir", "Virginis"}, {"Vol", "Volantis"}, {"Vul", "Vulpeculae"},
-};
+}};
 
 std::string Trim(const std::string& t)
 {
@@ -71,6 +64,15 @@ std::string Trim(const std::string& t)
     if (b == std::string::npos)
         return {};
     return t.substr(b, t.find_last_not_of(' ') - b + 1);
+}
+
+// A component digit as its superscript ("²"); another character after a blank; none for a blank.
+std::string SuperscriptDigit(char c)
+{
+    static const char* const kDigits[10] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    if (c >= '0' && c <= '9')
+        return kDigits[c - '0'];
+    return c == ' ' ? std::string() : std::string(" ") + c;
 }
 
 std::string Angle(float a) { return DeclinationText(a, false); }
@@ -87,12 +89,9 @@ double StarEpoch(const AppState& s)
 void StarPositionOfDate(AppState& s, double jd, float& ra, float& dec)
 {
     const CurrentObjectRecord& c = s.CurrentObject;
-    const double epoch = StarEpoch(s);
     ra = c.ra;
     dec = c.dec;
-    PrecessPosition(ra, dec, jd, epoch, s.Frames.precession);
-    ra = float(ra + c.pmRA * (jd - epoch) * kArcsecPerYearToRadPerDay);
-    dec = float(dec + c.pmDec * (jd - epoch) * kArcsecPerYearToRadPerDay);
+    StarPlaceOfDate(ra, dec, c.pmRA, c.pmDec, jd, StarEpoch(s), s.Frames.precession);
 }
 
 void HorizonTexts(const AppState& s, float ra, float dec, const TIME& t, const char* elevation,
@@ -115,6 +114,16 @@ void GalacticTexts(AppState& s, float ra, float dec, const char* lat, TimedField
 }
 
 } // namespace
+
+void StarPlaceOfDate(AppState& s, double jd, float ra0, float dec0, float pmRA, float pmDec, float& ra, float& dec)
+{
+    ra = ra0;
+    dec = dec0;
+    StarPlaceOfDate(ra, dec, pmRA, pmDec, jd, StarEpoch(s), s.Frames.precession);
+}
+
+const std::array<GreekLetter, 24>& GreekLetters() { return kGreek; }
+const std::array<ConstellationGenitive, 88>& ConstellationGenitives() { return kConstellations; }
 
 void PositionOfDate(AppState& s, double jd, float& ra, float& dec)
 {
@@ -214,17 +223,20 @@ StarDesignationTexts FormatStarDesignation(const std::string& designation, const
     out.name = flamsteed + " " + out.name;
     const std::string component = d[6] != ' ' ? std::string(" ") + d[6] : std::string();
     const std::string constellation = d.substr(7, 3);
-    std::string tail = component + ", " + name;
-    for (const auto& cn : kConstellations) {
-        if (constellation == cn[0]) {
-            tail = component + " " + cn[1] + ", " + name;
+    std::string rest = ", " + name;
+    for (const ConstellationGenitive& cn : kConstellations) {
+        if (constellation == cn.abbreviation) {
+            rest = std::string(" ") + cn.genitive + ", " + name;
             break;
         }
     }
+    const std::string tail = component + rest;
     out.name += tail;
     out.Pre = "Names: " + flamsteed;
     out.Suf = tail;
-    out.plain = flamsteed + tail;
+    // The letter with its component as one designation: "58 α Orionis", "8 β¹ Cygni".
+    out.plain = out.Greek.empty() ? flamsteed + tail
+                                  : flamsteed + " " + out.Greek + SuperscriptDigit(d[6]) + rest;
     return out;
 }
 

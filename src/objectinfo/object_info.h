@@ -3,6 +3,7 @@
 // the star page's record and names, and the centring of the view on the current object. No
 // widgets here, so the tests read the texts without a window.
 
+#include <array>
 #include <string>
 
 #include "state/app_state.h"
@@ -31,13 +32,33 @@ TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t);
 // the stored position.
 void PositionOfDate(AppState& s, double jd, float& ra, float& dec);
 
+// The Greek letters of the star designations: the name file's abbreviation ("Alp", "Mu "), the
+// letter and its name.
+struct GreekLetter {
+    const char* abbreviation;
+    const char* letter;
+    const char* name;
+};
+const std::array<GreekLetter, 24>& GreekLetters();
+// The 88 constellations: the name file's abbreviation (Taurus is "Trs") and the genitive the
+// pages write.
+struct ConstellationGenitive {
+    const char* abbreviation;
+    const char* genitive;
+};
+const std::array<ConstellationGenitive, 88>& ConstellationGenitives();
+
+// A star's catalogue place (radians) and proper motion (arc seconds a year) carried to jd, where
+// the sky view draws it.
+void StarPlaceOfDate(AppState& s, double jd, float ra0, float dec0, float pmRA, float pmDec, float& ra, float& dec);
+
 // Name texts of a star from its designation (1-3 Flamsteed number, 4-6 Greek abbreviation,
 // 7 component, 8-10 constellation) and common name.
 struct StarDesignationTexts {
     std::string Pre;     // "Names: " + Flamsteed number
     std::string Greek;   // the Greek letter, empty when there is none
     std::string Suf;     // component, genitive and common name
-    std::string plain;   // the search text: Flamsteed number + Suf
+    std::string plain;   // the search text: Flamsteed number, letter and Suf ("58 α Orionis, Betelgeuse")
     std::string name;    // the name text of the current object
 };
 StarDesignationTexts FormatStarDesignation(const std::string& designation, const std::string& name);

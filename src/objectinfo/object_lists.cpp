@@ -1,5 +1,7 @@
 #include "objectinfo/object_lists.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "state/app_state.h"
@@ -184,6 +186,140 @@ bool RemoveFromSelection(ObjectLists& lists, int r)
     else if (r + 1 < lists.CurrentListPosition)
         --lists.CurrentListPosition;
     return true;
+}
+
+namespace {
+
+void FollowHighlights(ObjectLists& lists)
+{
+    for (SelectionEntry& e : lists.Selection) {
+        e.highlighted = false;
+        for (const HighlightEntry& h : lists.Highlights)
+            if (SameObject(e.category, e.number, e.extension, h.category, h.number, h.extension))
+                e.highlighted = true;
+    }
+}
+
+char Lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    return true;
+}
+
+bool Refuse(const std::string& why)
+{
+    ShowMessage(why);
+    return false;
+}
+
+} // namespace
+
+bool ValidListName(const ObjectLists& lists, const std::string& name, int except, std::string& why)
+{
+    if (name.empty() || name.size() > 60) {
+        why = "A list name has 1 to 60 characters.";
+        return false;
+    }
+    for (unsigned char c : name)
+        if (c < 32 || c == 127) {
+            why = "A list name cannot hold tabs or line breaks.";
+            return false;
+        }
+    if (name.front() == ' ' || name.back() == ' ') {
+        why = "A list name cannot begin or end with a blank.";
+        return false;
+    }
+    for (std::size_t i = 0; i < lists.Named.size(); ++i)
+        if (int(i) != except && SameName(lists.Named[i].name, name)) {
+            why = "There is a list named \"" + lists.Named[i].name + "\" already.";
+            return false;
+        }
+    return true;
+}
+
+bool NewList(ObjectLists& lists, const std::string& name)
+{
+    std::string why;
+    if (int(lists.Named.size()) >= kNamedListCapacity)
+        return Refuse("There can be at most " + std::to_string(kNamedListCapacity) + " lists.");
+    if (!ValidListName(lists, name, -1, why))
+        return Refuse(why);
+    lists.Named.push_back(NamedObjectList{name, {}});
+    return SwitchList(lists, int(lists.Named.size()) - 1);
+}
+
+bool RenameList(ObjectLists& lists, int index, const std::string& name)
+{
+    if (index < 0 || index >= int(lists.Named.size()))
+        return false;
+    std::string why;
+    if (!ValidListName(lists, name, index, why))
+        return Refuse(why);
+    lists.Named[std::size_t(index)].name = name;
+    return true;
+}
+
+bool DeleteList(ObjectLists& lists, int index)
+{
+    if (index < 0 || index >= int(lists.Named.size()))
+        return false;
+    if (lists.Named.size() == 1) {
+        lists.Selection.clear();
+        lists.CurrentListPosition = 0;
+        return true;
+    }
+    if (index == lists.Active) {
+        lists.Selection.clear();
+        lists.Named.erase(lists.Named.begin() + index);
+        lists.Active = -1;
+        return SwitchList(lists, std::max(0, index - 1));
+    }
+    lists.Named.erase(lists.Named.begin() + index);
+    if (index < lists.Active)
+        --lists.Active;
+    return true;
+}
+
+bool SwitchList(ObjectLists& lists, int index)
+{
+    if (index < 0 || index >= int(lists.Named.size()))
+        return false;
+    if (lists.Active >= 0 && lists.Active < int(lists.Named.size()) && lists.Active != index)
+        lists.Named[std::size_t(lists.Active)].entries = std::move(lists.Selection);
+    if (lists.Active != index) {
+        lists.Selection = std::move(lists.Named[std::size_t(index)].entries);
+        lists.Named[std::size_t(index)].entries.clear();
+    }
+    lists.Active = index;
+    lists.CurrentListPosition = 0;
+    FollowHighlights(lists);
+    return true;
+}
+
+std::vector<NamedObjectList> AllLists(const ObjectLists& lists)
+{
+    std::vector<NamedObjectList> all = lists.Named;
+    if (lists.Active >= 0 && lists.Active < int(all.size()))
+        all[std::size_t(lists.Active)].entries = lists.Selection;
+    return all;
+}
+
+void SetAllLists(ObjectLists& lists, std::vector<NamedObjectList> all, int active)
+{
+    if (all.empty())
+        all.push_back(NamedObjectList{kFirstListName, {}});
+    if (active < 0 || active >= int(all.size()))
+        active = 0;
+    lists.Named = std::move(all);
+    lists.Active = -1;
+    lists.Selection.clear();
+    SwitchList(lists, active);
 }
 
 } // namespace kestrune

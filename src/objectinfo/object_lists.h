@@ -3,6 +3,7 @@
 // each holds at most kObjectListCapacity entries.
 
 #include <string>
+#include <vector>
 
 #include "state/object_lists_data.h"
 
@@ -46,5 +47,20 @@ bool MakeCurrentFromSelection(AppState& s, int r);
 // Removes entry r; the current object's list position follows it (0 when its own row goes).
 // Its highlight mark stays.
 bool RemoveFromSelection(ObjectLists& lists, int r);
+
+// The named lists. A name is 1 to 60 printable characters, unique regardless of case. Each
+// returns false with a message and changes nothing when refused.
+bool ValidListName(const ObjectLists& lists, const std::string& name, int except, std::string& why);
+// Adds an empty list and makes it the one in use.
+bool NewList(ObjectLists& lists, const std::string& name);
+bool RenameList(ObjectLists& lists, int index, const std::string& name);
+// Removes a list; the last one left is emptied instead. The list before it comes into use.
+bool DeleteList(ObjectLists& lists, int index);
+// Makes list `index` the one in use; its entries' highlighted flags follow the highlight list.
+bool SwitchList(ObjectLists& lists, int index);
+// Every list with its entries, in order (the one in use from Selection).
+std::vector<NamedObjectList> AllLists(const ObjectLists& lists);
+// Replaces every list; an empty set leaves one empty list. The current object's row is cleared.
+void SetAllLists(ObjectLists& lists, std::vector<NamedObjectList> all, int active);
 
 } // namespace kestrune

@@ -198,6 +198,12 @@ void Canvas::SetFontItalic(bool italic)
     fontValid_ = false;
 }
 
+std::string Canvas::FontKey() const
+{
+    return fontName_ + '\x1f' + std::to_string(fontSize_) + '\x1f' + std::to_string(fontHeight_) +
+           (fontBold_ ? "b" : "") + (fontItalic_ ? "i" : "");
+}
+
 const QFont& Canvas::Font() const
 {
     if (fontValid_)
@@ -540,7 +546,8 @@ void Canvas::LineTo(int x, int y)
 
 int Canvas::TextWidth(const std::string& text) const
 {
-    return QFontMetrics(Font()).horizontalAdvance(QString::fromStdString(text));
+    // Labels ask for the widths of the same texts every frame: from the texts' cache.
+    return CachedTextPixels(FontKey(), Font(), QString::fromStdString(text), text)->width;
 }
 
 int Canvas::TextHeight(const std::string&) const { return QFontMetrics(Font()).height(); }
@@ -548,9 +555,7 @@ int Canvas::TextHeight(const std::string&) const { return QFontMetrics(Font()).h
 void Canvas::TextOut(int x, int y, const std::string& text)
 {
     const QString qtext = QString::fromStdString(text);
-    const std::string fontKey = fontName_ + '\x1f' + std::to_string(fontSize_) + '\x1f' + std::to_string(fontHeight_) +
-                                (fontBold_ ? "b" : "") + (fontItalic_ ? "i" : "");
-    const std::shared_ptr<const TextPixels> kept = CachedTextPixels(fontKey, Font(), qtext, text);
+    const std::shared_ptr<const TextPixels> kept = CachedTextPixels(FontKey(), Font(), qtext, text);
     const TextPixels& t = *kept;
     penPos_ = {x + t.width, y};
     if (!Ready() || text.empty())

@@ -28,6 +28,11 @@ struct CanvasRect {
     int bottom = 0;
     int width() const { return right - left; }
     int height() const { return bottom - top; }
+    // Whether the two share a pixel (right and bottom are outside).
+    bool Meets(const CanvasRect& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
 };
 
 enum class PenStyle { Solid, Dash, Dot, Clear };
@@ -148,6 +153,7 @@ private:
     }
     bool Ready() const;
     void Begin(QPainter& painter) const; // pen and brush, no antialiasing
+    std::string FontKey() const;   // the font settings as one text, for the texts' cache
     // Where and how one-pixel lines are drawn, looked up once per polyline.
     struct LinePixels {
         uchar* bits = nullptr;

@@ -104,4 +104,48 @@ std::string Utf8ToCp1252(const std::string& text, char replacement)
     return out;
 }
 
+std::string BoundedText(const std::string& text, std::size_t maxBytes)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t c = DecodeUtf8(text, i);
+        if (c == 0xFFFD && text.compare(start, 3, "\xEF\xBF\xBD") != 0) {
+            // A malformed sequence: its first byte becomes '?', the rest is looked at anew.
+            i = start + 1;
+            if (out.size() + 1 > maxBytes)
+                break;
+            out += '?';
+            continue;
+        }
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            if ((c == '\n' || c == '\r' || c == '\t') && !out.empty() && out.back() != ' ') {
+                if (out.size() + 1 > maxBytes)
+                    break;
+                out += ' ';
+            }
+            continue;
+        }
+        if (out.size() + (i - start) > maxBytes)
+            break;
+        out.append(text, start, i - start);
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+bool ValidHostName(const std::string& host)
+{
+    if (host.empty() || host.size() > 253)
+        return false;
+    for (char ch : host) {
+        const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                        ch == '.' || ch == '-' || ch == '_' || ch == ':';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 } // namespace kestrune

@@ -467,4 +467,14 @@ DmsText SplitDegrees(double value)
     return t;
 }
 
+DmsText SplitLongitude(double value)
+{
+    double east = std::fmod(value, 360.0);
+    if (east > 180.0)
+        east -= 360.0;
+    else if (east <= -180.0)
+        east += 360.0;
+    return SplitDegrees(east);
+}
+
 } // namespace kestrune

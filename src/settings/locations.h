@@ -145,5 +145,8 @@ struct DmsText {
     std::string seconds;   // "#0.00"
 };
 DmsText SplitDegrees(double degrees);
+// A longitude as east or west of Greenwich: reduced to (-180, 180] and split, negative for
+// west (236.93 shows as 123 degrees 4 minutes 12 seconds west).
+DmsText SplitLongitude(double degrees);
 
 } // namespace kestrune

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,9 @@ constexpr int kMinStarMag = 150;
 constexpr int kMaxStarMag = 1100;
 // Timer steps up to a day, in milliseconds: far past the longest of the menu.
 constexpr int kMaxRedrawInterval = 86400000;
+// A host name of DNS's length; INDI device names are at most 64 bytes.
+constexpr std::size_t kMaxHostLength = 253;
+constexpr std::size_t kMaxDeviceLength = 64;
 
 // The 52 lines in file order, then the keys added since. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.
@@ -90,6 +94,7 @@ void VisitSettingsLines(S& state, V& v)
     // Keys added since: found by name among the lines after these, so an older file that lacks
     // them keeps the defaults.
     v.keyedBoolean("NightVision", s.NightVision);
+    v.keyedBoolean("PrecisePositions", s.PrecisePositions);
     // The printable map's choices.
     auto& m = s.Map;
     v.keyedBoolean("MapShowStars", m.ShowStars);
@@ -106,6 +111,17 @@ void VisitSettingsLines(S& state, V& v)
     v.keyedBoolean("MapEyepieceRing", m.EyepieceRing);
     v.keyedBounded("MapEyepieceField", m.EyepieceField, 0.01f, 30.0f);
     v.keyedWhole("MapFieldOfView", m.FieldOfView, 1, 180);
+    // The telescope of the Telescope menu, and its reticle's colour.
+    v.keyedText("TelescopeHost", s.TelescopeHost, kMaxHostLength);
+    v.keyedWhole("TelescopePort", s.TelescopePort, 1, 65535);
+    v.keyedText("TelescopeDevice", s.TelescopeDevice, kMaxDeviceLength);
+    v.keyedWhole("TelescopeTimeout", s.TelescopeTimeout, 1, 60);
+    v.keyedWhole("Telescope", c.Telescope, 0, 0xFFFFFF);
+    // Names on the sky view.
+    v.keyedBoolean("LabelPlanets", s.LabelPlanets);
+    v.keyedBoolean("LabelStars", s.LabelStars);
+    v.keyedWhole("StarLabelMag", s.StarLabelMag, -150, 1100);
+    v.keyedBoolean("LabelMessier", s.LabelMessier);
 }
 
 // The float as the short decimal it stands for (3.14f as 3.14, not 3.1400001), so the file says
@@ -145,6 +161,7 @@ public:
     void keyedBoolean(const char* key, bool value) { boolean(key, value); }
     void keyedBounded(const char* key, float value, float, float) { fixed(key, value); }
     void keyedWhole(const char* key, int value, int, int) { integer(key, value); }
+    void keyedText(const char* key, const std::string& value, std::size_t) { line(key, value); }
     void fixed(const char* key, float value) { line(key, FormatFloat("0.########", ShortDecimal(Finite(value)))); }
     void scientific(const char* key, float value) { line(key, FormatFloat("0.#######e+00", ShortDecimal(Finite(value)))); }
     void imageGeometry() {}
@@ -291,6 +308,17 @@ public:
             field = static_cast<float>(d);
         else
             refuse(key, *v);
+    }
+    // A text of at most maxLength bytes; a longer one is refused.
+    void keyedText(const char* key, std::string& field, std::size_t maxLength)
+    {
+        const std::optional<std::string> v = keyed(key);
+        if (!v)
+            return;
+        if (v->size() > maxLength)
+            refuse(key, v->substr(0, 32) + "...");
+        else
+            field = *v;
     }
     void keyedWhole(const char* key, int& field, int lo, int hi)
     {

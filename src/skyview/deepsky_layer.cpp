@@ -13,6 +13,7 @@
 #include "platform/canvas.h"
 #include "skyview/grid_layer.h"
 #include "skyview/layers.h"
+#include "skyview/sky_labels.h"
 #include "skyview/stars_layer.h"
 #include "skyview/night_vision.h"
 
@@ -68,54 +69,6 @@ OutlineBounds GalaxyOutline(AppState& s, const SkyProjector& project, float ra, 
     return bounds;
 }
 
-// Pixels taken by symbols and labels, so that a label covers neither another label nor another
-// object's symbol.
-class LabelSpace {
-public:
-    LabelSpace(int w, int h) : w_(w), h_(h), used_(std::size_t(w) * std::size_t(h), 0) {}
-
-    void Mark(int x0, int y0, int x1, int y1)
-    {
-        if (!Clip(x0, y0, x1, y1))
-            return;
-        for (int y = y0; y < y1; ++y)
-            std::fill(used_.begin() + Index(x0, y), used_.begin() + Index(x1, y), std::uint8_t(1));
-    }
-    bool Free(int x0, int y0, int x1, int y1) const
-    {
-        if (!Clip(x0, y0, x1, y1))
-            return false;  // wholly off the image: nothing to show
-        for (int y = y0; y < y1; ++y)
-            if (std::any_of(used_.begin() + Index(x0, y), used_.begin() + Index(x1, y),
-                            [](std::uint8_t v) { return v != 0; }))
-                return false;
-        return true;
-    }
-
-private:
-    bool Clip(int& x0, int& y0, int& x1, int& y1) const
-    {
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, w_);
-        y1 = std::min(y1, h_);
-        return x0 < x1 && y0 < y1;
-    }
-    std::ptrdiff_t Index(int x, int y) const { return std::ptrdiff_t(y) * w_ + x; }
-
-    int w_, h_;
-    std::vector<std::uint8_t> used_;
-};
-
-struct LabelCandidate {
-    int x = 0, y = 0;        // the object's pixel
-    int rightStart = 0;      // where a label to the right begins
-    int leftEnd = 0;         // where a label to the left ends
-    bool symbol = false;     // drawn as a symbol (an outline otherwise)
-    int catalogue = -1;      // -1: no label asked for
-    int index = 0;
-};
-
 // Messier first, then the general catalogues, the galaxies and the dark nebulae.
 int LabelPriority(int catalogue)
 {
@@ -158,29 +111,6 @@ private:
     std::deque<std::pair<std::pair<int, int>, std::vector<LitPixel>>> cells_;  // stays put as it grows
 };
 
-// Label widths from the advances of their characters, measured once each per redraw: the labels
-// are short ASCII texts, and a pixel to spare covers any kerning.
-class TextWidths {
-public:
-    explicit TextWidths(const Canvas& c) : canvas_(c) { advance_.fill(-1); }
-    int Of(const std::string& text)
-    {
-        int w = 1;
-        for (unsigned char ch : text) {
-            if (ch >= advance_.size())
-                return canvas_.TextWidth(text) + 1;
-            if (advance_[ch] < 0)
-                advance_[ch] = canvas_.TextWidth(std::string(1, char(ch)));
-            w += advance_[ch];
-        }
-        return w;
-    }
-
-private:
-    const Canvas& canvas_;
-    std::array<int, 128> advance_;
-};
-
 struct PendingStamp {
     int y = 0, x = 0;
     int sx = 0, sy = 0;
@@ -191,20 +121,27 @@ struct LayerPass {
     const SkyProjector project;
     const StarViewLimits limits;
     const bool quickTest;
-    const bool anyLabels;
+    SkyLabels* labels;          // null: nothing is labelled
     std::vector<PendingStamp> stamps;
     std::vector<int> outlines;  // RC3 indexes
-    std::vector<LabelCandidate> labels;
 
-    explicit LayerPass(AppState& state)
+    LayerPass(AppState& state, SkyLabels* l)
         : s(state), project(state), limits(MakeStarViewLimits(state)),
-          quickTest(limits.mask || limits.azimuthal),
-          anyLabels(std::any_of(state.Settings.DrawObjLab.begin(), state.Settings.DrawObjLab.end(),
-                                [](bool b) { return b; }))
+          quickTest(limits.mask || limits.azimuthal), labels(l)
     {
     }
 
-    bool Labelled(int type) const { return anyLabels && s.Settings.DrawObjLab[type]; }
+    bool Labelled(int catalogue, int type) const
+    {
+        return labels && ((catalogue == MessierCat && s.Settings.LabelMessier) || s.Settings.DrawObjLab[type]);
+    }
+
+    void Ask(int catalogue, int index, int x, int y, int rightStart, int leftEnd)
+    {
+        const int mag100 = s.DeepSky.Cat[catalogue].objects[index].mag100;
+        labels->Ask({x, y, rightStart, leftEnd, kDeepSkyLabelRank + LabelPriority(catalogue), mag100,
+                     kDeepSkyLabelColour, catalogue, index});
+    }
 
     // The unit vectors of a table's positions, for the quick test; null when it is not used.
     const float* Directions(DeepSkyTable& t) const
@@ -248,9 +185,11 @@ struct LayerPass {
     {
         const CanvasRect cell = DeepSkySymbolCell(s, type);
         stamps.push_back({y - kHalfCell, x - kHalfCell, cell.left, cell.top});
-        if (anyLabels)
-            labels.push_back({x, y, x + kDeepSkyLabelGap, x - kDeepSkyLabelGap, true,
-                              Labelled(type) ? catalogue : -1, index});
+        if (!labels)
+            return;
+        labels->Keep(x - kHalfCell, y - kHalfCell, x + kHalfCell + 1, y + kHalfCell + 1);
+        if (Labelled(catalogue, type))
+            Ask(catalogue, index, x, y, x + kDeepSkyLabelGap, x - kDeepSkyLabelGap);
     }
 
     void Galaxy(int index, const DeepSkyObject& o)
@@ -311,61 +250,14 @@ struct LayerPass {
         for (int i : outlines) {
             const DeepSkyObject& o = objects[i];
             const OutlineBounds b = GalaxyOutline(s, project, o.ra, o.dec, o.major, o.minor, o.posAngle);
-            if (anyLabels) {
+            if (Labelled(Rc3Cat, kGalaxyType)) {
                 int x = 0, y = 0;
                 project(o.dec, o.ra, x, y);
-                labels.push_back({x, y, b.maxX + kOutlineLabelGap, b.minX - kOutlineLabelGap, false,
-                                  Labelled(kGalaxyType) ? Rc3Cat : -1, i});
+                Ask(Rc3Cat, i, x, y, b.maxX + kOutlineLabelGap, b.minX - kOutlineLabelGap);
             }
         }
     }
 
-    void PlaceLabels()
-    {
-        Canvas& c = s.SkyBitmap.canvas();
-        LabelSpace space(s.View.W, s.View.H);
-        for (const LabelCandidate& l : labels)
-            if (l.symbol)
-                space.Mark(l.x - kHalfCell, l.y - kHalfCell, l.x + kHalfCell + 1, l.y + kHalfCell + 1);
-        std::vector<const LabelCandidate*> order;
-        for (const LabelCandidate& l : labels)
-            if (l.catalogue >= 0)
-                order.push_back(&l);
-        const auto& cats = s.DeepSky.Cat;
-        std::stable_sort(order.begin(), order.end(), [&](const LabelCandidate* a, const LabelCandidate* b) {
-            const int pa = LabelPriority(a->catalogue), pb = LabelPriority(b->catalogue);
-            if (pa != pb)
-                return pa < pb;
-            return cats[a->catalogue].objects[a->index].mag100 < cats[b->catalogue].objects[b->index].mag100;
-        });
-        c.SetCopyMode(CopyMode::SrcCopy);
-        c.SetFontName("Arial");
-        c.SetFontSize(8);
-        c.SetFontBold(false);
-        c.SetFontColour(kDeepSkyLabelColour);
-        c.SetBrushStyle(BrushStyle::Clear);
-        const int h = c.TextHeight("Ag");
-        TextWidths widths(c);
-        for (const LabelCandidate* l : order) {
-            // Most candidates of a crowded field fail at their first pixels: try those first.
-            const int top = l->y - h / 2;
-            constexpr int kNear = 6;
-            if (!space.Free(l->rightStart, top, l->rightStart + kNear, top + h) &&
-                !space.Free(l->leftEnd - kNear, top, l->leftEnd, top + h))
-                continue;
-            const std::string text = DeepSkyLabel(l->catalogue, cats[l->catalogue].objects[l->index]);
-            const int w = widths.Of(text);
-            int x = l->rightStart;
-            if (!space.Free(x, top, x + w, top + h)) {
-                x = l->leftEnd - w;
-                if (!space.Free(x, top, x + w, top + h))
-                    continue;
-            }
-            space.Mark(x, top, x + w, top + h);
-            c.TextOut(x, top, text);
-        }
-        c.SetCopyMode(CopyMode::SrcPaint);
-    }
 };
 
 bool InRange(int type) { return type >= 0 && type < kDeepSkyTypes; }
@@ -393,13 +285,34 @@ void DrawGalaxyOutline(AppState& s, float ra, float dec, float major, float mino
     GalaxyOutline(s, project, ra, dec, major, minor, angle);
 }
 
+bool DeepSkyLabelsAsked(const AppSettings& set)
+{
+    return (set.LabelMessier && set.UseCat[MessierCat]) ||
+           std::any_of(set.DrawObjLab.begin(), set.DrawObjLab.end(), [](bool b) { return b; });
+}
+
 void DrawDeepSky(AppState& s)
+{
+    if (!DeepSkyLabelsAsked(s.Settings)) {
+        DrawDeepSky(s, nullptr);
+        return;
+    }
+    SkyLabels labels;
+    labels.Reset(s.View.W, s.View.H);
+    DrawDeepSky(s, &labels);
+    PlaceSkyLabels(s, labels);
+    s.SkyBitmap.canvas().SetCopyMode(CopyMode::SrcCopy);
+}
+
+void DrawDeepSky(AppState& s, SkyLabels* labels)
 {
     Canvas& c = s.SkyBitmap.canvas();
     c.SetCopyMode(CopyMode::SrcPaint);
     const AppSettings& set = s.Settings;
     auto& cats = s.DeepSky.Cat;
-    LayerPass pass(s);
+    if (labels && !DeepSkyLabelsAsked(set))
+        labels = nullptr;
+    LayerPass pass(s, labels);
     auto use = [&](int cat) { return set.UseCat[cat] && cats[cat].loaded; };
 
     // RNGC, IC and Lynd zone by zone.
@@ -452,11 +365,10 @@ void DrawDeepSky(AppState& s)
                     pass.Galaxy(i, t.objects[i]);
         }
     }
-    // Symbols first, then the outlines over them, then the labels where there is room.
+    // Symbols first, then the outlines over them; the labels go where there is room once every
+    // layer has drawn.
     pass.DrawStamps();
     pass.DrawOutlines();
-    if (pass.anyLabels)
-        pass.PlaceLabels();
     c.SetCopyMode(CopyMode::SrcCopy);
 }
 

@@ -19,6 +19,14 @@ bool DrawsAsOutline(float r0, float major);
 // PointBuffer 0..12.
 void DrawGalaxyOutline(AppState& s, float ra, float dec, float major, float minor, float angle);
 
+class SkyLabels;
+
+// The layer with its labels asked of `labels` (null: none), placed later with the other layers'.
+// DrawDeepSky(AppState&) of layers.h places its own.
+void DrawDeepSky(AppState& s, SkyLabels* labels);
+// Whether any deep-sky object is to be labelled: the Messier objects, or a type's labels.
+bool DeepSkyLabelsAsked(const AppSettings& set);
+
 // A label starts this many pixels right of its object's pixel (three right of an outline),
 // vertically centred on it; where another label or symbol is in the way it goes as far to the
 // left, and where that is taken too it is left out.

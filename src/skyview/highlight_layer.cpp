@@ -37,12 +37,41 @@ void DrawHighlightMark(AppState& s, int k, bool draw)
         DrawHighlightCircle(s.SkyBitmap.canvas(), x, y, draw ? s.Colours.HighLight : s.Colours.BackGnd);
 }
 
+void DrawFoundMark(AppState& s)
+{
+    const FoundMark& m = s.Lists.Found;
+    if (!m.shown || s.SkyBitmap.Empty())
+        return;
+    float ra = m.ra, dec = m.dec;
+    // A body moves: it is marked where it was last computed, as the layers draw it.
+    if (m.category == PlanetCategory && m.number >= 0 && m.number < kBodySlots) {
+        const BodyState& b = s.Elements.states[std::size_t(m.number)];
+        ra = float(b.longitude);
+        dec = float(b.latitude);
+    }
+    int x = 0, y = 0;
+    if (!SkyViewProjector(s)(dec, NormalizeAngle(ra), x, y))
+        return;
+    Canvas& c = s.SkyBitmap.canvas();
+    c.SetCopyMode(CopyMode::SrcCopy);
+    c.SetPenStyle(PenStyle::Solid);
+    c.SetPenWidth(2);
+    c.SetPenColour(s.Colours.HighLight);
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        c.MoveTo(x + dx * kFoundMarkGap, y + dy * kFoundMarkGap);
+        c.LineTo(x + dx * (kFoundMarkGap + kFoundMarkArm), y + dy * (kFoundMarkGap + kFoundMarkArm));
+    }
+    c.SetPenWidth(1);
+}
+
 void DrawHighlights(AppState& s)
 {
-    if (s.Lists.Highlights.empty() || s.SkyBitmap.Empty())
+    if (s.SkyBitmap.Empty())
         return;
-    DrawHighlightCircles(s.SkyBitmap.canvas(), s.Lists.Highlights, s.Colours.HighLight,
-                         SkyViewProjector(s));
+    if (!s.Lists.Highlights.empty())
+        DrawHighlightCircles(s.SkyBitmap.canvas(), s.Lists.Highlights, s.Colours.HighLight,
+                             SkyViewProjector(s));
+    DrawFoundMark(s);
 }
 
 } // namespace kestrune

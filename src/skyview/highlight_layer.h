@@ -1,6 +1,6 @@
 #pragma once
-// Highlight marks: a circle of radius 8 pixels around every highlighted object, redrawn with
-// every redraw of the sky view.
+// Highlight marks: a circle of radius 8 pixels around every highlighted object, and the mark of
+// the object the search box found, redrawn with every redraw of the sky view.
 
 #include <functional>
 #include <vector>
@@ -40,7 +40,12 @@ void DrawHighlightCircles(Target& canvas, const std::vector<HighlightEntry>& ent
 // Mark of highlight entry k on SkyBitmap: HighLight colour to draw, BackGnd to erase.
 void DrawHighlightMark(AppState& s, int k, bool draw);
 
-// Every highlight entry, first to last; the sky view's last layer.
+// The object the search box found: four arms around it, clear of its symbol, in HighLight.
+constexpr int kFoundMarkGap = 10;
+constexpr int kFoundMarkArm = 8;
+void DrawFoundMark(AppState& s);
+
+// Every highlight entry, first to last, then the found object's mark; the sky view's last layer.
 void DrawHighlights(AppState& s);
 
 } // namespace kestrune

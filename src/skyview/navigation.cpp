@@ -179,6 +179,17 @@ bool VerticalScrollKey(AppState& s, int key, const StatusWriter& out)
     return true;
 }
 
+float HemisphereScale(const AppState& s)
+{
+    const float cx = float(s.View.cx), cy = float(s.View.cy);
+    float r0 = cx;
+    if (s.Settings.Projection == Stereographic)
+        r0 = std::min(cx, 2.0f * cy);
+    else if (s.Settings.Projection == Lambert)
+        r0 = std::min(cx, cy);
+    return std::max(r0, 1.0f);
+}
+
 bool ZoomKey(AppState& s, int key)
 {
     if (key != kVkPageUp && key != kVkPageDown)
@@ -186,7 +197,7 @@ bool ZoomKey(AppState& s, int key)
     float& r0 = s.Settings.R0;
     r0 = key == kVkPageUp ? r0 * 1.5f : r0 * 2.0f / 3.0f;
     r0 = std::min(r0, 40.0f * float(s.View.W));
-    r0 = std::max(r0, float(s.View.cx));
+    r0 = std::max(r0, HemisphereScale(s));
     GuardedRedrawSky(s, true);
     return true;
 }
@@ -236,15 +247,16 @@ void ZoomOutStep(AppState& s)
 {
     float& r0 = s.Settings.R0;
     r0 = r0 * 2.0f / 3.0f;
+    // Out at least as far as "1:1"; Mercator's full circle of azimuth fits the width.
     const float floor = s.Settings.Projection == Mercator ? float(s.View.cx) * 0.6366197723675814f
-                                                          : float(s.View.cx);
+                                                          : HemisphereScale(s);
     r0 = std::max(r0, floor);
     GuardedRedrawSky(s, true);
 }
 
 void ZoomReset(AppState& s)
 {
-    s.Settings.R0 = float(s.View.cx);
+    s.Settings.R0 = HemisphereScale(s);
     GuardedRedrawSky(s, true);
 }
 

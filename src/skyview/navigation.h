@@ -51,7 +51,12 @@ bool VerticalScroll(AppState& s, ScrollCode code, int position, const StatusWrit
 bool HorizontalScrollKey(AppState& s, int key, const StatusWriter& out);
 bool VerticalScrollKey(AppState& s, int key, const StatusWriter& out);
 
-// Page Up and Page Down anywhere in the window: zoom within [cx, 40 W], quick redraw.
+// The scale of "1:1": the hemisphere in view as large as the image holds it whole (the
+// stereographic disc is R0 across, Lambert's R0 in radius), never larger than cx, at which
+// Lambert's hemisphere spans the width. Plane and Mercator have no bounded hemisphere: cx.
+float HemisphereScale(const AppState& s);
+
+// Page Up and Page Down anywhere in the window: zoom within [HemisphereScale, 40 W], quick redraw.
 // Returns whether the key was a zoom key.
 bool ZoomKey(AppState& s, int key);
 // Keys typed on the sky itself: the arrows turn the view by the scroll bars' key step the way

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "skyview/deepsky_layer.h"
 #include "skyview/layers.h"
+#include "skyview/telescope_layer.h"
+#include "skyview/sky_labels.h"
 
 namespace kestrune {
 
@@ -50,6 +53,33 @@ void DrawSkyBackground(AppState& s)
     }
 }
 
+bool PixelInSkyShape(const AppState& s, int x, int y)
+{
+    const ViewState& v = s.View;
+    const float r0 = s.Settings.R0;
+    if (!(4.0f * v.W > r0))
+        return true;   // the whole image is sky
+    // The shapes' boxes as the background fills them: right and bottom edges outside.
+    auto inEllipse = [&](float r) {
+        const float left = float(int(v.cx - r)), right = float(int(v.cx + r));
+        const float top = float(int(v.cy - r)), bottom = float(int(v.cy + r));
+        const float a = (right - left) / 2.0f, b = (bottom - top) / 2.0f;
+        if (a <= 0.0f || b <= 0.0f)
+            return false;
+        const float dx = (float(x) + 0.5f - (left + a)) / a, dy = (float(y) + 0.5f - (top + b)) / b;
+        return dx * dx + dy * dy <= 1.0f;
+    };
+    switch (s.Settings.Projection) {
+    case Stereographic: return inEllipse(r0 / 2.0f);
+    case Lambert: return inEllipse(r0);
+    case Plane: return true;
+    default: {
+        const float half = r0 * float(M_PI) / 2.0f;
+        return x >= std::clamp(int(v.cx - half), 0, v.W) && x < std::clamp(int(v.cx + half), 0, v.W);
+    }
+    }
+}
+
 void RedrawSky(AppState& s, bool quick)
 {
     const AppSettings& set = s.Settings;
@@ -74,15 +104,30 @@ void RedrawSky(AppState& s, bool quick)
         DrawConstellationBoundaries(s);
     if (set.DrawConstFig)
         DrawConstellationFigures(s);
-    if (set.ShowStars)
+    // Names go where they cover no symbol of any layer, so they are placed once all have drawn.
+    SkyLabels labels;
+    const bool labelled = AnySkyLabels(s, quick);
+    if (labelled)
+        labels.Reset(s.View.W, s.View.H);
+    s.PlacedLabels.clear();
+    if (set.ShowStars) {
         DrawStars(s);
+        if (labelled && set.LabelStars)
+            AskStarLabels(s, labels);
+    }
     if (set.ShowPlanetPaths && !quick)
         DrawPlanetPaths(s, jd);
-    if (set.ShowPlanets && !quick)
+    if (set.ShowPlanets && !quick) {
         DrawSolarSystem(s, jd);
+        if (labelled && set.LabelPlanets)
+            AskBodyLabels(s, labels);
+    }
     if (set.ShowDeepSky && !quick)
-        DrawDeepSky(s);
+        DrawDeepSky(s, labelled ? &labels : nullptr);
+    if (labelled)
+        PlaceSkyLabels(s, labels);
     DrawHighlights(s);
+    DrawTelescopeReticle(s);
     if (s.PresentSky)
         s.PresentSky();
 }

@@ -19,4 +19,8 @@ void SetSkyImageSize(AppState& s, int width, int height);
 // Step 1: the background and the sky shape of the projection.
 void DrawSkyBackground(AppState& s);
 
+// Whether pixel (x, y) lies within the sky shape DrawSkyBackground fills with Sky (the disc of
+// the azimuthal projections, Mercator's band); the margin around it shows no sky.
+bool PixelInSkyShape(const AppState& s, int x, int y);
+
 } // namespace kestrune

@@ -1,5 +1,8 @@
 #include "skyview/solar_system_layer.h"
 
+#include <optional>
+#include <string>
+
 #include "state/sky_model.h"
 #include "astro/sky_time.h"
 #include "platform/colour.h"
@@ -113,6 +116,9 @@ void DrawPlanetPaths(AppState& s, double jd)
         if (p.step <= 0.0f || !(p.dots || p.labels))
             continue;
         int n = 0;
+        // The last label written on this path: a date that would overlap it is left out, so
+        // labels of close steps do not pile up unreadably.
+        std::optional<CanvasRect> lastLabel;
         for (double t = from; t <= to && n < kMaxPathPoints; t += p.step, ++n) {
             if (!BodyPosition(s, i, t) || !Place(s, project, i, x, y))
                 continue;
@@ -126,7 +132,12 @@ void DrawPlanetPaths(AppState& s, double jd)
                 c.SetFontName("Arial");
                 c.SetFontSize(8);
                 c.SetFontColour(p.labelColour);
-                c.TextOut(x + 9, y - 8, JulianDayText(t));
+                const std::string text = JulianDayText(t);
+                const CanvasRect box{x + 9, y - 8, x + 9 + c.TextWidth(text), y - 8 + c.TextHeight(text)};
+                if (!lastLabel || !lastLabel->Meets(box)) {
+                    c.TextOut(box.left, box.top, text);
+                    lastLabel = box;
+                }
                 c.MoveTo(x, y);
             }
         }

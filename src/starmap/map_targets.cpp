@@ -7,7 +7,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <regex>
 
 #include "astro/frames.h"
 #include "astro/riseset.h"
@@ -113,53 +112,12 @@ std::optional<ChartTarget> ResolveObjectName(AppState& s, const std::string& tex
     const std::string wanted = Trim(text);
     if (wanted.empty())
         return std::nullopt;
-
-    // A designation: the catalogue's number search.
-    static const std::regex designation(
-        R"(^(M|MESSIER|NGC|IC|SAO|ARP|RC3|LYND|LDN|BARNARD|B)\s*([0-9]{1,6})\s*([A-I]?)$)", std::regex::icase);
-    std::smatch m;
-    if (std::regex_match(wanted, m, designation)) {
-        std::string prefix = m[1].str();
-        for (char& c : prefix)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        const int number = std::stoi(m[2].str());
-        const std::string letter = m[3].str();
-        const int extension = letter.empty() ? 0 : std::toupper(static_cast<unsigned char>(letter[0])) - 'A' + 1;
-        int category = StarCategory;
-        if (prefix == "M" || prefix == "MESSIER") category = MessierCategory;
-        else if (prefix == "NGC") category = RngcCategory;
-        else if (prefix == "IC") category = IcCategory;
-        else if (prefix == "ARP") category = ArpCategory;
-        else if (prefix == "RC3") category = Rc3Category;
-        else if (prefix == "LYND" || prefix == "LDN") category = LyndCategory;
-        else if (prefix == "BARNARD" || prefix == "B") category = BarnardCategory;
-        // Letters belong to NGC and Barnard numbers only.
-        if (extension != 0 && category != RngcCategory && category != BarnardCategory)
-            return std::nullopt;
-        const int entry = NumberSlot(category);
+    // The search box's index and ranking: its best match, by designation in any spelling or by
+    // name.
+    for (const SearchMatch& m : SkySearchIndex(s).Find(wanted, 1)) {
         ChartTarget t;
-        if (number >= 1 && ClampFindNumber(s, entry, number) == number &&
-            CatalogueHasObject(s, entry, number, extension) && DescribeObject(s, category, number, extension, t))
+        if (DescribeObject(s, m.category, m.number, m.extension, t))
             return t;
-        return std::nullopt;
-    }
-
-    // Words of a name: the first catalogue holding the whole text in one of its names.
-    const int length = int(wanted.size());
-    for (int category : {PlanetCategory, MessierCategory, RngcCategory, IcCategory, StarCategory, BarnardCategory,
-                         ArpCategory}) {
-        SearchSlots rows;
-        const int entry = NumberSlot(category);
-        if (!TextSearch(s, entry, wanted, 5, rows))
-            continue;
-        for (const SearchSlot& row : rows) {
-            if (row.text.empty() || row.score < length)
-                continue;
-            const int found = kSearchCatalogues[std::size_t(row.entry)].category;
-            ChartTarget t;
-            if (DescribeObject(s, found, row.number, row.extension, t))
-                return t;
-        }
     }
     return std::nullopt;
 }

@@ -28,10 +28,10 @@ struct ChartTarget {
 // current object is left as it was.
 bool DescribeObject(AppState& s, int category, int number, int extension, ChartTarget& out);
 
-// The object a text names, through the program's search: a catalogue designation (M, NGC, IC,
-// SAO, Arp, RC3, Lynd or LDN, Barnard or B, with or without a blank before the number), or
-// words the whole of which occur in a name (bodies first, then the Messier, NGC and IC names,
-// the stars', Barnard's and Arp's). Nothing when the text names no object.
+// The object a text names: the best match of the search box's index (SkySearchIndex), by a
+// catalogue designation in any spelling ("M 42", "ngc2024", "Barnard 33", "SAO 113271"), a Bayer
+// or Flamsteed designation, or a name whole, by its beginning or by a word. Nothing when the
+// text names no object.
 std::optional<ChartTarget> ResolveObjectName(AppState& s, const std::string& text);
 
 // The objects of the selected-object list, in its order (entries whose object cannot be read

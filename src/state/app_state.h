@@ -85,7 +85,19 @@ struct AppSettings {
     bool Topocentric = false;
     float PlanetResolution = 4.0f;
     bool NightVision = false;   // every window red on black
+    bool PrecisePositions = false;  // the Sun, Moon and planets from the precise theories
     MapSettings Map;
+    // The INDI server and mount of the Telescope menu; the time-out bounds every wait on them.
+    std::string TelescopeHost = "localhost";
+    int TelescopePort = 7624;
+    std::string TelescopeDevice;   // empty: the first telescope the server offers
+    int TelescopeTimeout = 5;      // seconds
+    // Names on the sky: the Sun, Moon and planets, the named stars within StarLabelMag
+    // (hundredths of a magnitude), the Messier objects.
+    bool LabelPlanets = true;
+    bool LabelStars = true;
+    int StarLabelMag = 200;
+    bool LabelMessier = true;
 
     bool operator==(const AppSettings&) const = default;
 };
@@ -106,6 +118,7 @@ struct ColourTable {
     int ConstLab = 5283856;
     int ConstBnd = 9498624;
     int GalOutln = 0;
+    int Telescope = 3355647;   // the telescope's reticle
 
     bool operator==(const ColourTable&) const = default;
 };
@@ -122,6 +135,21 @@ struct LocationLists {
     std::vector<std::string> MasterNames;  // every location's name, master order
     int SelectedLocation = 0;              // master index selected in the location dialog
     bool HeadRead = false;                 // the first settings read has read the favourites head
+};
+
+// Where the telescope points, as the mount last reported it; the sky view draws it as a reticle.
+// Written on the main thread only.
+struct TelescopeAim {
+    bool valid = false;    // a mount is connected and has reported its place
+    float ra = 0.0f;       // place of date, radians
+    float dec = 0.0f;
+    std::string state;     // "idle", "slewing", "tracking", "parked", or what went wrong
+};
+
+// A label written on the sky view: its rectangle (right and bottom outside) and text.
+struct SkyLabelBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;
 };
 
 struct ScreenPoint {
@@ -182,6 +210,8 @@ struct AppState {
     CurrentObjectRecord CurrentObject;
     ObjectLists Lists;
 
+    TelescopeAim Telescope;
+
     // Drawing resources.
     Bitmap SkyBitmap;
     Bitmap CompassBitmap;
@@ -200,6 +230,7 @@ struct AppState {
     std::array<ScreenPoint, 10000> PointBuffer{};
     std::array<bool, 432> ZoneFlags{};
     GridWindowRect GridWindow;
+    std::vector<SkyLabelBox> PlacedLabels;   // the labels of the last redraw
     // Hands SkyBitmap to the sky image and repaints it; set by the main window, empty headless.
     std::function<void()> PresentSky;
 

@@ -13,6 +13,7 @@ void LoadAndPrecessStars(AppState& s)
     StarCatalogue& cat = s.Stars;
     if (!LoadStars(cat, s.Settings.ProgPath, s.Settings.MaxStarMag))
         return;
+    LoadStarNames(cat, s.Settings.ProgPath);
     PrecessCatalogue(s, kStarSet, s.Settings.CurrentTime.julianDay, 0.0);
 }
 

@@ -268,6 +268,7 @@ PositionContext MakePositionContext(const AppState& s)
     c.lst = s.LocalSiderealTime;
     c.currentJD = s.Settings.CurrentTime.julianDay;
     c.lightTime = s.Settings.lighttime;
+    c.precise = s.Settings.PrecisePositions;
     return c;
 }
 
@@ -279,6 +280,44 @@ bool BodyPosition(AppState& s, int index, double jd)
 void ComputeAllPositions(AppState& s, double jd)
 {
     ComputeAllPositions(s.Elements, s.Frames, jd, MakePositionContext(s));
+}
+
+void StarPlaceOfDate(float& ra, float& dec, float pmRA, float pmDec, double jd, double epoch,
+                     PrecessionCache& cache)
+{
+    // Arc seconds per year to radians per day.
+    constexpr double kArcsecPerYearToRadPerDay = 1.327347e-8;
+    PrecessPosition(ra, dec, jd, epoch, cache);
+    ra = float(ra + pmRA * (jd - epoch) * kArcsecPerYearToRadPerDay);
+    dec = float(dec + pmDec * (jd - epoch) * kArcsecPerYearToRadPerDay);
+}
+
+bool PlaceOfDate(AppState& s, const CurrentObjectRecord& object, double jd, float& ra, float& dec)
+{
+    const int category = object.category;
+    if (category == StarCategory) {
+        const double e = s.Frames.EpochOf(kStarSet);
+        ra = object.ra;
+        dec = object.dec;
+        StarPlaceOfDate(ra, dec, object.pmRA, object.pmDec, jd, e != 0.0 ? e : kJ2000Epoch,
+                        s.Frames.precession);
+    } else if (category == PlanetCategory) {
+        const int b = object.numberOf(PlanetCategory);
+        if (b < 0 || b >= kBodySlots || !BodyPosition(s, b, jd))
+            return false;
+        const BodyState& st = s.Elements.states[std::size_t(b)];
+        ra = float(st.longitude);
+        dec = float(st.latitude);
+    } else if (category >= RngcCategory && category <= Rc3Category) {
+        const double e = s.Frames.EpochOf(category);
+        ra = object.ra;
+        dec = object.dec;
+        PrecessPosition(ra, dec, jd, e != 0.0 ? e : kJ2000Epoch, s.Frames.precession);
+    } else {
+        return false;
+    }
+    ra = NormalizeAngle(ra);
+    return std::isfinite(ra) && std::isfinite(dec);
 }
 
 } // namespace kestrune

@@ -86,4 +86,14 @@ PositionContext MakePositionContext(const AppState& s);
 bool BodyPosition(AppState& s, int index, double jd);
 void ComputeAllPositions(AppState& s, double jd);
 
+// A star's catalogue place (equinox `epoch`) carried to jd: precessed, then moved by its proper
+// motion (arc seconds per year).
+void StarPlaceOfDate(float& ra, float& dec, float pmRA, float pmDec, double jd, double epoch,
+                     PrecessionCache& cache);
+
+// Where the object truly stands at jd, in the equator and equinox of that date: a star as above,
+// a body as its position computes, a deep-sky object precessed from its catalogue's equinox.
+// False for an object with no place (a find request, a body without elements). Radians.
+bool PlaceOfDate(AppState& s, const CurrentObjectRecord& object, double jd, float& ra, float& dec);
+
 } // namespace kestrune

@@ -222,6 +222,11 @@ void BuildSettings(const std::string& root, int location, Report& report)
     s.DrawConstBound = false;
     s.DrawConstFig = true;
     s.DrawConstLab = true;
+    // Names on the sky: the Sun, Moon and planets, the brightest named stars, the Messier objects.
+    s.LabelPlanets = true;
+    s.LabelStars = true;
+    s.StarLabelMag = 200;
+    s.LabelMessier = true;
     s.Topocentric = true;
     // Galaxy outlines in a dim red that shows on the black sky (the colour table's default is black).
     state->Colours.GalOutln = 0x6060C0;
@@ -230,7 +235,8 @@ void BuildSettings(const std::string& root, int location, Report& report)
     s.DrawPPath[Saturn] = true;
     const std::string path = root + "Kestrune.ini";
     if (!WriteSettingsFile(*state, path)) throw SourceError("Could not write file " + path);
-    report.add("Kestrune.ini: stars to magnitude 6, Messier objects, planets, figures and names, grid, legend, 1 s updates in real time");
+    report.add("Kestrune.ini: stars to magnitude 6, Messier objects, planets, figures and names, grid, legend, "
+               "labels of the planets, the named stars to magnitude 2 and the Messier objects, 1 s updates in real time");
 }
 
 } // namespace kestrune::mkdata

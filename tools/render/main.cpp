@@ -38,6 +38,10 @@
 #include "skyview/render.h"
 #include "starmap/map_page.h"
 #include "starmap/star_map.h"
+#include "objectinfo/list_exchange.h"
+#include "objectinfo/object_list_file.h"
+#include "planner/night_chart.h"
+#include "planner/night_plan.h"
 
 using namespace kestrune;
 
@@ -73,7 +77,16 @@ const char* kUsage =
     "\"Jupiter\"), --field its field of view (1 to 180 degrees) with the grid increments the\n"
     "window chooses for it, --symbol the star symbol size; each is typed into the window's\n"
     "controls and drawn as its \"Redraw\" does. --list writes one PDF: a table of the objects\n"
-    "named in FILE (one a line), then a chart of each; a line naming no object is reported.\n";
+    "named in FILE (one a line), then a chart of each; a line naming no object is reported.\n"
+    "\n"
+    "       kestrune-render --tonight --list FILE --data DIR --date YYYY-MM-DD --out PLAN.csv|PLAN.pdf\n"
+    "                       [--time HH:MM[:SS]] [--location N] [--settings FILE]\n"
+    "\n"
+    "Plans the night from sunset of the date to sunrise at the location for the objects of FILE:\n"
+    "a list exported as CSV, a text file of one name per line, or the program's ObjectLists.txt\n"
+    "(its list in use). PLAN.csv gets one row per object (name, rise, transit, set, highest\n"
+    "altitude, best time, hours dark and above 30 degrees; local times HH:MM), PLAN.pdf the table\n"
+    "and the altitude chart on one page. --time (default 12:00) marks the moment on the chart.\n";
 
 struct Options {
     std::string data, settings, out;
@@ -86,6 +99,7 @@ struct Options {
     bool haveAzimuth = false, haveElevation = false;
     float azimuth = 0.0f, elevation = 0.0f;
     bool map = false;
+    bool tonight = false;
     bool haveRA = false, haveDec = false;
     float ra = 0.0f, dec = 0.0f;  // radians
     int field = 0, symbol = 0;
@@ -245,6 +259,56 @@ void WritePages(AppState& s, const std::string& path)
     }
 }
 
+// The night of the date for the objects of the list file: its table as CSV, or the table and the
+// chart as a PDF page.
+int RenderTonight(AppState& s, const Options& o)
+{
+    std::string bytes, why;
+    if (!ReadImportFile(o.list, bytes, why)) {
+        std::fprintf(stderr, "kestrune-render: %s\n", why.c_str());
+        return 1;
+    }
+    std::vector<SelectionEntry> entries;
+    if (bytes.rfind("Kestrune object lists", 0) == 0) {
+        std::vector<NamedObjectList> lists;
+        int active = 0;
+        if (!ParseObjectListFile(bytes, lists, active, why)) {
+            std::fprintf(stderr, "kestrune-render: File %s is damaged: %s\n", o.list.c_str(), why.c_str());
+            return 1;
+        }
+        if (!lists.empty())
+            entries = lists[std::size_t(active)].entries;
+    } else {
+        const ListImport in = ImportList(s, bytes, EndsWith(o.list, ".csv"), kObjectListCapacity);
+        for (const std::string& p : in.problems)
+            std::fprintf(stderr, "kestrune-render: %s: %s\n", o.list.c_str(), p.c_str());
+        entries = in.entries;
+    }
+    // The place's name for the heading, as the location dialog lists it.
+    if (s.Locations.MasterNames.empty())
+        BuildLocationLists(s);
+    const NightSky night = ComputeNightSky(s);
+    const std::vector<TonightRow> rows = ComputeTonight(s, night, entries);
+    if (EndsWith(o.out, ".csv")) {
+        if (!AtomicReplace(o.out, TonightCsv(s, rows))) {
+            std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    // The chart shows the objects in the table's order, at most ten.
+    std::vector<SelectionEntry> shown;
+    for (const TonightRow& r : rows)
+        if (shown.size() < 10)
+            shown.push_back(entries[std::size_t(r.entry)]);
+    const NightChart chart = BuildNightChart(s, night, shown);
+    if (!WriteTonightPdf(o.out, TonightHeading(s), NightSummary(s, night), TonightCells(s, rows), chart)) {
+        std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 bool ToInt(const std::string& text, int& out)
 {
     char* end = nullptr;
@@ -317,6 +381,10 @@ Options Parse(int argc, char** argv)
         }
         if (key == "--map") {
             o.map = true;
+            continue;
+        }
+        if (key == "--tonight") {
+            o.tonight = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -395,15 +463,28 @@ Options Parse(int argc, char** argv)
             Fail("unknown option " + key);
         }
     }
+    if (o.tonight) {
+        if (o.list.empty())
+            Fail("--tonight needs --list FILE");
+        if (!EndsWith(o.out, ".csv") && !EndsWith(o.out, ".pdf"))
+            Fail("the plan is written as FILE.csv or FILE.pdf: " + o.out);
+        if (o.map)
+            Fail("--tonight and --map are two different outputs");
+        if (!o.haveTime) {
+            o.when.hour = 12;
+            o.haveTime = true;
+        }
+    }
     if (o.data.empty() || o.out.empty() || !o.haveDate || !o.haveTime)
         Fail("--data, --date, --time and --out are required");
-    if (!o.map && (o.haveRA || o.haveDec || o.field > 0 || o.symbol > 0 || !o.object.empty() || !o.list.empty()))
+    if (!o.map && (o.haveRA || o.haveDec || o.field > 0 || o.symbol > 0 || !o.object.empty() ||
+                   (!o.list.empty() && !o.tonight)))
         Fail("--ra, --dec, --object, --list, --field and --symbol are options of --map");
     if (!o.object.empty() && (o.haveRA || o.haveDec || !o.list.empty()))
         Fail("--object gives the centre: leave out --ra, --dec and --list");
     if (!o.list.empty() && (o.haveRA || o.haveDec))
         Fail("--list centres each chart on its object: leave out --ra and --dec");
-    if (!o.list.empty() && !EndsWith(o.out, ".pdf"))
+    if (o.map && !o.list.empty() && !EndsWith(o.out, ".pdf"))
         Fail("the charts of a list are written as one FILE.pdf: " + o.out);
     if (o.map && !EndsWith(o.out, ".pdf") && !EndsWith(o.out, ".png"))
         Fail("the map is written as FILE.pdf or FILE.png: " + o.out);
@@ -511,6 +592,8 @@ int main(int argc, char** argv)
         WritePages(s, o.pages);
     if (o.map)
         return RenderStarMap(s, o);
+    if (o.tonight)
+        return RenderTonight(s, o);
 
     if (!WritePngFile(s.SkyBitmap.image(), o.out)) {
         std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());

@@ -50,6 +50,7 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     ShowAsIC = button("ShowAsIC", "IC Info");
     ShowAsMes = button("ShowAsMes", "Messier Info");
     XCatBtn = button("XCatBtn", "");
+    XCatBtn->setVisible(false);   // shown with its caption, for the catalogues it returns to
 
     Desc = new QTextEdit(this);
     Desc->setObjectName("Desc");

@@ -24,6 +24,7 @@
 #include "objectinfo/object_info.h"
 #include "objectinfo/pick.h"
 #include "platform/files.h"
+#include "platform/forms/enter_in_edits.h"
 #include "platform/messages.h"
 
 namespace kestrune {
@@ -67,6 +68,21 @@ TObjectInfo::TObjectInfo(AppState& state, QWidget* parent) : QDialog(parent), st
     centerBut_ = button("CenterBut", "Center View On");
     okBut_ = button("OkBut", "OK");
     okBut_->setDefault(true);
+    // Enter in the resolution box or a find field is that field's, not OK's.
+    KeepEnterInEdits(this);
+    slewBut_ = button("SlewBut", "Slew telescope");
+    syncBut_ = button("SyncBut", "Sync");
+    slewBut_->setToolTip("Slew the connected telescope to this object");
+    syncBut_->setToolTip("Tell the connected telescope that it points at this object");
+    SetTelescopeReady(false);
+    connect(slewBut_, &QPushButton::clicked, this, [this] {
+        if (OnSlew)
+            GuardedHandler([this] { OnSlew(); });
+    });
+    connect(syncBut_, &QPushButton::clicked, this, [this] {
+        if (OnSync)
+            GuardedHandler([this] { OnSync(); });
+    });
     connect(okBut_, &QPushButton::clicked, this, &QDialog::accept);
     connect(centerBut_, &QPushButton::clicked, this, [this] { CenterViewOnObject(); });
     connect(deepSky_->ShowAsRNGC, &QPushButton::clicked, this, [this] { ShowAsRNGCClick(); });
@@ -78,11 +94,20 @@ TObjectInfo::TObjectInfo(AppState& state, QWidget* parent) : QDialog(parent), st
     buttons->addWidget(addToListBut_);
     buttons->addWidget(highlightBut_);
     buttons->addWidget(centerBut_);
+    buttons->addSpacing(12);
+    buttons->addWidget(slewBut_);
+    buttons->addWidget(syncBut_);
     buttons->addStretch(1);
     buttons->addWidget(okBut_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageControl_, 1);
     layout->addLayout(buttons);
+}
+
+void TObjectInfo::SetTelescopeReady(bool ready)
+{
+    slewBut_->setEnabled(ready);
+    syncBut_->setEnabled(ready);
 }
 
 void TObjectInfo::PickObject(int x, int y, std::optional<QPoint> anchor)
@@ -194,6 +219,9 @@ void TObjectInfo::RefreshObjectPage()
             deepSky_->XCatBtn->setEnabled(true);
             deepSky_->XCatBtn->setText(kOther[category - LyndCategory]);
         }
+        // The way back exists only from the other catalogues; elsewhere the button would be an
+        // empty box.
+        deepSky_->XCatBtn->setVisible(category >= LyndCategory);
         if (!deepSky_->ImagePanel()->ShowObjectImages())
             return;
     }

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The object information window: modal when opened by picking or by "Find an object". Each page
 // is its own widget class; the window holds them and the four buttons they share, selects the page
 // of the current object and keeps its time-dependent fields up to date.
@@ -6,6 +8,7 @@
 #include <QDialog>
 #include <QPoint>
 
+#include <functional>
 #include <optional>
 
 #include "skyview/readouts.h"
@@ -40,6 +43,14 @@ public:
     QPushButton* HighlightBut() const { return highlightBut_; }
     QPushButton* CenterBut() const { return centerBut_; }
     QPushButton* OkBut() const { return okBut_; }
+    QPushButton* SlewBut() const { return slewBut_; }
+    QPushButton* SyncBut() const { return syncBut_; }
+
+    // "Slew telescope" and "Sync" hand the current object to the telescope through these, which
+    // the program sets; the buttons are enabled while a mount is connected.
+    std::function<void()> OnSlew;
+    std::function<void()> OnSync;
+    void SetTelescopeReady(bool ready);
 
     // A button other than the left one went down on pixel (x, y) of the sky: the nearest object
     // becomes the current one and the window opens modally beside it; with nothing near, it
@@ -69,6 +80,8 @@ public:
     int OriginalCategory = -4;
     bool Highlighted = false;   // the current object's list entry is highlighted
     int ListPosition = 0;       // 1-based position in the selected-object list, 0 when not listed
+    // Opens "Tonight" for the list in use (the application wires the planner's window in).
+    std::function<void(QWidget* parent)> OnTonight;
     double TimedJD() const { return timedJD_; }
     // Where the read-outs of "Center View On" go: the main window's status bar.
     StatusWriter Status;
@@ -93,6 +106,8 @@ private:
     QPushButton* highlightBut_ = nullptr;
     QPushButton* centerBut_ = nullptr;
     QPushButton* okBut_ = nullptr;
+    QPushButton* slewBut_ = nullptr;
+    QPushButton* syncBut_ = nullptr;
     double timedJD_ = 0.0;
     bool firstActivation_ = true;
     bool nothingPicked_ = false;   // the pick that opens the window found nothing near

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QListWidget;
 class QPushButton;
 
@@ -27,10 +28,29 @@ public:
     void SelectButClick();
     void RemoveButClick();
     void SelectionRowChosen(int row);
+    // The named lists: "New...", "Rename...", "Delete" and the drop-down.
+    void NewListClick();
+    void RenameListClick();
+    void DeleteListClick();
+    void ListChosen(int index);
+    void NoteClick();
+    void ImportClick();
+    void ExportClick();
+    void TonightClick();
+    // The drop-down and the rows after the lists changed.
+    void ShowLists();
 
     QListWidget* ObjList = nullptr;
     QPushButton* SelectBut = nullptr;
     QPushButton* RemoveBut = nullptr;
+    QComboBox* ListBox = nullptr;
+    QPushButton* NewListBut = nullptr;
+    QPushButton* RenameListBut = nullptr;
+    QPushButton* DeleteListBut = nullptr;
+    QPushButton* NoteBut = nullptr;
+    QPushButton* ImportBut = nullptr;
+    QPushButton* ExportBut = nullptr;
+    QPushButton* TonightBut = nullptr;
 
 private:
     void PageShown();
@@ -38,6 +58,8 @@ private:
     // The window's copy of the current object's list state.
     void MirrorWindowState();
     void AppendRow();
+    // Writes the lists file after a change.
+    void Keep();
 
     AppState& state_;
     TObjectInfo& info_;
