@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int b = 0; b < kBodySlots; ++b) {
         if (!t.HasBody(b)) continue;
         const BodyState& s = t.states[std::size_t(b)];
-        RiseTimeText(float(s.longitude), float(s.latitude), 1.0f, now, site);
-        SetTimeText(float(s.longitude), float(s.latitude), 1.0f, now, site);
+        RiseTimeText(float(s.longitude), float(s.latitude), 1.0f, now, site, kStarRiseSetAltitude);
+        SetTimeText(float(s.longitude), float(s.latitude), 1.0f, now, site, kStarRiseSetAltitude);
     }
     const std::string again = fuzz::Scratch() + "Again.dat";
     if (WriteOrbitalElements(t, again)) {

@@ -253,6 +253,27 @@ TEST(Positions, MarsSatelliteSitsBesideMars)
     EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 2.2 * kEarthRadiusAU, 0.1 * kEarthRadiusAU);
 }
 
+namespace {
+
+std::string Hms(double h)
+{
+    h = std::fmod(h + 48.0, 24.0);
+    const int H = static_cast<int>(h), M = static_cast<int>((h - H) * 60.0);
+    const int S = static_cast<int>(((h - H) * 60.0 - M) * 60.0);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", H, M, S);
+    return buf;
+}
+
+double Hours(const std::string& s)
+{
+    return std::stoi(s.substr(0, 2)) + std::stoi(s.substr(3, 2)) / 60.0 + std::stoi(s.substr(6, 2)) / 3600.0;
+}
+
+constexpr double kSidereal = 1.00273790935;   // solar hours per sidereal hour
+
+} // namespace
+
 TEST(RiseSet, CircumpolarAndRealTimesAtLatitude50)
 {
     ObserverSite site;
@@ -260,21 +281,23 @@ TEST(RiseSet, CircumpolarAndRealTimesAtLatitude50)
     UpdateObserverTrig(site);
     const TIME noon = MakeTime(2006, 12, 13, 12, 0, 0);
     const float theta = 2.0f;
-    EXPECT_EQ(RiseTimeText(theta, static_cast<float>(-45 * kDeg), theta, noon, site), "Never rises.");
-    EXPECT_EQ(SetTimeText(theta, static_cast<float>(-45 * kDeg), theta, noon, site), "Never rises.");
-    EXPECT_EQ(RiseTimeText(theta, static_cast<float>(45 * kDeg), theta, noon, site), "Never sets.");
-    EXPECT_EQ(SetTimeText(theta, static_cast<float>(45 * kDeg), theta, noon, site), "Never sets.");
-    // +30 on the meridian at noon: up for 2*H0 with cos H0 = -tan 30 tan 50, centred on noon
-    const double H0 = std::acos(-std::tan(30 * kDeg) * std::tan(50 * kDeg)) * 12.0 / kPi;
-    auto hms = [](double h) {
-        const int H = static_cast<int>(h), M = static_cast<int>((h - H) * 60.0);
-        const int S = static_cast<int>(((h - H) * 60.0 - M) * 60.0);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", H, M, S);
-        return std::string(buf);
-    };
-    EXPECT_EQ(RiseTimeText(theta, static_cast<float>(30 * kDeg), theta, noon, site), hms(12.0 - H0));
-    EXPECT_EQ(SetTimeText(theta, static_cast<float>(30 * kDeg), theta, noon, site), hms(12.0 + H0));
+    const double h0 = kStarRiseSetAltitude;
+    EXPECT_EQ(RiseTimeText(theta, static_cast<float>(-45 * kDeg), theta, noon, site, h0), "Never rises.");
+    EXPECT_EQ(SetTimeText(theta, static_cast<float>(-45 * kDeg), theta, noon, site, h0), "Never rises.");
+    EXPECT_EQ(RiseTimeText(theta, static_cast<float>(45 * kDeg), theta, noon, site, h0), "Never sets.");
+    EXPECT_EQ(SetTimeText(theta, static_cast<float>(45 * kDeg), theta, noon, site, h0), "Never sets.");
+    // Refraction lifts a star that culminates 0.3 degree below the horizon into view.
+    const float grazing = static_cast<float>(-(40.0 + 0.3) * kDeg);
+    EXPECT_NE(RiseTimeText(theta, grazing, theta, noon, site, h0), "Never rises.");
+    EXPECT_EQ(RiseTimeText(theta, grazing, theta, noon, site, 0.0), "Never rises.");
+    // +30 on the meridian at noon: up for 2*H0, centred on noon, the sky turning at the sidereal
+    // rate; cos H0 = (sin h0 - sin 30 sin 50) / (cos 30 cos 50).
+    for (double alt : {0.0, h0}) {
+        const double H0 = std::acos((std::sin(alt) - std::sin(30 * kDeg) * std::sin(50 * kDeg)) /
+                                    (std::cos(30 * kDeg) * std::cos(50 * kDeg))) * 12.0 / kPi / kSidereal;
+        EXPECT_NEAR(Hours(RiseTimeText(theta, static_cast<float>(30 * kDeg), theta, noon, site, alt)), 12.0 - H0, 1.5 / 3600);
+        EXPECT_NEAR(Hours(SetTimeText(theta, static_cast<float>(30 * kDeg), theta, noon, site, alt)), 12.0 + H0, 1.5 / 3600);
+    }
 }
 
 TEST(RiseSet, MeridianExampleAndTwelveHoursOnTheEquator)
@@ -283,25 +306,22 @@ TEST(RiseSet, MeridianExampleAndTwelveHoursOnTheEquator)
     north.latitude = static_cast<float>(50.0 * kDeg);
     UpdateObserverTrig(north);
     const TIME noon = MakeTime(2006, 12, 13, 12, 0, 0);
-    EXPECT_EQ(SetTimeText(1.0f, 0.0f, 1.0f, noon, north), "18:00:00");
-    EXPECT_EQ(RiseTimeText(1.0f, 0.0f, 1.0f, noon, north), "06:00:00");
+    // Six sidereal hours either side of noon at the geometric horizon.
+    EXPECT_EQ(SetTimeText(1.0f, 0.0f, 1.0f, noon, north, 0.0), Hms(12.0 + 6.0 / kSidereal));
+    EXPECT_EQ(RiseTimeText(1.0f, 0.0f, 1.0f, noon, north, 0.0), Hms(12.0 - 6.0 / kSidereal));
 
     ObserverSite equator;
     equator.latitude = 0.0f;
     UpdateObserverTrig(equator);
-    auto hours = [](const std::string& s) {
-        return std::stoi(s.substr(0, 2)) + std::stoi(s.substr(3, 2)) / 60.0 +
-               std::stoi(s.substr(6, 2)) / 3600.0;
-    };
     for (float dec : {-1.2f, -0.5f, 0.0f, 0.4f, 1.3f})
         for (float ra : {0.3f, 1.0f, 2.5f, 4.0f}) {
-            const std::string rise = RiseTimeText(ra, dec, 1.0f, noon, equator);
-            const std::string set = SetTimeText(ra, dec, 1.0f, noon, equator);
+            const std::string rise = RiseTimeText(ra, dec, 1.0f, noon, equator, 0.0);
+            const std::string set = SetTimeText(ra, dec, 1.0f, noon, equator, 0.0);
             ASSERT_EQ(rise.size(), 8u) << rise;
-            double up = hours(set) - hours(rise);
+            double up = Hours(set) - Hours(rise);
             if (up < 0)
                 up += 24.0;
-            EXPECT_NEAR(up, 12.0, 1.0 / 1800.0) << dec << " " << ra;
+            EXPECT_NEAR(up, 12.0 / kSidereal, 1.0 / 1800.0) << dec << " " << ra;
         }
 }
 
@@ -314,14 +334,46 @@ TEST(RiseSet, SouthernArcMirrorsTheNorthernOne)
         UpdateObserverTrig(site);
         const float same = static_cast<float>((lat > 0 ? 30.0 : -30.0) * kDeg);
         // on the observer's side of the equator the object is up longer than half a day
-        EXPECT_EQ(RiseTimeText(1.0f, same, 1.0f, noon, site), RiseTimeText(1.0f, same, 1.0f, noon, site));
-        const std::string rise = RiseTimeText(1.0f, same, 1.0f, noon, site);
-        const std::string set = SetTimeText(1.0f, same, 1.0f, noon, site);
+        const std::string rise = RiseTimeText(1.0f, same, 1.0f, noon, site, kStarRiseSetAltitude);
+        const std::string set = SetTimeText(1.0f, same, 1.0f, noon, site, kStarRiseSetAltitude);
         EXPECT_LT(rise, "06:00:00") << lat;
         EXPECT_GT(set, "18:00:00") << lat;
-        const std::string rise2 = RiseTimeText(1.0f, -same, 1.0f, noon, site);
+        const std::string rise2 = RiseTimeText(1.0f, -same, 1.0f, noon, site, kStarRiseSetAltitude);
         EXPECT_GT(rise2, "06:00:00") << lat;
     }
+}
+
+TEST(RiseSet, AMovingPlaceIsFollowedToItsEvent)
+{
+    // A body that moves a degree of right ascension an hour eastward is up longer than a fixed
+    // one: its hour angle gains 15.04 - 1 degrees an hour; a body without a place has no times.
+    ObserverSite site;
+    site.latitude = static_cast<float>(40.0 * kDeg);
+    UpdateObserverTrig(site);
+    const TIME noon = MakeTime(2006, 12, 13, 12, 0, 0);
+    const double ra0 = 1.0;
+    const RiseSetPlaceAt moving = [&](double jd) {
+        RiseSetPlace p;
+        p.ra = ra0 + (jd - noon.julianDay) * 24.0 * kDeg;
+        p.dec = 0.0;
+        return p;
+    };
+    const double fixedRise = Hours(RiseTimeText(float(ra0), 0.0f, float(ra0), noon, site, kStarRiseSetAltitude));
+    const double rise = Hours(RiseTimeText(moving, float(ra0), noon, site));
+    const double arc = (12.0 - fixedRise) * kSidereal * 15.0;   // degrees of hour angle to the rise
+    EXPECT_NEAR(rise, 12.0 - arc / (15.0 * kSidereal - 1.0), 2.0 / 3600);
+    const double set = Hours(SetTimeText(moving, float(ra0), noon, site));
+    EXPECT_NEAR(set, 12.0 + arc / (15.0 * kSidereal - 1.0), 2.0 / 3600);
+    const RiseSetPlaceAt none = [](double) { RiseSetPlace p; p.valid = false; return p; };
+    EXPECT_EQ(RiseTimeText(none, 1.0f, noon, site), "n.a.");
+}
+
+TEST(RiseSet, TheMoonsAltitudeFollowsItsDistance)
+{
+    // +0.125 degree at the mean distance (60.27 Earth radii); nearer, the parallax lifts it more.
+    EXPECT_NEAR(MoonRiseSetAltitude(60.27) / kDeg, 0.125, 0.01);
+    EXPECT_GT(MoonRiseSetAltitude(56.0), MoonRiseSetAltitude(63.8));
+    EXPECT_NEAR(kSunsetAltitude / kDeg, -0.8333, 1e-9);
 }
 
 TEST(Physical, PhaseAndMagnitude)
@@ -365,7 +417,13 @@ TEST(Physical, PhaseAndMagnitude)
     moon.distance = 60.0;
     pm = PhaseAndMagnitude(t, Moon);
     EXPECT_NEAR(pm.fraction, 1.0, 1e-3);
-    EXPECT_EQ(pm.magnitude, -20.0);
+    // -12.717 + 1.49 |i| + 0.0431 i^4 + 5 log10(r Delta / 385000.6 km): full at the mean
+    // distance and 1 AU shines at -12.7, at quarter (i = 90 deg) at -10.1.
+    moon.distance = 385000.6 / 6378.14;
+    EXPECT_NEAR(PhaseAndMagnitude(t, Moon).magnitude, -12.72 + 5.0 * std::log10(sun.distance), 0.01);
+    moon.longitude = kPi / 2;
+    EXPECT_NEAR(PhaseAndMagnitude(t, Moon).magnitude, -12.717 + 1.49 * kPi / 2 + 0.0431 * std::pow(kPi / 2, 4) +
+                                                          5.0 * std::log10(sun.distance), 0.02);
     moon.longitude = 0.0; // new Moon
     EXPECT_NEAR(PhaseAndMagnitude(t, Moon).fraction, 0.0, 1e-3);
 }

@@ -221,8 +221,16 @@ TEST(DeepSkyCatalogues, StartUpLoadsTheUsedCataloguesAndGoesOnPastAMissingOne)
             EXPECT_EQ(s->Frames.EpochOf(c), kJ2000Epoch);
         }
     }
-    // Positions stay at J2000; the limits of the settings file flag them.
-    EXPECT_FLOAT_EQ(s->DeepSky.Cat[RngcCat].objects[0].ra, 83.8f * kDeg);
+    // Positions are held at the date as the stars are, the J2000 place beside them; the limits
+    // of the settings file flag them.
+    const DeepSkyObject& first = s->DeepSky.Cat[RngcCat].objects[0];
+    EXPECT_FLOAT_EQ(first.ra2000, 83.8f * kDeg);
+    float ra = first.ra2000, dec = first.dec2000;
+    PrecessionCache cache;
+    PrecessPosition(ra, dec, s->Frames.PrecessionTarget, kJ2000Epoch, cache);
+    EXPECT_FLOAT_EQ(first.ra, ra);
+    EXPECT_FLOAT_EQ(first.dec, dec);
+    EXPECT_NE(first.ra, first.ra2000);
     EXPECT_FALSE(s->DeepSky.Cat[RngcCat].objects[1].draw);
     EXPECT_DOUBLE_EQ(s->Frames.PrecessionTarget, s->Settings.CurrentTime.julianDay);
     EXPECT_GT(s->Constellations.nameCount, 0);

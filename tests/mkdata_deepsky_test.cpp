@@ -12,6 +12,7 @@
 
 #include "catalogues/deepsky_files.h"
 #include "catalogues/star_file.h"
+#include "objectinfo/translate.h"
 #include "platform/binary_io.h"
 #include "platform/files.h"
 #include "test_support.h"
@@ -93,11 +94,10 @@ TEST(MkdataDeepSky, KnownObjectsStandInTheirPlaces)
     EXPECT_EQ(dict["eL"], "extremely large");
     EXPECT_EQ(dict["vmE"], "very much extended");
     EXPECT_EQ(dict["="], "same as (similar to)");
-    // Most tokens of the real descriptions, cut as the translation cuts them, have their words
-    // (the rest are mostly plain words and numbers: "of", "2", "stellar").
-    BinaryReader all = Open(kRngcFullFile);
+    // Nearly every token of the real descriptions, cut as the translation cuts them, has its
+    // entry (the rest are rare numbers, object numbers and words too long for the code field).
     long tokens = 0, known = 0;
-    while (ReadRngcFullRecord(all, full)) {
+    auto count = [&](const std::string& code) {
         std::string t;
         auto take = [&] {
             for (int k = 0; k < 3 && !t.empty() && std::string(";?)").find(t.back()) != std::string::npos; ++k) t.pop_back();
@@ -108,14 +108,18 @@ TEST(MkdataDeepSky, KnownObjectsStandInTheirPlaces)
             }
             t.clear();
         };
-        for (char c : full.dreyer) {
+        for (char c : code) {
             if (c == ':' || c == ' ') take();
             else t += c;
         }
         take();
-    }
-    EXPECT_GT(tokens, 30000);
-    EXPECT_GT(double(known) / double(tokens), 0.8) << known << " of " << tokens;
+    };
+    BinaryReader all = Open(kRngcFullFile);
+    while (ReadRngcFullRecord(all, full)) count(full.dreyer);
+    BinaryReader allIc = Open(kIcFullFile);
+    for (IcFullRecord r; ReadIcFullRecord(allIc, r);) count(r.dreyer);
+    EXPECT_GT(tokens, 60000);
+    EXPECT_GE(double(known) / double(tokens), 0.97) << known << " of " << tokens;
 
     // Messier 42 is NGC 1976; Messier 1 names RNGC 1952, whose record is found without suffix.
     MessierRecord m42, m1;
@@ -315,6 +319,144 @@ TEST(MkdataDeepSky, EveryListedPictureExistsAndLoads)
         EXPECT_LE(std::max(img.width(), img.height()), 512) << path;
     }
     EXPECT_TRUE(FileExists(BuildDataRoot() + "Images/Credits.txt"));
+}
+
+// Each table below holds objects a comparison with NGC 2000.0, OpenNGC and stellarium found wrong
+// once, one table per kind of fault.
+
+TEST(MkdataDeepSky, ObjectsOpenNgcLeavesUnplacedStandAtNgc2000sPlace)
+{
+    // OpenNGC holds these numbers at 0h 0: NGC 2000.0's places (to its 0.1m and 1').
+    struct P { int catalogue; int number; int h; double m; int sign; int d; double dm; };
+    const P places[] = {
+        {RngcCat, 6991, 20, 56.6, 1, 47, 25}, {IcCat, 1064, 14, 52.2, 1, 4, 40}, {IcCat, 1326, 20, 33.0, 1, 9, 54},
+        {IcCat, 1642, 1, 12.4, 1, 15, 45},    {IcCat, 2172, 6, 46.9, 1, 1, 20},  {IcCat, 2688, 11, 17.3, 1, 13, 29},
+        {IcCat, 2915, 11, 32.3, 1, 14, 29},   {IcCat, 3398, 12, 29.0, 1, 13, 34}, {IcCat, 4670, 17, 55.1, -1, 21, 48},
+        {IcCat, 5112, 21, 29.5, 1, 6, 47},
+    };
+    const DeepSkyTable rngc = Table(RngcCat), ic = Table(IcCat);
+    for (const P& p : places) {
+        const DeepSkyObject* o = FindObject(p.catalogue == RngcCat ? rngc : ic, p.number);
+        ASSERT_NE(o, nullptr) << p.number;
+        EXPECT_LT(Separation(o->ra, o->dec, Ra(p.h, p.m), Dec(p.sign, p.d, p.dm)), 5.0 * kArcmin) << p.number;
+    }
+}
+
+TEST(MkdataDeepSky, MagnitudesAreVisualNeverAFaintVOfAnotherMeasure)
+{
+    struct M { int number; double low, high; };
+    const M cases[] = {
+        {2415, 11.5, 13.0},   // NGC 2000.0 12.4; stellarium's V 21.4
+        {776, 12.0, 14.5},    // stellarium's V 24.9
+        {157, 10.0, 11.0},    // NGC 2000.0 10.4; stellarium's V 19.0
+        {2451, 2.5, 3.2},     // NGC 2000.0 2.8; stellarium 9.5
+        {224, 3.0, 4.0},      // M31
+    };
+    for (const M& c : cases) {
+        RngcFullRecord r;
+        ASSERT_TRUE(FindRngcFullRecord(Path(kRngcFullFile), c.number, 0, r));
+        EXPECT_GE(r.magnitude, c.low) << "NGC " << c.number;
+        EXPECT_LE(r.magnitude, c.high) << "NGC " << c.number;
+    }
+}
+
+TEST(MkdataDeepSky, ARecordShowsOneObjectWhereTheCataloguesPlaceANumberApart)
+{
+    // OpenNGC's re-identified object with OpenNGC's type; NGC 2000.0's object where OpenNGC finds
+    // nothing; the description is Dreyer's in both.
+    struct I { int number; int type; int h; double m; int sign; int d; double dm; const char* dreyer; };
+    const I cases[] = {
+        {2029, 18, 5, 35.7, -1, 66, 2.1, "pB:pL:R"},    // an open cluster of the LMC, 1.5 deg from NGC 2000.0's place
+        {1128, 5, 2, 57.7, 1, 6, 1.5, "eF:S:lE"},       // a galaxy that NGC 2000.0 calls non-existent
+        {7644, 5, 23, 24.5, 1, 13, 58, "vF:pS:lE"},     // NGC 2000.0's galaxy, 2 deg from OpenNGC's empty place
+    };
+    for (const I& c : cases) {
+        RngcFullRecord r;
+        ASSERT_TRUE(FindRngcFullRecord(Path(kRngcFullFile), c.number, 0, r));
+        EXPECT_EQ(r.type, c.type) << "NGC " << c.number;
+        EXPECT_LT(Separation(r.ra, r.dec, Ra(c.h, c.m), Dec(c.sign, c.d, c.dm)), 3.0 * kArcmin) << "NGC " << c.number;
+        EXPECT_EQ(r.dreyer.rfind(c.dreyer, 0), 0u) << r.dreyer;
+    }
+}
+
+TEST(MkdataDeepSky, CommonNamesAreTheOnesObserversUse)
+{
+    BinaryReader nr = Open(kNamesFile);
+    const std::vector<NamesRecord> names = ReadNamesFile(nr);
+    auto namesOf = [&](int rngc, int ic) {
+        std::string all;
+        for (const auto& n : names)
+            if ((rngc && n.rngc == rngc) || (ic && n.ic == ic)) all += n.names + "|";
+        return all;
+    };
+    struct N { int rngc, ic; const char* name; };
+    for (const N& n : {N{2392, 0, "Eskimo"}, N{7317, 0, "Stephan's Quintet"}, N{7320, 0, "Stephan's Quintet"},
+                       N{3242, 0, "Ghost of Jupiter"}, N{6826, 0, "Blinking planetary"}, N{7635, 0, "Bubble"},
+                       N{1499, 0, "California"}, N{0, 5070, "Pelican"}, N{4038, 0, "Antennae"}, N{4676, 0, "Mice"},
+                       N{4567, 0, "Siamese Twins"}, N{6445, 0, "Little Gem"}, N{6523, 0, "Lagoon"}})
+        EXPECT_NE(namesOf(n.rngc, n.ic).find(n.name), std::string::npos) << n.name;
+    int eagle = 0;
+    for (const auto& n : names) {
+        EXPECT_EQ(n.names.find("Harry Potter"), std::string::npos) << n.names;
+        EXPECT_EQ(n.names.find("Lump Star"), std::string::npos) << n.names;
+        eagle += n.names.find("Eagle") != std::string::npos;
+    }
+    EXPECT_EQ(eagle, 1);   // M16 is NGC 6611 and IC 4703: one record
+}
+
+TEST(MkdataDeepSky, MessierPicturesAreFiledUnderTheirNgcNumber)
+{
+    BinaryReader r = Open(kImageListFile);
+    bool m8 = false;
+    for (const auto& rec : ReadImageList(r))
+        if (rec.rngc == 6523) m8 = rec.messier == 8 && FileExists(BuildDataRoot() + "Images/" + rec.file);
+    EXPECT_TRUE(m8);
+}
+
+TEST(MkdataDeepSky, DescriptionsReadAsWords)
+{
+    BinaryReader dr = Open(kDreyerDictionaryFile);
+    const Dictionary dict = ReadDreyerDictionary(dr);
+    std::map<std::string, std::string> by;
+    for (const auto& e : dict)
+        if (!e.code.empty()) by.emplace(e.code, e.expansion);
+    struct R { const char* code; const char* words; };
+    for (const R& r : {R{"slbM", "suddenly little brighter in the middle"},
+                       R{"vsvmbM", "very suddenly very much brighter in the middle"},
+                       R{"psbM", "pretty suddenly brighter in the middle"}, R{"sp", "south preceding"},
+                       R{"cl.", "cluster"}, R{"Dneb", "double nebula"}, R{"neb*", "nebulous star"},
+                       R{"*9.5", "a star of mag. 9.5"}, R{"*10", "a star of 10th magnitude"},
+                       R{"9...11", "of mag. 9 to 11"}, R{"vg", "very gradually"},
+                       R{"npsf", "north preceding to south following"}, R{"st", "stars"},
+                       R{"inv", "involved"}, R{"S*", "small star"}, R{"dist", "distance"}}) {
+        ASSERT_TRUE(by.count(r.code)) << r.code;
+        EXPECT_EQ(by[r.code], r.words) << r.code;
+    }
+    // One sense each, without the key's asides.
+    for (const auto& [code, words] : by) {
+        EXPECT_EQ(words.find(", or"), std::string::npos) << code << ": " << words;
+        EXPECT_EQ(words.find("(pl.)"), std::string::npos) << code << ": " << words;
+    }
+    EXPECT_EQ(TranslateDreyerCode("B:L:3 st inv", dict), "Bright, large, 3 stars involved ");
+}
+
+TEST(MkdataDeepSky, Rc3GalaxiesHaveTheirAxes)
+{
+    BinaryReader r = Open(kRc3File);
+    const DeepSkyTable t = ReadRc3Positions(r);
+    ASSERT_EQ(t.objects.size(), std::size_t(kRc3Records));
+    std::size_t withAxes = 0;
+    for (const auto& o : t.objects) withAxes += o.major > 0;
+    EXPECT_GT(withAxes, std::size_t(20000));
+    // RC3's own D25 of M81 (26.9' x 14.1'), held by stellarium.
+    bool m81 = false;
+    for (const auto& o : t.objects)
+        if (Separation(o.ra, o.dec, Ra(9, 55.6), Dec(1, 69, 4)) < 2.0 * kArcmin && o.major > 0) {
+            m81 = true;
+            EXPECT_NEAR(o.major / kArcmin, 26.9, 0.5);
+            EXPECT_NEAR(o.minor / kArcmin, 14.1, 0.5);
+        }
+    EXPECT_TRUE(m81);
 }
 
 } // namespace

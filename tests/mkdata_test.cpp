@@ -642,6 +642,56 @@ TEST_F(MkdataTest, StarsStandAtTheirJ2000PlacesWithTheirComponents)
     EXPECT_EQ(names[219504].designation, "   Gam2Vel");
 }
 
+TEST_F(MkdataTest, BrightStarsHaveTheirNumbersAndDesignations)
+{
+    auto names = Names();
+    // xi Cep's cross identification has its HR number only; theta-1 Ori C's designation names a
+    // component of a star the Hipparcos entry holds whole.
+    struct D { int sao; const char* designation; };
+    for (const D& d : {D{19827, " 17Xi  Cep"}, D{132314, " 41The1Ori"}, D{64833, "  7Zet1CrB"}, D{64834, "  7Zet2CrB"},
+                       D{92680, "  5Gam1Ari"}, D{92681, "  5Gam2Ari"}, D{146108, " 55Zet2Aqr"}, D{163481, "  9Bet Cap"}}) {
+        EXPECT_EQ(Full(d.sao).number, d.sao) << d.designation;
+        EXPECT_EQ(names[d.sao].designation, d.designation) << d.sao;
+    }
+    // Every star the Bright Star Catalogue designates carries its designation where the two
+    // agree on the SAO number.
+    std::ifstream bsc("/usr/share/xplanet/stars/BSC");
+    std::string line;
+    int compared = 0;
+    while (std::getline(bsc, line)) {
+        const auto q1 = line.find('"'), q2 = line.rfind('"');
+        if (line.empty() || line[0] == '#' || q1 == std::string::npos || q2 <= q1) continue;
+        std::string designation = line.substr(q1 + 1, q2 - q1 - 1);
+        int hr = 0, hd = 0, sao = 0;
+        std::istringstream(line.substr(q2 + 1)) >> hr >> hd >> sao;
+        if (designation.find_first_not_of(' ') == std::string::npos || !names.count(sao)) continue;
+        if (designation.substr(7) == "Tau") designation.replace(7, 3, "Trs");
+        EXPECT_EQ(names[sao].designation, designation) << "HR " << hr;
+        ++compared;
+    }
+    EXPECT_GT(compared, 2500);
+}
+
+TEST_F(MkdataTest, FastStarsStandAtTheirJ2000Places)
+{
+    // Places for equinox and epoch 2000.0 of stars whose zone places are of epoch 1991.25; the
+    // brighter entry of HIP 114962 is its second component, HIP 91772 has only its second.
+    const double arcsec = M_PI / 180 / 3600;
+    struct Place { int sao; double raDeg, decDeg; };
+    for (const Place& p : {Place{31129, 280.6954, 59.6268}, Place{165604, 349.271, -13.851}}) {
+        const FullStarRecord f = Full(p.sao);
+        EXPECT_LT(AngleBetween(f.ra, f.dec, p.raDeg * M_PI / 180, p.decDeg * M_PI / 180), 1.0 * arcsec) << p.sao;
+    }
+}
+
+TEST_F(MkdataTest, MultipleStarsShineWithTheLightOfTheirEntry)
+{
+    // The Hipparcos V of the whole entry, not the sum of component magnitudes that overshoot it.
+    struct M { int sao; double v; };
+    for (const M& m : {M{214153, 4.46}, M{252838, -0.01}, M{138917, 2.74}})
+        EXPECT_NEAR(Full(m.sao).magnitude / 100.0, m.v, 0.02) << m.sao;
+}
+
 namespace {
 
 // Whether a direction lies inside an outline (J2000, radians): the outline winds once around it

@@ -213,8 +213,10 @@ protected:
         Write(kRc3NamesFile, rc3n);
         DeepSkyObject g;
         g.number = 7;
-        g.ra = 0.19f;
-        g.dec = 0.72f;
+        g.ra2000 = 0.19f;   // the catalogue place; ra and dec hold it precessed
+        g.dec2000 = 0.72f;
+        g.ra = 0.2f;
+        g.dec = 0.721f;
         g.magnitude = 4.36f;
         g.major = 0.055f;
         g.minor = 0.018f;
@@ -265,7 +267,7 @@ TEST_F(DeepSkyPages, RngcRecordWithItsThreeCodes)
     EXPECT_EQ(f.desc.PlainText(),
               "Dreyer's NGC Catalogue Description\n"
               "Code: eB:eL:vmE = M31\n"
-              "Translation: Extremely bright,extremely large,very much extended same object as M31 \n"
+              "Translation: Extremely bright, extremely large, very much extended same object as M31 \n"
               "\n"
               "Palomar Sky Survey Description\n"
               "Code: E;S X\n"

@@ -7,6 +7,7 @@
 #include "state/app_state.h"
 #include "astro/frames.h"
 #include "astro/projection.h"
+#include "objectinfo/object_info.h"
 #include "objectinfo/object_lists.h"
 #include "platform/messages.h"
 #include "skyview/grid_layer.h"
@@ -31,6 +32,7 @@ constexpr int kFill = 0x000000;
 std::unique_ptr<AppState> MakeSky(int w = 400, int h = 300)
 {
     auto s = testfix::SkyLookingAt({.w = w, .h = h});
+    s->Frames.PrecessionTarget = 2461055.5;   // catalogues held at 2026 January 1
     s->Observer.latitude = 0.8f;
     UpdateObserverTrig(s->Observer);
     return s;
@@ -60,6 +62,15 @@ void PixelOf(const AppState& s, float dec, float ra, int& x, int& y)
 {
     SkyProjector project(s);
     ASSERT_TRUE(project(dec, ra, x, y));
+}
+
+// Where the sky view draws the current object: a deep-sky object's J2000 place at the date the
+// catalogues are held at.
+void PixelOfCurrent(AppState& s, int& x, int& y)
+{
+    float ra = 0.0f, dec = 0.0f;
+    PositionOfDate(s, s.Frames.PrecessionTarget, ra, dec);
+    PixelOf(s, dec, ra, x, y);
 }
 
 bool Ring(const AppState& s, int x, int y, int colour)
@@ -120,7 +131,7 @@ TEST(ObjectLists, HighlightingAnUnlistedObjectListsItHighlightedAndDrawsItsCircl
     auto s = MakeSky();
     SetObject(*s, MessierCategory, 42, 0, 0.1f, 0.4f, "Orion Nebula");
     int x = 0, y = 0;
-    PixelOf(*s, s->CurrentObject.dec, s->CurrentObject.ra, x, y);
+    PixelOfCurrent(*s, x, y);
 
     EXPECT_EQ(ToggleHighlight(*s), HighlightChange::Added);
     ASSERT_EQ(s->Lists.Selection.size(), 1u);
@@ -146,7 +157,7 @@ TEST(ObjectLists, RemovingTheFirstOfThreeHighlightsKeepsTheOthersAtTheNextRedraw
         SetObject(*s, IcCategory, 100 + i, 0, -0.3f + 0.3f * float(i), 0.3f + 0.1f * float(i));
         s->Lists.CurrentHighlighted = false;
         ToggleHighlight(*s);
-        PixelOf(*s, s->CurrentObject.dec, s->CurrentObject.ra, xs[i], ys[i]);
+        PixelOfCurrent(*s, xs[i], ys[i]);
     }
     SetObject(*s, IcCategory, 100, 0, -0.3f, 0.3f);
     s->Lists.CurrentHighlighted = true;

@@ -415,3 +415,46 @@ TEST(PickOnRealData, TheStarUnderTheCursorIsPicked)
     }
     EXPECT_GT(tried, 5);
 }
+
+TEST(PickOnRealData, DeepSkyObjectsAreHeldAndPickedAtTheirPlaceOfDate)
+{
+    if (!FileExists(BuildDataRoot() + "Catalogs/Messier/Messier.DAT"))
+        GTEST_SKIP() << "no data folder";
+    auto s = std::make_unique<AppState>();
+    ASSERT_TRUE(StartUpOnRealData(*s, 1280, 800, MakeTime(2026, 1, 15, 21, 0)));   // Vancouver: 05:00 UT
+    ASSERT_TRUE(s->Settings.UseCat[MessierCat]);
+    const DeepSkyTable& m = s->DeepSky.Cat[MessierCat];
+    const auto it = std::find_if(m.objects.begin(), m.objects.end(), [](const DeepSkyObject& o) { return o.number == 42; });
+    ASSERT_NE(it, m.objects.end());
+    auto apart = [](double ra1, double dec1, double ra2, double dec2) {
+        return std::acos(std::min(1.0, std::sin(dec1) * std::sin(dec2) + std::cos(dec1) * std::cos(dec2) * std::cos(ra1 - ra2)));
+    };
+    const double arcmin = kPi / 180 / 60;
+    // M42 at 05h35m17.3s -05 23' 28" (J2000); at the date (astronomy-engine's equator of date)
+    // 5.609583h -5.373575 deg, 19' away.
+    EXPECT_LT(apart(it->ra2000, it->dec2000, (5 + 35 / 60.0 + 17.3 / 3600) * kPi / 12, -(5 + 23 / 60.0 + 28 / 3600.0) * kPi / 180), 1.0 * arcmin);
+    EXPECT_LT(apart(it->ra, it->dec, 5.609583 * kPi / 12, -5.373575 * kPi / 180), 1.0 * arcmin);
+    EXPECT_GT(apart(it->ra, it->dec, it->ra2000, it->dec2000), 15.0 * arcmin);
+
+    // Picked at the pixel it is drawn at, close up.
+    s->Settings.ShowStars = s->Settings.ShowPlanets = false;
+    s->Settings.ShowDeepSky = true;
+    s->Settings.HorizonMask = false;
+    s->Settings.R0 = 40000.0f;
+    float az = 0.0f, alt = 0.0f;
+    EquatorialToHorizon(it->ra, it->dec, s->LocalSiderealTime, s->Observer, az, alt);
+    s->View.Azimuth = az;
+    s->View.Elevation = alt;
+    UpdateViewTrig(s->View);
+    int x = 0, y = 0;
+    ASSERT_TRUE(SkyProjector(*s)(it->dec, it->ra, x, y));
+    const PickOutcome out = SelectNearestObject(*s, x, y);
+    EXPECT_EQ(out.category, MessierCategory);
+    EXPECT_EQ(s->CurrentObject.numberOf(MessierCategory), 42);
+    EXPECT_LT(out.best[NumberSlot(MessierCategory)].distance, 0.2 * arcmin);
+
+    // A date moved by more than 100 days carries them on.
+    const double since2000 = it->ra - it->ra2000;
+    SetShownTime(*s, MakeTime(2076, 1, 15, 21, 0), s->Settings.TimeZone, false);
+    EXPECT_NEAR(it->ra - it->ra2000, since2000 * 76.04 / 26.04, 0.5 * arcmin);
+}

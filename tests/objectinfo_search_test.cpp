@@ -9,6 +9,7 @@
 #include "astro/frames.h"
 #include "platform/colour.h"
 #include "skyview/highlight_layer.h"
+#include "objectinfo/object_info.h"
 #include "objectinfo/search.h"
 #include "astro/elements.h"
 #include "platform/messages.h"
@@ -398,7 +399,7 @@ TEST(SearchIndex, EveryUsualFormFindsItsObjectFirst)
         {"IC 434", "IC 434", MatchRank::Exact},        {"B 33", "Barnard 33", MatchRank::Exact},
         {"Barnard 33", "Barnard 33", MatchRank::Exact}, {"LDN 1631", "Lynd 1631", MatchRank::Exact},
         {"Lynd 1631", "Lynd 1631", MatchRank::Exact},  {"Arp 244", "Arp 244", MatchRank::Exact},
-        {"RC3 2090", "RC3 2090", MatchRank::Exact},    {"PGC 8121", "RC3 2090", MatchRank::Exact},
+        {"RC3 2090", "RC3 2090", MatchRank::Exact},    {"PGC 8121", "RC3 2631", MatchRank::Exact},
         {"SAO 113271", "SAO 113271", MatchRank::Exact},
         // A star without a name, read from the star file.
         {"SAO 100000", "SAO 100000", MatchRank::Exact},
@@ -416,8 +417,8 @@ TEST(SearchIndex, EveryUsualFormFindsItsObjectFirst)
         {"BETELGEUSE", "SAO 113271", MatchRank::Exact},    {"Orion Nebula", "M 42", MatchRank::Exact},
         {"Horsehead", "IC 434", MatchRank::Prefix},        {"Pleiades", "M 45", MatchRank::Exact},
         {"kentaurus", "SAO 252838", MatchRank::Word},      {"Nasti", "SAO 14494", MatchRank::Exact},
-        {"Mönch", "SAO 140142", MatchRank::Exact},         {"Antennae", "Arp 244", MatchRank::Exact},
-        {"st catherines wheel", "M 99", MatchRank::Exact},
+        {"Mönch", "SAO 140142", MatchRank::Exact},         {"Antennae", "NGC 4038", MatchRank::Exact},
+        {"barnards galaxy", "NGC 6822", MatchRank::Exact},
         // The Sun, the Moon, planets and satellites.
         {"Sun", "Sun", MatchRank::Exact},   {"Moon", "Moon", MatchRank::Exact},
         {"Jupiter", "Jupiter", MatchRank::Exact}, {"io", "Io", MatchRank::Exact},
@@ -640,9 +641,10 @@ TEST(SearchBox, AChoiceTurnsTheViewOpensThePageAndMarksIt)
     EXPECT_EQ(page, "Deep Sky Objects");
     EXPECT_EQ(s->CurrentObject.category, MessierCategory);
     EXPECT_EQ(s->CurrentObject.numberOf(MessierCategory), 42);
-    // The view looks at it, and it carries the mark.
-    float az = 0.0f, alt = 0.0f;
-    EquatorialToHorizon(s->CurrentObject.ra, s->CurrentObject.dec, s->LocalSiderealTime, s->Observer, az, alt);
+    // The view looks at it where it is drawn, at its place of date, and it carries the mark.
+    float az = 0.0f, alt = 0.0f, ra = 0.0f, dec = 0.0f;
+    PositionOfDate(*s, s->Settings.CurrentTime.julianDay, ra, dec);
+    EquatorialToHorizon(ra, dec, s->LocalSiderealTime, s->Observer, az, alt);
     EXPECT_NEAR(s->View.Azimuth, az, 1e-4);
     EXPECT_NEAR(s->View.Elevation, alt, 1e-4);
     EXPECT_TRUE(s->Lists.Found.shown);

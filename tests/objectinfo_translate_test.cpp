@@ -44,13 +44,13 @@ TEST(Translate, DreyerTokensKeepTheirPunctuation)
 {
     struct C { const char* code; const char* text; };
     for (const C& c : {
-             C{"vF:S:R", "Very faint,small,round "},
+             C{"vF:S:R", "Very faint, small, round "},
              C{"  vF S  ", "Very faint small "},
              C{"S 45deg", "Small 45° "},
              C{"(vF?)", "(Very faint?) "},
              C{"S;", "Small; "},
              C{"S (?eL);?", "Small (?extremely large);? "},
-             C{"S:xyz", "Small,xyz "},                // not in the dictionary: as written
+             C{"S:xyz", "Small, xyz "},                // not in the dictionary: as written
              C{"vF = M31", "Very faint same object as M31 "},
              C{"= IC342", "same object as IC342 "},   // the marker is never shown
              C{"vF = 1234", "Very faint similar to 1234 "},

@@ -84,8 +84,8 @@ TEST_F(RealDataWindow, StarPageOfBetelgeuse)
     EXPECT_NEAR(ra, 88.8 * kPi / 180, 0.01);
     EXPECT_NEAR(dec, 7.41 * kPi / 180, 0.01);
     const TIME& t = s->Settings.CurrentTime;
-    EXPECT_EQ(Text(p->stRiseTime), "Rising time: " + RiseTimeText(ra, dec, s->LocalSiderealTime, t, s->Observer));
-    EXPECT_EQ(Text(p->stSetTime), "Setting time: " + SetTimeText(ra, dec, s->LocalSiderealTime, t, s->Observer));
+    EXPECT_EQ(Text(p->stRiseTime), "Rising time: " + RiseTimeText(ra, dec, s->LocalSiderealTime, t, s->Observer, kStarRiseSetAltitude));
+    EXPECT_EQ(Text(p->stSetTime), "Setting time: " + SetTimeText(ra, dec, s->LocalSiderealTime, t, s->Observer, kStarRiseSetAltitude));
     EXPECT_EQ(Text(p->stRiseTime).size(), std::string("Rising time: 00:00:00").size());
     EXPECT_TRUE(messages.calls.empty());
 }
@@ -105,12 +105,14 @@ TEST(StarDesignation, NamesFromTheDesignationFields)
         // The component stands once, at the start of the tail; in the search text it is the
         // letter's superscript.
         {"  8Bet1Cyg", "Albireo", "β", " 1 Cygni, Albireo", "8 β¹ Cygni, Albireo", "8 Beta 1 Cygni, Albireo"},
-        // Flamsteed number only: no letter.
-        {" 61    Cyg", "", "", " Cygni, ", "61 Cygni, ", "61  Cygni, "},
+        // Flamsteed number only: no letter; without a name no comma follows.
+        {" 61    Cyg", "", "", " Cygni", "61 Cygni", "61  Cygni"},
+        // A name without a designation stands alone.
+        {"          ", "Becklin's Star", "", "Becklin's Star", "Becklin's Star", " Becklin's Star"},
         // Taurus is "Trs" in the table; "Tau" in the constellation columns is not found.
         {" 87Alp Tau", "Aldebaran", "α", ", Aldebaran", "87 α, Aldebaran", "87 Alpha, Aldebaran"},
         {" 87Alp Trs", "Aldebaran", "α", " Tauri, Aldebaran", "87 α Tauri, Aldebaran", "87 Alpha Tauri, Aldebaran"},
-        {"   Mu  Boo", "", "μ", " Boötis, ", " μ Boötis, ", " Mu Boötis, "},
+        {"   Mu  Boo", "", "μ", " Boötis", " μ Boötis", " Mu Boötis"},
     };
     for (const Case& c : cases) {
         const StarDesignationTexts t = FormatStarDesignation(c.designation, c.name);
@@ -228,7 +230,7 @@ TEST_F(RealDataWindow, BodyPageForSunMoonPlanetSatelliteAndEmptySlot)
         const char* distanceUnit;
     } cases[] = {
         {Sun, "Sun", "Visual magnitude: -26.75", " AU"},
-        {Moon, "Moon", "Visual magnitude: ?", " km"},
+        {Moon, "Moon", "Visual magnitude: -", " km"},
         {Jupiter, "Jupiter", "Visual magnitude: -", " AU"},
         {JupiterSatellites, "Io", "Visual magnitude: 13.80", " AU"},
     };
@@ -247,9 +249,17 @@ TEST_F(RealDataWindow, BodyPageForSunMoonPlanetSatelliteAndEmptySlot)
         // The stored position is the body's place of date.
         const BodyState& b = s->Elements.states[std::size_t(c.body)];
         EXPECT_FLOAT_EQ(s->CurrentObject.ra, float(b.longitude)) << c.name;
+        // The set is followed as the body moves: near the fixed place's for the slow bodies,
+        // and the window's states are left at the current moment.
         const TIME& t = s->Settings.CurrentTime;
-        EXPECT_EQ(Text(p->plSetTime), "Setting time: " + SetTimeText(float(b.longitude), float(b.latitude),
-                                                                     s->LocalSiderealTime, t, s->Observer));
+        const std::string set = Text(p->plSetTime);
+        ASSERT_EQ(set.size(), std::string("Setting time: 00:00:00").size()) << set;
+        if (c.body == Sun || c.body == Jupiter) {
+            const std::string fixed = SetTimeText(float(b.longitude), float(b.latitude), s->LocalSiderealTime, t, s->Observer,
+                                                  c.body == Sun ? kSunsetAltitude : kStarRiseSetAltitude);
+            auto minutes = [](const std::string& x) { return std::stoi(x.substr(0, 2)) * 60 + std::stoi(x.substr(3, 2)); };
+            EXPECT_NEAR(minutes(set.substr(14)), minutes(fixed), 4) << c.name;
+        }
     }
     EXPECT_EQ(Text(p->plIllumination).rfind("Illuminated fraction: ", 0), 0u);
     Show(PlanetCategory, Sun);
@@ -259,6 +269,36 @@ TEST_F(RealDataWindow, BodyPageForSunMoonPlanetSatelliteAndEmptySlot)
     Show(PlanetCategory, 150);
     w.FormActivate();
     EXPECT_EQ(Text(p->plName) + Text(p->plRA) + Text(p->plMag), "");
+}
+
+TEST_F(RealDataWindow, SunriseAndSunsetAsTheAlmanacsGiveThem)
+{
+    // Local civil times of the upper limb on the horizon with the standard refraction, as the
+    // almanacs print them (here to the second from astronomy-engine's SearchRiseSet; Vancouver's
+    // 08:05 and 16:16 on the shortest day are every almanac's).
+    struct Day { const char* place; double lat, lon; float zone; int y, m, d; const char* rise; const char* set; };
+    const Day days[] = {
+        {"Vancouver", 49.2827, -123.1207, -8, 2025, 12, 21, "08:05:19", "16:16:20"},
+        {"London", 51.5074, -0.1278, 1, 2026, 6, 21, "04:43:08", "21:21:30"},
+        {"Sydney", -33.8688, 151.2093, 11, 2026, 1, 15, "05:59:28", "20:08:59"},
+        {"Singapore", 1.3521, 103.8198, 8, 2026, 3, 20, "07:09:00", "19:15:29"},
+        {"New York", 40.7128, -74.0060, -4, 2026, 9, 22, "06:43:38", "18:53:02"},
+    };
+    auto seconds = [](const std::string& t) {
+        return std::stoi(t.substr(0, 2)) * 3600 + std::stoi(t.substr(3, 2)) * 60 + std::stoi(t.substr(6, 2));
+    };
+    for (const Day& d : days) {
+        s->Observer.latitude = float(d.lat * kPi / 180);
+        s->Observer.longitude = float(NormalizeAngle(d.lon * kPi / 180));
+        s->Observer.elevation = 0.0f;
+        UpdateObserverTrig(s->Observer);
+        SetShownTime(*s, MakeTime(d.y, d.m, d.d, 12, 0), d.zone, false);
+        Show(PlanetCategory, Sun);
+        const TimedFieldTexts t = ComputeTimedFields(*s, s->Settings.CurrentTime);
+        ASSERT_EQ(t.RiseTime.rfind("Rising time: ", 0), 0u) << t.RiseTime;
+        EXPECT_NEAR(seconds(t.RiseTime.substr(13)), seconds(d.rise), 60) << d.place << " " << t.RiseTime;
+        EXPECT_NEAR(seconds(t.SetTime.substr(14)), seconds(d.set), 60) << d.place << " " << t.SetTime;
+    }
 }
 
 TEST_F(RealDataWindow, DeepSkyCategoriesSelectTheirPageAndButtons)
@@ -310,7 +350,13 @@ TEST_F(RealDataWindow, DeepSkyCategoriesSelectTheirPageAndButtons)
     s->CurrentObject.magnitude = -100.0f;
     w.RefreshTimedFields(s->Settings.CurrentTime);
     EXPECT_EQ(Text(d->dsVMag), "Visual magnitude: n.a.");
-    EXPECT_EQ(Text(d->dsRA), "Right ascension: " + RightAscensionText(1.0f));
+    // The place of date beside the catalogue's J2000 place.
+    float ra = 0.0f, dec = 0.0f;
+    PositionOfDate(*s, s->Settings.CurrentTime.julianDay, ra, dec);
+    EXPECT_GT(std::fabs(ra - 1.0f), 1e-4f);
+    EXPECT_EQ(Text(d->dsRA), "Right ascension: " + RightAscensionText(NormalizeAngle(ra)));
+    EXPECT_EQ(Text(d->dsRA2000), "Right ascension J2000: " + RightAscensionText(1.0f));
+    EXPECT_EQ(Text(d->dsDec2000).rfind("Declination J2000: ", 0), 0u);
     EXPECT_EQ(Text(d->dsGalRA).rfind("Galactic long.: ", 0), 0u);
     s->CurrentObject.magnitude = 8.25f;
     w.RefreshTimedFields(s->Settings.CurrentTime);

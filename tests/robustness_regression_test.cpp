@@ -108,7 +108,7 @@ TEST(Regressions, ElementsThatGiveNoPlaceGiveNoRiseTime)
     for (int body = 0; body < kBodySlots; ++body) {
         if (!t.HasBody(body) || !BodyPosition(t, f, body, 2451545.0, ctx)) continue;
         const BodyState& b = t.states[std::size_t(body)];
-        const std::string rise = RiseTimeText(float(b.longitude), float(b.latitude), 1.0f, now, site);
+        const std::string rise = RiseTimeText(float(b.longitude), float(b.latitude), 1.0f, now, site, kStarRiseSetAltitude);
         if (!std::isfinite(b.longitude)) {
             EXPECT_EQ(rise, "n.a.") << body;
         }

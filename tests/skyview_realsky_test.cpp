@@ -411,10 +411,10 @@ TEST(RealSky, GalaxyOutlinesSpanTheirMajorAxes)
         float r0;
     } galaxies[] = {{"M31", 10.685, 41.269, 175, 200, 4000.0f}, {"M101", 210.802, 54.349, 26, 31, 24000.0f}};
     for (const Galaxy& g : galaxies) {
-        // The largest galaxy of the catalogue at that place.
+        // The largest galaxy of the catalogue at that place (J2000).
         const DeepSkyObject* found = nullptr;
         for (const DeepSkyObject& o : s->DeepSky.Cat[Rc3Cat].objects)
-            if (AngularSeparation(o.ra, o.dec, g.ra * kPi / 180, g.dec * kPi / 180) < 0.2 * kPi / 180 &&
+            if (AngularSeparation(o.ra2000, o.dec2000, g.ra * kPi / 180, g.dec * kPi / 180) < 0.2 * kPi / 180 &&
                 (!found || o.major > found->major))
                 found = &o;
         ASSERT_NE(found, nullptr) << g.name;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include <QAction>
 #include <QTest>
 #include <QMenuBar>
@@ -424,6 +427,11 @@ TEST(StarMapObjects, SymbolsAtTheirPlacesOfDateNamedClearOfTheStars)
     s.Settings.UseCat.fill(false);
     s.Settings.ShowObjects.fill(true);
     auto table = [&](int cat, std::vector<DeepSkyObject> objects) {
+        // Given at their catalogue places, as the files hold them.
+        for (DeepSkyObject& o : objects) {
+            o.ra2000 = o.ra;
+            o.dec2000 = o.dec;
+        }
         s.Settings.UseCat[std::size_t(cat)] = true;
         s.DeepSky.Cat[std::size_t(cat)].loaded = true;
         s.DeepSky.Cat[std::size_t(cat)].objects = std::move(objects);
@@ -1137,12 +1145,28 @@ TEST(StarMapForm, TheMapStaysOnScreenWhileThePageIsSavedOrPreviewed)
 
     QTemporaryDir tmp;
     const QString pdf = tmp.path() + "/map.pdf";
+    // Acts on the modal window once it is up: the timer looks every 20 ms, and after 30 s it
+    // closes whatever is modal, so a slow machine cannot leave the test waiting in exec().
+    auto whenModal = [&form](std::function<bool(QWidget*)> act) {
+        auto* poll = new QTimer(&form);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, &form, [poll, tries, act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if ((modal && act(modal)) || ++*tries > 1500) {
+                if (modal && *tries > 1500)
+                    modal->close();
+                poll->stop();
+                poll->deleteLater();
+            }
+        });
+        poll->start(20);
+    };
     bool sawDialog = false;
     QImage duringSave;
-    QTimer::singleShot(50, &form, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
-            return;
+            return false;
         sawDialog = true;
         duringSave = shown();
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -1150,6 +1174,7 @@ TEST(StarMapForm, TheMapStaysOnScreenWhileThePageIsSavedOrPreviewed)
         name->selectAll();
         QTest::keyClicks(name, pdf);
         QTest::keyClick(name, Qt::Key_Return);
+        return true;
     });
     clickItem("SaveAsPdf");
     ASSERT_TRUE(sawDialog);
@@ -1158,12 +1183,13 @@ TEST(StarMapForm, TheMapStaysOnScreenWhileThePageIsSavedOrPreviewed)
     EXPECT_EQ(shown(), map);
 
     QImage duringPreview;
-    QTimer::singleShot(50, &form, [&] {
-        auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    whenModal([&](QWidget* modal) {
+        auto* preview = qobject_cast<QDialog*>(modal);
         if (!preview || preview->windowTitle() != "Print Preview")
-            return;
+            return false;
         duringPreview = shown();
         preview->reject();
+        return true;
     });
     clickItem("PrintPreview");
     EXPECT_EQ(duringPreview, map);

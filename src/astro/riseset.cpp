@@ -26,86 +26,110 @@ std::string ClockText(double t)
     return TwoDigits(H) + ":" + TwoDigits(Mi) + ":" + TwoDigits(S);
 }
 
-// The circumpolar texts, or empty when the object crosses the horizon.
-std::string Circumpolar(double dec, double phi)
+// Solar hours per sidereal hour of hour angle.
+constexpr double kSiderealRate = 1.00273790935;
+
+// The semi-diurnal arc at `altitude`, or the circumpolar text (empty when the object crosses
+// that altitude).
+std::string SemiDiurnalArc(double dec, double phi, double altitude, double& H0)
 {
-    const double half = kPi / 2.0;
-    if (phi > 0.0) {
-        if (dec < phi - half)
-            return "Never rises.";
-        if (dec > half - phi)
-            return "Never sets.";
-    } else {
-        if (dec > phi + half)
-            return "Never rises.";
-        if (dec < -half - phi)
-            return "Never sets.";
-    }
+    H0 = HourAngleAtAltitude(dec, phi, altitude);
+    if (H0 < 0.0)
+        return "Never rises.";
+    if (H0 > kPi)
+        return "Never sets.";
     return {};
 }
 
-std::string RiseOrSet(bool rise, float ra, float dec, float theta, const TIME& local,
+// Hours from the moment of theta until the hour angle of ra reaches the rise (-H0) or the set
+// (+H0), taking the hour angle now in (-pi, pi]: the events around the nearest transit.
+double HoursToEvent(bool rise, double ra, double theta, double H0)
+{
+    const double H = std::remainder(theta - ra, 2.0 * kPi);
+    return ((rise ? -H0 : H0) - H) * 12.0 / kPi / kSiderealRate;
+}
+
+double ClockHours(const TIME& local) { return local.hour + local.minute / 60.0 + local.second / 3600.0; }
+
+std::string RiseOrSet(bool rise, const RiseSetPlaceAt& place, float theta, const TIME& local,
                       const ObserverSite& site)
 {
     // Elements that give no place (an eccentricity past 1, ...) give no time either.
-    if (!std::isfinite(ra) || !std::isfinite(dec) || !std::isfinite(theta))
+    if (!std::isfinite(theta))
         return "n.a.";
-    const double phi = site.latitude;
-    const std::string polar = Circumpolar(dec, phi);
-    if (!polar.empty())
-        return polar;
-    float A, h;
-    EquatorialToHorizon(ra, dec, theta, site, A, h);
-    const bool east = A > kPiF;
-    const double c = std::min(1.0, std::fabs(std::tan(std::fabs(static_cast<double>(dec))) *
-                                             std::tan(std::fabs(phi))));
-    const double l = std::acos(c);
-    // The longer arc belongs to objects on the observer's side of the equator, for northern
-    // and southern observers alike.
-    const bool longArc = static_cast<double>(dec) * phi > 0.0;
-    double r = std::fabs(static_cast<double>(theta) - static_cast<double>(ra));
-    if (r > kPi)
-        r = 2.0 * kPi - r;
-    const double t0 = local.hour + local.minute / 60.0 + local.second / 3600.0;
-    const double k = 12.0 / kPi;
-    double t;
-    if (rise) {
-        if (east)
-            t = longArc ? t0 - (kPi - r - l) * k : t0 - (l - r) * k;
-        else
-            t = longArc ? t0 - (r + kPi - l) * k : t0 - (r + l) * k;
-    } else {
-        if (east)
-            t = longArc ? t0 + (r + kPi - l) * k : t0 + (l + r) * k;
-        else
-            t = longArc ? t0 + (kPi - r - l) * k : t0 + (l - r) * k;
+    double hours = 0.0;
+    for (int k = 0; k < 8; ++k) {
+        const RiseSetPlace p = place(local.julianDay + hours / 24.0);
+        if (!p.valid || !std::isfinite(p.ra) || !std::isfinite(p.dec) || !std::isfinite(p.altitude))
+            return "n.a.";
+        double H0 = 0.0;
+        const std::string polar = SemiDiurnalArc(p.dec, site.latitude, p.altitude, H0);
+        if (!polar.empty())
+            return polar;
+        // The sidereal time at the guessed moment; after the first guess the hour angle's step
+        // is the small one.
+        const double thetaThen = theta + hours * kPi / 12.0 * kSiderealRate;
+        double step = HoursToEvent(rise, p.ra, thetaThen, H0);
+        if (k > 0)
+            step = std::remainder(step * kSiderealRate, 24.0) / kSiderealRate;
+        hours += step;
+        if (std::fabs(step) < 1.0 / 3600.0)
+            break;
     }
-    return ClockText(t);
+    return ClockText(ClockHours(local) + hours);
 }
 
 } // namespace
 
-std::string RiseTimeText(float ra, float dec, float theta, const TIME& local,
-                         const ObserverSite& site)
+double MoonRiseSetAltitude(double distanceEarthRadii)
 {
-    return RiseOrSet(true, ra, dec, theta, local, site);
+    const double parallax = std::asin(1.0 / std::max(distanceEarthRadii, 1.0));
+    return 0.7275 * parallax + kStarRiseSetAltitude;
+}
+
+std::string RiseTimeText(float ra, float dec, float theta, const TIME& local,
+                         const ObserverSite& site, double altitude)
+{
+    const RiseSetPlace p{ra, dec, altitude, true};
+    return RiseOrSet(true, [&](double) { return p; }, theta, local, site);
 }
 
 std::string SetTimeText(float ra, float dec, float theta, const TIME& local,
-                        const ObserverSite& site)
+                        const ObserverSite& site, double altitude)
 {
-    return RiseOrSet(false, ra, dec, theta, local, site);
+    const RiseSetPlace p{ra, dec, altitude, true};
+    return RiseOrSet(false, [&](double) { return p; }, theta, local, site);
+}
+
+std::string RiseTimeText(const RiseSetPlaceAt& place, float theta, const TIME& local, const ObserverSite& site)
+{
+    return RiseOrSet(true, place, theta, local, site);
+}
+
+std::string SetTimeText(const RiseSetPlaceAt& place, float theta, const TIME& local, const ObserverSite& site)
+{
+    return RiseOrSet(false, place, theta, local, site);
 }
 
 double HourAngleAtAltitude(double dec, double latitude, double altitude)
 {
     const double c = (std::sin(altitude) - std::sin(latitude) * std::sin(dec)) /
                      (std::cos(latitude) * std::cos(dec));
-    if (!std::isfinite(c) || c > 1.0)
+    // At a pole (or for a pole star) the quotient runs to an infinity of the altitude's side.
+    if (std::isnan(c) || c > 1.0)
         return -1.0;
     if (c < -1.0)
         return 2.0 * kPi;
     return std::acos(c);
+}
+
+double StandardRiseSetAltitude(int bodyIndex)
+{
+    if (bodyIndex == Sun)
+        return kSunsetAltitude;
+    if (bodyIndex == Moon)
+        return MoonRiseSetAltitude(385000.6 / 6378.14);
+    return kStarRiseSetAltitude;
 }
 
 std::string TransitTimeText(float ra, float theta, const TIME& local)
@@ -118,8 +142,7 @@ std::string TransitTimeText(float ra, float theta, const TIME& local)
     h -= 2.0 * kPi * std::floor(h / (2.0 * kPi));
     if (h > kPi)
         h -= 2.0 * kPi;
-    const double t0 = local.hour + local.minute / 60.0 + local.second / 3600.0;
-    return ClockText(t0 + h * 12.0 / kPi);
+    return ClockText(ClockHours(local) + h * 12.0 / kPi / kSiderealRate);
 }
 
 double TransitAltitude(float dec, const ObserverSite& site)
@@ -147,7 +170,12 @@ PhaseMagnitude PhaseAndMagnitude(const ElementTables& tables, int index)
         const double i = std::atan2(R * std::sin(psi), delta - R * std::cos(psi));
         out.fraction = (1.0 + std::cos(i)) / 2.0;
         out.phaseAngle = i * 180.0 / kPi;
-        out.magnitude = -20.0;
+        // The lunar phase curve of Allen's Astrophysical Quantities as fitted by astronomy-engine
+        // (phase angle in radians), scaled by the Sun's distance and the Moon's against its mean
+        // distance of 385000.6 km (-12.7 at full Moon).
+        const double i4 = i * i * i * i;
+        const double meanDistance = 385000.6 / 6378.14;   // Earth radii
+        out.magnitude = -12.717 + 1.49 * std::fabs(i) + 0.0431 * i4 + 5.0 * std::log10(R * b.distance / meanDistance);
         out.hasMagnitude = true;
         return out;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Rise and set times, phase and magnitude, and the orientation of a planet's disk. No Qt here.
 
+#include <functional>
 #include <string>
 
 #include "astro/elements.h"
@@ -9,13 +10,37 @@
 
 namespace kestrune {
 
-// Rise and set as "hh:mm:ss" local clock time for a position held fixed at the current moment
-// (theta the local sidereal time, local the current local time), or "Never rises." / "Never
-// sets." for objects that never cross the horizon.
+// Standard altitudes of the almanacs: the altitude of the centre when the upper limb touches
+// the horizon through the 34' of refraction at the horizon (the Sun's, kSunsetAltitude, with its
+// semi-diameter of 16').
+constexpr double kStarRiseSetAltitude = -0.5667 * kPi / 180.0;   // stars, planets, deep-sky objects
+// The Moon's for its geocentric place, from its distance in Earth radii: the parallax less the
+// semi-diameter (0.7275 of the parallax) less the 34', +0.125 degree at the mean distance.
+double MoonRiseSetAltitude(double distanceEarthRadii);
+// The standard altitude of body `index` (the Sun's, the Moon's at its mean distance, a planet's),
+// or a star's for an index that is no body (-1).
+double StandardRiseSetAltitude(int bodyIndex);
+
+// Rise and set as "hh:mm:ss" local clock time around the transit nearest the current moment
+// (theta the local sidereal time, local the current local time), when the centre stands at
+// `altitude` (radians), for a position held fixed; or "Never rises." / "Never sets." for
+// objects that never cross that altitude. The sky turns at the sidereal rate.
 std::string RiseTimeText(float ra, float dec, float theta, const TIME& local,
-                         const ObserverSite& site);
+                         const ObserverSite& site, double altitude);
 std::string SetTimeText(float ra, float dec, float theta, const TIME& local,
-                        const ObserverSite& site);
+                        const ObserverSite& site, double altitude);
+
+// For a body that moves on the sky (the Sun a degree a day, the Moon thirteen): `place` gives
+// its right ascension and declination of date and its standard altitude at a Julian day, and
+// is asked again at each time found until the time stays within a second. `local` is the
+// current moment (its julianDay the one the clock shows), theta its local sidereal time.
+struct RiseSetPlace {
+    double ra = 0.0, dec = 0.0, altitude = kStarRiseSetAltitude;
+    bool valid = true;   // false: the body has no place then ("n.a.")
+};
+using RiseSetPlaceAt = std::function<RiseSetPlace(double jd)>;
+std::string RiseTimeText(const RiseSetPlaceAt& place, float theta, const TIME& local, const ObserverSite& site);
+std::string SetTimeText(const RiseSetPlaceAt& place, float theta, const TIME& local, const ObserverSite& site);
 
 // The altitudes of the Sun's centre that bound the night: sunrise and sunset (the upper limb on
 // the horizon seen through the mean refraction), and the ends of civil, nautical and astronomical

@@ -58,6 +58,17 @@ void ReleaseDeepSky(DeepSkyTable& table)
     table = DeepSkyTable();
 }
 
+void PrecessDeepSky(DeepSkyTable& table, double date, PrecessionCache& cache)
+{
+    for (DeepSkyObject& o : table.objects) {
+        o.ra = o.ra2000;
+        o.dec = o.dec2000;
+    }
+    PrecessEach(table.objects, date, kJ2000Epoch, cache, [](DeepSkyObject& o) -> float& { return o.ra; },
+                [](DeepSkyObject& o) -> float& { return o.dec; });
+    table.directions.from = nullptr;   // the sky layer's unit vectors are made again
+}
+
 std::string DeepSkyLabel(int catalogue, const DeepSkyObject& object)
 {
     if (!ValidCatalogue(catalogue))

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "astro/frames.h"
+
 namespace kestrune {
 
 // Catalogue index: the order of UseCat, of the loader's argument and of the deep-sky dialog.
@@ -24,8 +26,9 @@ struct DeepSkyObject {
     int number = 0;      // catalogue number (Messier and Arp: index + 1)
     int extension = 0;   // letter suffix code, 0 none, 1 "A", ... (RNGC, Barnard)
     int type = 0;        // object type 0..21
-    float ra = 0.0f;     // radians, J2000
-    float dec = 0.0f;    // radians, J2000
+    float ra = 0.0f;     // radians: the place the table is held at (PrecessDeepSky), at first J2000
+    float dec = 0.0f;
+    float ra2000 = 0.0f, dec2000 = 0.0f;   // the file's place, J2000
     float magnitude = 0.0f;  // as in the file (Lynd and Barnard have none)
     int mag100 = 0;      // hundredths, truncated; RNGC and IC capped at 2000
     float major = 0.0f, minor = 0.0f, posAngle = 0.0f;  // RC3: axes and position angle, radians
@@ -75,6 +78,10 @@ void ComputeDrawFlags(DeepSkyTable& table, int catalogue, const std::array<bool,
 bool LoadDeepSky(DeepSkyTable& table, int catalogue, const std::string& root,
                  const std::array<bool, kDeepSkyTypes>& show, const std::array<int, kDeepSkyTypes>& maxMag);
 void ReleaseDeepSky(DeepSkyTable& table);
+
+// Carries every object from its J2000 place to the mean equinox of `date` (as the stars are
+// held), each time from the file's place, so repeated moves add no error.
+void PrecessDeepSky(DeepSkyTable& table, double date, PrecessionCache& cache);
 
 // The label of an object on the sky: "NGC 1976", "IC 434", "M 42", "Lynd 1630", "Barnard 33",
 // "Arp 85", "RC3 4136".

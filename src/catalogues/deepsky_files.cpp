@@ -96,10 +96,13 @@ DeepSkyTable ReadZoneFile(BinaryReader& in, int recordSize, ReadOne readOne)
         for (int k = 0; k < counts[std::size_t(z)] && in.remaining() >= std::size_t(recordSize); ++k) {
             DeepSkyObject o;
             readOne(in, o);
-            if (PlausibleSkyPlace(o.ra, o.dec))
+            if (PlausibleSkyPlace(o.ra, o.dec)) {
+                o.ra2000 = o.ra;
+                o.dec2000 = o.dec;
                 t.objects.push_back(o);
-            else
+            } else {
                 ++unplaced;
+            }
         }
     }
     t.zoneStart[kDeepSkyZones] = int(t.objects.size());
@@ -382,6 +385,8 @@ DeepSkyTable ReadMessierPositions(BinaryReader& in)
         o.magnitude = m.magnitude;
         o.mag100 = DeepSkyMag100(m.magnitude, false);
         SizeFromDescription(m.description, o.major, o.minor);
+        o.ra2000 = o.ra;
+        o.dec2000 = o.dec;
         t.objects.push_back(o);
     }
     NoteUnplaced(damage, unplaced);
@@ -414,6 +419,8 @@ DeepSkyTable ReadBarnardPositions(BinaryReader& in)
         o.type = kDarkNebulaType;
         o.ra = b.ra;
         o.dec = b.dec;
+        o.ra2000 = o.ra;
+        o.dec2000 = o.dec;
         t.objects.push_back(o);
     }
     NoteUnplaced(damage, unplaced);
@@ -450,6 +457,8 @@ DeepSkyTable ReadArpPositions(BinaryReader& in)
         // The circle holding every member.
         if (a.size > 0.0f && a.size < 600.0f)
             o.major = o.minor = a.size * kArcMinute;
+        o.ra2000 = o.ra;
+        o.dec2000 = o.dec;
         t.objects.push_back(o);
     }
     NoteUnplaced(damage, unplaced);
@@ -487,10 +496,13 @@ DeepSkyTable ReadRc3Positions(BinaryReader& in)
         o.major = in.readFloat();
         o.minor = in.readFloat();
         o.posAngle = in.readFloat();
-        if (PlausibleSkyPlace(o.ra, o.dec))
+        if (PlausibleSkyPlace(o.ra, o.dec)) {
+            o.ra2000 = o.ra;
+            o.dec2000 = o.dec;
             t.objects.push_back(o);
-        else
+        } else {
             ++unplaced;
+        }
     }
     keptBefore[records] = int(t.objects.size());
     // Starts that fall back or past the records would make a zone's range run backwards or out

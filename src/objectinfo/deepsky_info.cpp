@@ -674,7 +674,7 @@ DeepSkyPageFill ShowRc3Record(AppState& s)
     fill.dsNum = "Catalogue number: RC3 " + IntToStr(n);
     // The place and sizes come from the position file read at start-up.
     RecordCheck check(DataPath(s, kRc3File), "RC3 " + IntToStr(n));
-    check.Place(obj, galaxy->ra, galaxy->dec, galaxy->magnitude);
+    check.Place(obj, galaxy->ra2000, galaxy->dec2000, galaxy->magnitude);
     const bool major = check.Value(PlausibleSize(galaxy->major, kTurn / 2), "major axis");
     const bool minor = check.Value(PlausibleSize(galaxy->minor, kTurn / 2), "minor axis");
     const bool angle = check.Value(PlausibleAngle(galaxy->posAngle, kTurn), "position angle");

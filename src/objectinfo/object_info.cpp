@@ -18,8 +18,6 @@ namespace kestrune {
 
 namespace {
 
-// Days to Julian years.
-constexpr double kYearsPerDay = 0.0027378507871321013;
 constexpr double kMoonKmPerEarthRadius = 6378.14;
 
 const std::array<GreekLetter, 24> kGreek{{
@@ -94,6 +92,8 @@ void StarPositionOfDate(AppState& s, double jd, float& ra, float& dec)
     StarPlaceOfDate(ra, dec, c.pmRA, c.pmDec, jd, StarEpoch(s), s.Frames.precession);
 }
 
+// Elevation and azimuth now, and rise and set of a place that holds still over the day (stars,
+// deep-sky objects) at the almanacs' altitude.
 void HorizonTexts(const AppState& s, float ra, float dec, const TIME& t, const char* elevation,
                   const char* azimuth, TimedFieldTexts& out)
 {
@@ -101,8 +101,32 @@ void HorizonTexts(const AppState& s, float ra, float dec, const TIME& t, const c
     EquatorialToHorizon(ra, dec, s.LocalSiderealTime, s.Observer, az, alt);
     out.Elevation = elevation + Angle(alt);
     out.Azimuth = azimuth + Angle(az);
-    out.RiseTime = "Rising time: " + RiseTimeText(ra, dec, s.LocalSiderealTime, t, s.Observer);
-    out.SetTime = "Setting time: " + SetTimeText(ra, dec, s.LocalSiderealTime, t, s.Observer);
+    out.RiseTime = "Rising time: " + RiseTimeText(ra, dec, s.LocalSiderealTime, t, s.Observer, kStarRiseSetAltitude);
+    out.SetTime = "Setting time: " + SetTimeText(ra, dec, s.LocalSiderealTime, t, s.Observer, kStarRiseSetAltitude);
+}
+
+// Rise and set of body b, followed as it moves: its place is taken again at each time found,
+// and the states are left at jd as the rest of the window reads them. The Moon's place is the
+// geocentric one, whose parallax its standard altitude holds (a topocentric place would be for
+// the sidereal time of now, not of the event).
+void BodyRiseSetTexts(AppState& s, int b, const TIME& t, TimedFieldTexts& out)
+{
+    const bool topocentric = s.Settings.Topocentric;
+    s.Settings.Topocentric = false;
+    const RiseSetPlaceAt place = [&](double when) {
+        RiseSetPlace p;
+        p.valid = BodyPosition(s, b, when);
+        const BodyState& st = s.Elements.states[std::size_t(b)];
+        p.ra = st.longitude;
+        p.dec = st.latitude;
+        if (b == Sun) p.altitude = kSunsetAltitude;
+        else if (b == Moon) p.altitude = MoonRiseSetAltitude(st.distance);
+        return p;
+    };
+    out.RiseTime = "Rising time: " + RiseTimeText(place, s.LocalSiderealTime, t, s.Observer);
+    out.SetTime = "Setting time: " + SetTimeText(place, s.LocalSiderealTime, t, s.Observer);
+    s.Settings.Topocentric = topocentric;
+    BodyPosition(s, b, t.julianDay);
 }
 
 void GalacticTexts(AppState& s, float ra, float dec, const char* lat, TimedFieldTexts& out)
@@ -133,6 +157,8 @@ void PositionOfDate(AppState& s, double jd, float& ra, float& dec)
     }
     ra = s.CurrentObject.ra;
     dec = s.CurrentObject.dec;
+    if (IsDeepSkyCategory(s.CurrentObject.category))
+        PrecessPosition(ra, dec, jd, kJ2000Epoch, s.Frames.precession);
 }
 
 TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)
@@ -156,16 +182,18 @@ TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)
                                           : "Visual magnitude: " + FormatFloat("#0.0", c.magnitude);
         out.valid = true;
     } else if (IsDeepSkyCategory(c.category)) {
-        const double years = (jd - s.Frames.EpochOf(c.category)) * kYearsPerDay;
-        const float ra = float(c.ra + c.pmRA * years);
-        const float dec = float(c.dec + c.pmDec * years);
-        out.RA = "Right ascension: " + RightAscensionText(ra);
+        // The stored place is the catalogue's, J2000; the sky view draws the object at its place
+        // of date, where the horizon, rise and set follow it. Galactic coordinates are of J2000.
+        float ra = 0.0f, dec = 0.0f;
+        PositionOfDate(s, jd, ra, dec);
+        out.RA = "Right ascension: " + RightAscensionText(NormalizeAngle(ra));
         out.Dec = "Declination: " + Angle(dec);
-        GalacticTexts(s, ra, dec, "Galactic lat.: ", out);
+        out.RA2000 = "Right ascension J2000: " + RightAscensionText(NormalizeAngle(c.ra));
+        out.Dec2000 = "Declination J2000: " + Angle(c.dec);
+        GalacticTexts(s, c.ra, c.dec, "Galactic lat.: ", out);
         out.VMag = c.magnitude == -100.0f ? std::string("Visual magnitude: n.a.")
                                           : "Visual magnitude: " + FormatFloat("#0.0", c.magnitude);
-        // Deep-sky objects are drawn at their catalogue place: the horizon follows it.
-        HorizonTexts(s, c.ra, c.dec, t, "Elevation: ", "Azimuth: ", out);
+        HorizonTexts(s, ra, dec, t, "Elevation: ", "Azimuth: ", out);
         out.valid = true;
     } else if (c.category == StarCategory) {
         float ra = 0.0f, dec = 0.0f;
@@ -187,13 +215,13 @@ TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)
         out.RA = "Right ascenssion: " + RightAscensionText(NormalizeAngle(c.ra));
         out.Dec = "Declination: " + Angle(c.dec);
         HorizonTexts(s, c.ra, c.dec, t, "Elevation: ", "Azimuth: ", out);
+        BodyRiseSetTexts(s, b, t, out);
         if (b == Sun) {
             out.VMag = "Visual magnitude: -26.75";
             out.Illumination = "Illuminated fraction: 100%";
         } else {
             const PhaseMagnitude pm = PhaseAndMagnitude(s.Elements, b);
-            out.VMag = pm.magnitude == -20.0 ? std::string("Visual magnitude: ?")
-                                             : "Visual magnitude: " + FormatFloat("###0.00", pm.magnitude);
+            out.VMag = "Visual magnitude: " + FormatFloat("###0.00", pm.magnitude);
             out.Illumination = "Illuminated fraction: " + FormatFloat("##0.0", pm.fraction * 100.0) + "%";
         }
         // The Moon group's distances are in Earth radii, everything else in AU.
@@ -223,13 +251,17 @@ StarDesignationTexts FormatStarDesignation(const std::string& designation, const
     out.name = flamsteed + " " + out.name;
     const std::string component = d[6] != ' ' ? std::string(" ") + d[6] : std::string();
     const std::string constellation = d.substr(7, 3);
-    std::string rest = ", " + name;
+    std::string rest;
     for (const ConstellationGenitive& cn : kConstellations) {
         if (constellation == cn.abbreviation) {
-            rest = std::string(" ") + cn.genitive + ", " + name;
+            rest = std::string(" ") + cn.genitive;
             break;
         }
     }
+    // The comma stands between a designation and a name, never after the last of them.
+    const bool designated = d.find_first_not_of(' ') != std::string::npos;
+    if (!name.empty())
+        rest += (designated ? ", " : "") + name;
     const std::string tail = component + rest;
     out.name += tail;
     out.Pre = "Names: " + flamsteed;

@@ -17,6 +17,7 @@ constexpr bool IsDeepSkyCategory(int category) { return category >= RngcCategory
 // empty: galactic coordinates for bodies, illumination and distance for everything else.
 struct TimedFieldTexts {
     std::string RA, Dec, GalRA, GalDec, VMag, Elevation, Azimuth, RiseTime, SetTime;
+    std::string RA2000, Dec2000;   // deep-sky objects: the catalogue place beside the place of date
     std::string Illumination, Distance;
     double jd = 0.0;        // the Julian day they were computed for
     bool valid = false;     // false when the current object has nothing to show
@@ -27,9 +28,9 @@ struct TimedFieldTexts {
 // stored position of the current object.
 TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t);
 
-// The position the horizon coordinates, rise and set and the centring use: a star's catalogue
-// position carried to the date with its proper motion (where the sky view draws it), otherwise
-// the stored position.
+// The position the horizon coordinates, rise and set and the centring use, where the sky view
+// draws the object: a star's catalogue position carried to the date with its proper motion, a
+// deep-sky object's J2000 place precessed to the date, otherwise the stored position.
 void PositionOfDate(AppState& s, double jd, float& ra, float& dec);
 
 // The Greek letters of the star designations: the name file's abbreviation ("Alp", "Mu "), the

@@ -6,6 +6,7 @@
 
 #include "state/app_state.h"
 #include "state/current_object.h"
+#include "objectinfo/object_info.h"
 #include "platform/messages.h"
 #include "skyview/highlight_layer.h"
 
@@ -130,9 +131,12 @@ HighlightChange ToggleHighlight(AppState& s)
             ShowMessage(kSelectionFull);
             return HighlightChange::Refused;
         }
+        // The mark stands where the sky view draws the object: at the date its catalogue is held at.
         HighlightEntry h;
         h.ra = obj.ra;
         h.dec = obj.dec;
+        if (s.Frames.PrecessionTarget != 0.0)
+            PositionOfDate(s, s.Frames.PrecessionTarget, h.ra, h.dec);
         h.category = obj.category;
         h.number = obj.numberOf(obj.category);
         h.extension = obj.extension;

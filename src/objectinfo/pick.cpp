@@ -164,10 +164,10 @@ PickOutcome SelectNearestObject(AppState& s, int x, int y)
     ScreenToSky(ctx, x, y, s.Settings.R0, s.View.cx, s.View.cy, dec, ra);
     const SkyProjector project(s);
     const PickReach reach{project, x, y, ReachAngle(ctx, s, x, y, ra, dec)};
-    // The star table is held at the date, grouped in the zones of the catalogue's equinox: the
-    // zones come from the cursor carried back to that equinox, the distances from the cursor
-    // itself, in the frame the stars are held and drawn in. Precession turns the sky without
-    // stretching it, so the reach is the same angle in both.
+    // The star and deep-sky tables are held at the date, grouped in the zones of the catalogues'
+    // equinox, J2000: the zones come from the cursor carried back to that equinox, the distances
+    // from the cursor itself, in the frame the objects are held and drawn in. Precession turns
+    // the sky without stretching it, so the reach is the same angle in both.
     float ra1 = ra, dec1 = dec;
     const double starEpoch = s.Frames.EpochOf(kStarSet) != 0.0 ? s.Frames.EpochOf(kStarSet) : kJ2000Epoch;
     if (s.Frames.PrecessionTarget != 0.0)

@@ -1252,7 +1252,8 @@ const SearchIndex& SkySearchIndex(const AppState& s)
 
 namespace {
 
-// The match's place of the moment: a star's carried to the date, a body's computed.
+// The match's place of the moment: a star's carried to the date, a deep-sky object's precessed
+// to it from J2000 (where the sky view draws them), a body's computed.
 bool PlaceOfMoment(AppState& s, const SearchMatch& m, float& ra, float& dec)
 {
     const double jd = s.Settings.CurrentTime.julianDay;
@@ -1270,6 +1271,8 @@ bool PlaceOfMoment(AppState& s, const SearchMatch& m, float& ra, float& dec)
     }
     ra = m.ra;
     dec = m.dec;
+    if (m.category >= RngcCategory && m.category <= Rc3Category)
+        PrecessPosition(ra, dec, jd, kJ2000Epoch, s.Frames.precession);
     return true;
 }
 
@@ -1291,8 +1294,7 @@ std::string MatchRowText(AppState& s, const SearchMatch& m)
     if (m.category == PlanetCategory && m.number >= 0 && m.number < kBodySlots &&
         BodyPosition(s, m.number, s.Settings.CurrentTime.julianDay)) {
         const float magnitude = m.number == Sun ? -26.75f : float(PhaseAndMagnitude(s.Elements, m.number).magnitude);
-        if (magnitude != -20.0f)
-            text += ", " + MagnitudeText(magnitude, false);
+        text += ", " + MagnitudeText(magnitude, false);
     }
     if (MatchBelowHorizon(s, m))
         text += ", below the horizon";
@@ -1310,9 +1312,11 @@ void MakeMatchCurrent(AppState& s, const SearchMatch& m)
     c.magnitude = m.magnitude == kUnknownMagnitude ? -100.0f : m.magnitude;
     float ra = m.ra, dec = m.dec;
     PlaceOfMoment(s, m, ra, dec);
-    // A star keeps its catalogue place, which the page and the centring carry to the date.
-    c.ra = m.category == StarCategory ? m.ra : ra;
-    c.dec = m.category == StarCategory ? m.dec : dec;
+    // A star and a deep-sky object keep their catalogue place, which the page and the centring
+    // carry to the date.
+    const bool catalogued = m.category == StarCategory || (m.category >= RngcCategory && m.category <= Rc3Category);
+    c.ra = catalogued ? m.ra : ra;
+    c.dec = catalogued ? m.dec : dec;
     s.Lists.Found = FoundMark{true, m.category, m.number, ra, dec};
 }
 

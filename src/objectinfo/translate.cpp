@@ -182,7 +182,8 @@ std::string TranslateDreyerCode(const std::string& code, const Dictionary& dreye
             t = (StartsWith(t, "M") || StartsWith(t, "IC") ? "same object as " : "similar to ") + t;
             referencePending = false;
         }
-        out += leading + t + trailing + (token.listEnd ? "," : " ");
+        // A comma and a blank between the parts, so the description reads as words.
+        out += leading + t + trailing + (token.listEnd ? ", " : " ");
     }
     return out;
 }

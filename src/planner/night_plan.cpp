@@ -197,6 +197,8 @@ std::vector<TonightRow> ComputeTonight(const AppState& s, const NightSky& night,
         TonightRow r;
         r.entry = int(i);
         r.name = e.label;
+        // Rise and set at the almanacs' altitudes, as the information window gives them.
+        const double altitude = StandardRiseSetAltitude(e.category == PlanetCategory ? e.number : -1);
         // The moment near t0 where the hour angle is `sign` times the semi-diurnal arc (-1 rise,
         // 0 transit, +1 set); a few steps follow a body's own motion.
         auto event = [&](double t0, int sign, bool& none) {
@@ -207,7 +209,7 @@ std::vector<TonightRow> ComputeTonight(const AppState& s, const NightSky& night,
                 pos.at(e, t, ra, dec);
                 double target = 0.0;
                 if (sign != 0) {
-                    const double h0 = HourAngleAtAltitude(dec, lat, 0.0);
+                    const double h0 = HourAngleAtAltitude(dec, lat, altitude);
                     if (h0 < 0.0 || h0 > kPi) {
                         none = true;
                         r.neverRises = h0 < 0.0;
@@ -228,7 +230,7 @@ std::vector<TonightRow> ComputeTonight(const AppState& s, const NightSky& night,
         r.transit = event(night.edges.midnight, 0, none);
         float ra, dec;
         pos.at(e, r.transit, ra, dec);
-        const double h0 = HourAngleAtAltitude(dec, lat, 0.0);
+        const double h0 = HourAngleAtAltitude(dec, lat, altitude);
         if (h0 >= 0.0 && h0 <= kPi) {
             r.rise = event(r.transit - h0 / kSiderealRate, -1, none);
             r.set = event(r.transit + h0 / kSiderealRate, +1, none);

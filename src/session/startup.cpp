@@ -146,11 +146,10 @@ void LoadStarSymbols(AppState& s)
 
 void LoadDeepSkyStep(AppState& s)
 {
-    for (int c = 0; c < kDeepSkyCatalogueCount; ++c) {
-        // Positions stay at J2000; only their epoch is recorded.
-        if (s.Settings.UseCat[c] && LoadDeepSky(s, c))
-            PrecessCatalogue(s, c, s.Settings.CurrentTime.julianDay, 0.0);
-    }
+    // Each catalogue is precessed to the date as it loads.
+    for (int c = 0; c < kDeepSkyCatalogueCount; ++c)
+        if (s.Settings.UseCat[c])
+            LoadDeepSky(s, c);
 }
 
 bool RunStartup(AppState& s, const std::string& executablePath, StartupWindow& window)

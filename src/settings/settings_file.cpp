@@ -22,14 +22,14 @@ constexpr std::size_t kMaxLineLength = 1023;
 // The largest scale the file may give: far past the deepest zoom of any screen, far from where
 // pixel coordinates overflow.
 constexpr int kMaxR0 = 1000000;
+// A host name of DNS's length; INDI device names are at most 64 bytes.
+constexpr std::size_t kMaxHostLength = 253;
+constexpr std::size_t kMaxDeviceLength = 64;
 // The star limits the catalogue has steps for, in hundredths of a magnitude.
 constexpr int kMinStarMag = 150;
 constexpr int kMaxStarMag = 1100;
 // Timer steps up to a day, in milliseconds: far past the longest of the menu.
 constexpr int kMaxRedrawInterval = 86400000;
-// A host name of DNS's length; INDI device names are at most 64 bytes.
-constexpr std::size_t kMaxHostLength = 253;
-constexpr std::size_t kMaxDeviceLength = 64;
 
 // The 52 lines in file order, then the keys added since. The writer and the reader are two visitors of this one sequence,
 // so they cannot disagree about the order. `S` is AppState or const AppState.

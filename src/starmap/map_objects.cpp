@@ -111,11 +111,11 @@ public:
         float best = kSameGalaxy, angle = 0.0f;
         const float c = std::cos(dec);
         for (const DeepSkyObject& o : t.objects) {
-            if (std::fabs(o.dec - dec) > kSameGalaxy)
+            if (std::fabs(o.dec2000 - dec) > kSameGalaxy)
                 continue;
-            float da = std::fabs(o.ra - ra);
+            float da = std::fabs(o.ra2000 - ra);
             da = std::min(da, kTwoPiF - da) * c;
-            const float dd = o.dec - dec;
+            const float dd = o.dec2000 - dec;
             const float dist = std::hypot(da, dd);
             if (dist < best && o.posAngle != 0.0f) {
                 best = dist;
@@ -201,7 +201,8 @@ void ProjectMapObjects(AppState& s, StarMap& map)
                 int type = 0;
                 if (!Shown(set, cat, d, type))
                     continue;
-                float ra = d.ra, dec = d.dec;
+                // From the catalogue place: the table itself is held at the sky view's date.
+                float ra = d.ra2000, dec = d.dec2000;
                 PrecessPosition(ra, dec, jd != 0.0 ? jd : epoch, epoch, precession);
                 int x = 0, y = 0;
                 if (!MapToPixel(m, ra, dec, x, y))
@@ -225,7 +226,7 @@ void ProjectMapObjects(AppState& s, StarMap& map)
                         o.b = o.a / 2.0f;
                     float angle = d.posAngle;
                     if (angle == 0.0f && cat != Rc3Cat && d.major > 0.0f && d.minor < d.major)
-                        angle = rc3.AngleNear(d.ra, d.dec);
+                        angle = rc3.AngleNear(d.ra2000, d.dec2000);
                     o.angle = north + angle;
                 }
                 o.label = DeepSkyLabel(cat, d);

@@ -81,9 +81,8 @@ bool DescribeObject(AppState& s, int category, int number, int extension, ChartT
         t.dec = float(b.latitude);
         obj.name = name;
         t.type = kBodyTypes[number == Sun ? 0 : number < 100 ? 1 : number == Moon ? 2 : 3];
-        // The Moon's -20 is the information window's stand-in, not a magnitude to print.
         const PhaseMagnitude pm = PhaseAndMagnitude(s.Elements, number);
-        t.magnitude = pm.hasMagnitude && number != Moon && std::isfinite(pm.magnitude) ? float(pm.magnitude) : -100.0f;
+        t.magnitude = pm.hasMagnitude && std::isfinite(pm.magnitude) ? float(pm.magnitude) : -100.0f;
     } else if (IsDeepSkyCategory(category)) {
         const DeepSkyPageFill fill = ShowDeepSkyRecord(s, category);
         if (!fill.refreshTimed)
@@ -167,8 +166,9 @@ ChartRow ChartRowTexts(AppState& s, const ChartTarget& t)
     r.dec = MapDeclinationText(t.dec);
     const TIME& now = s.Settings.CurrentTime;
     const float theta = s.LocalSiderealTime;
-    r.rise = RiseTimeText(t.ra, t.dec, theta, now, s.Observer);
-    r.set = SetTimeText(t.ra, t.dec, theta, now, s.Observer);
+    const double altitude = StandardRiseSetAltitude(t.category == PlanetCategory ? t.number : -1);
+    r.rise = RiseTimeText(t.ra, t.dec, theta, now, s.Observer, altitude);
+    r.set = SetTimeText(t.ra, t.dec, theta, now, s.Observer, altitude);
     // A position that never rises has no transit worth going out for, but it has one.
     r.transit = TransitTimeText(t.ra, theta, now);
     r.highest = FormatFloat("#0", float(TransitAltitude(t.dec, s.Observer) * 180.0 / kPi)) + "\u00b0";

@@ -23,8 +23,10 @@ bool LoadDeepSky(AppState& s, int catalogue)
         return false;
     const bool ok = LoadDeepSky(s.DeepSky.Cat[catalogue], catalogue, s.Settings.ProgPath,
                                 s.Settings.ShowObjects, s.Settings.MaxMag);
+    // Held at the date the stars are held at, so the two stand together on the sky.
     if (ok)
-        s.Frames.EpochOf(catalogue) = kJ2000Epoch;
+        PrecessCatalogue(s, catalogue,
+                         s.Frames.PrecessionTarget != 0.0 ? s.Frames.PrecessionTarget : s.Settings.CurrentTime.julianDay, 0.0);
     return ok;
 }
 

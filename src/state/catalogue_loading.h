@@ -11,7 +11,8 @@ namespace kestrune {
 void LoadAndPrecessStars(AppState& s);
 
 // Loads catalogue c for the settings' ShowObjects and MaxMag (a missing file gives its message
-// and leaves the catalogue empty) and records its epoch, J2000, for picking.
+// and leaves the catalogue empty) and precesses it to the date the stars are held at (the date
+// shown when nothing is precessed yet).
 bool LoadDeepSky(AppState& s, int catalogue);
 void ReleaseDeepSky(AppState& s, int catalogue);
 // Recomputes the draw flags of every loaded catalogue from the settings' ShowObjects and MaxMag.

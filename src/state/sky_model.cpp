@@ -247,6 +247,8 @@ void PrecessCatalogue(AppState& s, int dataSet, double date, double from)
             std::min<std::size_t>(static_cast<std::size_t>(std::max(cd.nameCount, 0)),
                                   cd.labelRA.size());
         PrecessArrays(cd.labelRA.data(), cd.labelDec.data(), names, date, epoch, cache);
+    } else if (dataSet >= 0 && dataSet < kDeepSkyCatalogueCount) {
+        PrecessDeepSky(s.DeepSky.Cat[std::size_t(dataSet)], date, cache);
     } else if (dataSet < 0 || dataSet > 9) {
         return;
     }

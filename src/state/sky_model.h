@@ -69,8 +69,9 @@ std::string RefreshCurrentTime(AppState& s);
 std::string SetShownTime(AppState& s, const TIME& local, float zone, bool daylight);
 
 // Moves one data set's positions, in place, from the from-epoch to the date: -2 the loaded
-// stars, -3 the constellation boundaries, figures and labels, 0..9 a deep-sky catalogue (only
-// marked as held at J2000). A from-epoch of 0 starts each set from its catalogue epoch.
+// stars, -3 the constellation boundaries, figures and labels, 0..6 a deep-sky catalogue (always
+// from its J2000 places, whatever the from-epoch). A from-epoch of 0 starts each set from its
+// catalogue epoch.
 // Afterwards PrecessionTarget is the date and the set's CatalogueEpoch J2000.
 void PrecessCatalogue(AppState& s, int dataSet, double date, double from);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -136,6 +137,89 @@ void MarkMagellanic(TypeOf& t, double ra, double dec)
     }
 }
 
+// The catalogue's own visual magnitude first, then stellarium's V, then a blue one. stellarium
+// carries for some galaxies a V of a different measure, up to 11 magnitudes fainter than its
+// own B (NGC 776 at 24.9): a V fainter than the B by more than a colour index can be is not
+// taken.
+double BestMagnitude(const StelDso* s, const Ngc2000Entry* e, const OpenNgcRow* o)
+{
+    constexpr double kWidestColour = 1.5;
+    if (e && e->magnitude < 98.0 && !e->photographic) return e->magnitude;
+    if (s && s->hasV() && (!s->hasB() || s->vMag <= s->bMag + kWidestColour)) return s->vMag;
+    if (s && s->hasB()) return s->bMag;
+    if (e && e->magnitude < 98.0) return e->magnitude;
+    if (o && o->magnitude < 98.0) return o->magnitude;
+    return kMagnitudeNotAvailable;
+}
+
+// What one NGC or IC number stands for. NGC 2000.0 and OpenNGC now and then give one number to
+// two objects apart (OpenNGC follows later re-identifications: NGC 2029 stands 1.5 degrees from
+// NGC 2000.0's place), and OpenNGC holds a few numbers without a place (0, 0). A record takes
+// place, type and magnitude from the one identity it shows; Dreyer's description is of the
+// number and goes with either.
+struct Identity {
+    enum Choice { Agreed, OpenNgcOnly, Ngc2000Only, Unplaced };
+    // The sources that describe the object placed; the others are left out.
+    const Ngc2000Entry* e = nullptr;
+    const OpenNgcRow* o = nullptr;
+    const StelDso* s = nullptr;
+    double ra = 0.0, dec = 0.0, radius = 0.0;
+    TypeOf type{0, 10};
+    double magnitude = kMagnitudeNotAvailable;
+    Choice choice = Agreed;
+    bool typeChanged = false;   // OpenNGC's type where NGC 2000.0's would have named another class
+    bool found = false;
+};
+
+// Farther apart than this (or than half the object's size) two places name two objects:
+// NGC 2000.0's places are to a minute or so, and it and OpenNGC agree to 3' for most objects.
+constexpr double kApart = 10.0 * kDeg / 60.0;
+
+Identity Resolve(const Ngc2000Entry* e, const OpenNgcRow* o, const StelDso* s)
+{
+    Identity id;
+    if (o && o->ra == 0.0 && o->dec == 0.0) {
+        o = nullptr;
+        id.choice = Identity::Unplaced;
+    }
+    auto half = [](double arcmin) { return arcmin / 2.0 * kDeg / 60.0; };
+    if (o && e && AngularSeparation(o->ra, o->dec, e->ra, e->dec) > std::max(kApart, half(std::max(o->major, e->size)))) {
+        // A type NGC 2000.0 is sure of: not blank (unidentified), "?" or "-" (non-existent).
+        const int claimed = ClassifyNgc2000(e->type).objectType;
+        const bool sure = claimed != 10 && claimed != 12 && claimed != 7;
+        if (o->type != 255) {
+            // OpenNGC knows what stands at its place.
+            id.typeChanged = !e->type.empty() && claimed != ClassifyOpenNgc(o->type).objectType;
+            e = nullptr;
+            id.choice = Identity::OpenNgcOnly;
+        } else if (sure && !(s && AngularSeparation(s->ra, s->dec, o->ra, o->dec) < kApart)) {
+            // OpenNGC finds nothing there, NGC 2000.0 an object: NGC 2000.0's.
+            o = nullptr;
+            id.choice = Identity::Ngc2000Only;
+        }
+        // Neither knows an object, or stellarium stands with OpenNGC: OpenNGC's place stays (for
+        // a duplicate such as IC 1837, which is NGC 1072, the place of the object itself; IC
+        // 4274, NGC 5189, has a slip of 40 degrees in NGC 2000.0's declination).
+    }
+    if (o) { id.ra = o->ra; id.dec = o->dec; }
+    else if (e) { id.ra = e->ra; id.dec = e->dec; }
+    else if (s) { id.ra = s->ra; id.dec = s->dec; }
+    else return id;
+    id.found = true;
+    const double size = o && o->major > 0 ? o->major : (e ? e->size : 0.0);
+    if (s && (o || e) && AngularSeparation(s->ra, s->dec, id.ra, id.dec) > std::max(kApart, half(size))) s = nullptr;
+    id.radius = half(o && o->major > 0 ? o->major : (s && s->major > 0 ? s->major * 60.0 : (e ? e->size : 0.0)));
+    id.e = e;
+    id.o = o;
+    id.s = s;
+    id.type = Classify(e, o);
+    if (o && o->type == 7 && id.type.objectType == 3) id.type.objectType = 17;   // supernova remnants
+    if (o && o->type == 14 && id.type.objectType == 5) id.type.objectType = 20;  // galaxy clusters
+    MarkMagellanic(id.type, id.ra, id.dec);
+    id.magnitude = BestMagnitude(s, e, o);
+    return id;
+}
+
 // Dreyer's descriptions in NGC 2000.0 separate their parts with commas; the program's code field
 // separates them with ":", and cuts at a separator to fit the field.
 std::string DreyerCode(const std::string& desc)
@@ -189,47 +273,86 @@ std::string Ordinal(int n)
 
 bool AllDigits(const std::string& s) { return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); }
 
-// The dictionary of Dreyer's abbreviations: the key of NGC 2000.0, and the compounds the real
-// descriptions use ("vF", "gbM", "eL"), each spelled out from the key's own parts. Most frequent
-// first, as many as the file holds.
+// A number with an optional decimal part: "9", "9.5".
+bool IsMagnitude(const std::string& s)
+{
+    const std::size_t dot = s.find('.');
+    if (dot == std::string::npos) return AllDigits(s);
+    return AllDigits(s.substr(0, dot)) && AllDigits(s.substr(dot + 1));
+}
+
+// "9" as "9th", "9.5" as it stands: the key's "of 10th magnitude" and "of mag. 9.5".
+std::string MagnitudeWords(const std::string& m)
+{
+    return m.find('.') == std::string::npos ? "of " + Ordinal(std::stoi(m)) + " magnitude" : "of mag. " + m;
+}
+
+// The readings of Dreyer's abbreviations, each as one word or phrase that reads in a sentence.
+// Exact readings come from the key of NGC 2000.0, cut to their first sense ("stars (pl.)" is
+// "stars", "much, or magnitude" is "much"); a few forms the descriptions use that the key
+// names in other words ("cl." for Cl, "neb*" a nebulous star); star magnitudes in the key's forms
+// ("*10", "*9.5", "9...", "9..13", "12-15m"); compounds read part by part ("vF", "slbM",
+// "vsvmbM") and compass points ("npsf", "nnp"); other tokens (plain words, numbers) read as they
+// stand. The dictionary holds the tokens of most uses, as many as the file has records for,
+// and before them every token it reads of the descriptions in `first` (the Messier objects').
+struct DreyerDictionaryStats {
+    int compounds = 0;                 // entries spelled out from parts of the key
+    long uses = 0, found = 0;          // token uses in the descriptions, and those with an entry
+    std::vector<std::pair<std::string, int>> missing;   // tokens without an entry, most used first
+};
+
 std::vector<DictionaryEntry> BuildDreyerDictionary(const std::vector<std::pair<std::string, std::string>>& key,
                                                    const std::map<std::string, int>& tokenCounts,
-                                                   int& compounds)
+                                                   const std::set<std::string>& first, DreyerDictionaryStats& stats)
 {
     std::map<std::string, std::string> exact;
-    std::map<std::string, std::vector<std::string>> senses;
-    for (const auto& [code, meaning] : key) senses[code].push_back(meaning);
-    for (const auto& [code, list] : senses) {
-        std::string m = list[0];
-        for (std::size_t k = 1; k < list.size(); ++k) m += ", or " + list[k];
-        if (m == "_very_") m = "very very";
+    for (const auto& [code, meaning] : key) {
+        if (exact.count(code)) continue;   // a second sense ("m = magnitude") is read from the context
+        std::string m = meaning;
+        const std::size_t cut = m.find_first_of(",;(");
+        if (cut != std::string::npos && cut > 0) m = m.substr(0, cut);
+        while (!m.empty() && m.back() == ' ') m.pop_back();
         exact[code] = m;
     }
-    // One word for a part of a compound: the key's first sense, without its asides.
+    // Where the first sense is not the one the descriptions mean when the code stands alone.
+    static const std::map<std::string, std::string> standalone = {
+        {"vv", "very very"}, {"s", "south"}, {"M", "in the middle"}, {"annul", "annular"},
+        {"triangle", "triangle"}, {"*", "a star"}, {"bn", "brightest to the north side"},
+        {"bs", "brightest to the south side"}, {"bp", "brightest to the preceding side"},
+        {"bf", "brightest to the following side"}, {"!!", "very remarkable"}, {"S*", "small star"},
+        {"P", "poor in stars"},
+    };
+    for (const auto& [code, text] : standalone) exact[code] = text;
+    static const std::map<std::string, std::string> extra = {
+        {"cl.", "cluster"}, {"Dneb", "double nebula"}, {"neb*", "nebulous star"}, {"mag", "magnitude"},
+        {"+/-", "about"}, {"spir", "spiral"}, {"irr", "irregular"}, {"descr", "description"},
+        {"descrip", "description"}, {"pos", "position"}, {"Nucl", "nucleus"}, {"diam", "diameter"},
+        {"decl", "declination"}, {"excent", "excentric"}, {"trapez", "trapezium"}, {"incl", "including"},
+        {"par", "parallel"}, {"RA", "right ascension"}, {"2-br", "two-branched"}, {"B**", "bright double star"},
+        {"B***", "bright triple star"}, {"Birr", "Birr Castle"},
+    };
+    // One word for a part of a compound.
     auto part = [&](const std::string& code, const std::string& next) -> std::string {
+        // "p" is "pretty" before an adjective ("pB"), "s" is "suddenly" except in a compass
+        // point ("slbM" suddenly little brighter in the middle, "sp" south preceding).
         if (code == "p") return !next.empty() && std::isupper(static_cast<unsigned char>(next[0])) ? "pretty" : "preceding";
-        if (code == "s") return !next.empty() && (next[0] == 'b' || next[0] == 'm') ? "suddenly" : "south";
+        if (code == "s") return next.empty() || next[0] == 'p' || next[0] == 'f' ? "south" : "suddenly";
         if (code == "m") return "much";
-        if (code == "l") return "little";
         if (code == "M") return "in the middle";
         if (code == "S") return "small";
         if (code == "vv") return "very very";
-        std::string m = senses.at(code)[0];
-        std::size_t cut = m.find_first_of(",;(");
-        if (cut != std::string::npos) m = m.substr(0, cut);
-        while (!m.empty() && m.back() == ' ') m.pop_back();
-        return m;
+        return exact.at(code);
     };
     std::vector<std::string> letterCodes;
-    for (const auto& [code, list] : senses)
+    for (const auto& [code, text] : exact)
         if (std::all_of(code.begin(), code.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
             letterCodes.push_back(code);
-    std::sort(letterCodes.begin(), letterCodes.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::stable_sort(letterCodes.begin(), letterCodes.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 
     // A compound is read as the key's codes one after the other, longest first. It ends in an
     // adjective (a capital: "vF", "gbM"), or in "*" after one ("F*", "vS*": a faint, a very small
-    // star); or it is one modifier before one code ("vnr": very near). Other words ("ring",
-    // "close") are left as they stand.
+    // star); or it is modifiers before one code ("vnr": very near, "vg": very gradually). Other
+    // words ("ring", "close") are left as they stand.
     static const std::set<std::string> modifiers = {"v", "vv", "e", "ee", "c", "p", "l", "m", "pm", "ps", "pg"};
     auto compound = [&](const std::string& t) -> std::string {
         if (t.size() > 8) return "";
@@ -248,80 +371,111 @@ std::vector<DictionaryEntry> BuildDreyerDictionary(const std::vector<std::pair<s
         }
         if (parts.empty()) return "";
         const bool adjective = std::isupper(static_cast<unsigned char>(parts.back()[0]));
+        const bool modified = std::all_of(parts.begin(), parts.end() - 1, [](const std::string& x) { return modifiers.count(x) > 0; });
         if (star) {
             if (!adjective) return "";
         } else if (parts.size() < 2) {
             return "";
-        } else if (!adjective && !(parts.size() == 2 && modifiers.count(parts[0]) && parts[1].size() >= 2)) {
+        } else if (!adjective && !(modified && (parts.back().size() >= 2 || parts.back() == "g"))) {
             return "";
         }
+        // What follows the middle is what it holds ("bMN": brighter in the middle with a
+        // nucleus); "gs" is gradually, then suddenly.
         std::string out;
-        for (std::size_t k = 0; k < parts.size(); ++k)
+        bool held = false;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            if (k && parts[k - 1] == "M" && !held) {
+                out += " with a";
+                held = true;
+            }
+            if (k && parts[k] == "s" && parts[k - 1] == "g") out += ", then";
             out += (k ? " " : "") + part(parts[k], k + 1 < parts.size() ? parts[k + 1] : "");
-        if (star) out += " star";
+        }
+        if (star) out += held ? " star" : (parts.back() == "M" ? " with a star" : " star");
         return out;
     };
-    // Magnitudes in the forms the key shows: *10, *7-8, 9..., 9..13, 12-15m.
-    auto numbers = [&](const std::string& t) -> std::string {
-        auto dash = t.find('-');
-        if (t.size() > 1 && t[0] == '*' && AllDigits(t.substr(1))) return "a star of " + Ordinal(std::stoi(t.substr(1))) + " magnitude";
-        if (t.size() > 1 && t[0] == '*' && dash != std::string::npos && AllDigits(t.substr(1, dash - 1)) && AllDigits(t.substr(dash + 1)))
-            return "star of mag. " + t.substr(1, dash - 1) + " or " + t.substr(dash + 1);
-        if (t.size() > 3 && t.compare(t.size() - 3, 3, "...") == 0 && AllDigits(t.substr(0, t.size() - 3)))
-            return "of " + Ordinal(std::stoi(t.substr(0, t.size() - 3))) + " magnitude and fainter";
-        auto dots = t.find("..");
-        if (dots != std::string::npos && AllDigits(t.substr(0, dots)) && AllDigits(t.substr(dots + 2)))
-            return "of mag. " + t.substr(0, dots) + " to " + t.substr(dots + 2);
-        if (t.size() > 1 && t.back() == 'm') {
-            std::string n = t.substr(0, t.size() - 1);
-            auto d = n.find('-');
-            if (d != std::string::npos && AllDigits(n.substr(0, d)) && AllDigits(n.substr(d + 1)))
-                return "of mag. " + n.substr(0, d) + " to " + n.substr(d + 1);
-            if (AllDigits(n)) return "of " + Ordinal(std::stoi(n)) + " magnitude";
+    // Compass points of Dreyer's: "npsf" from north preceding to south following, "nnp".
+    auto compass = [](const std::string& t) -> std::string {
+        if (t.size() < 3 || t.size() > 4 || t.find_first_not_of("nspf") != std::string::npos) return "";
+        static const std::map<char, const char*> word = {{'n', "north"}, {'s', "south"}, {'p', "preceding"}, {'f', "following"}};
+        auto pair = [](const std::string& x) { return (x[0] == 'n' || x[0] == 's') && (x[1] == 'p' || x[1] == 'f'); };
+        if (t.size() == 4) {
+            if (!pair(t.substr(0, 2)) || !pair(t.substr(2))) return "";
+            return std::string(word.at(t[0])) + " " + word.at(t[1]) + " to " + word.at(t[2]) + " " + word.at(t[3]);
         }
+        std::string out;
+        for (char c : t) out += (out.empty() ? "" : " ") + std::string(word.at(c));
+        return out;
+    };
+    // Magnitudes in the forms the key shows: *10, *9.5, *7-8, 9..., 9..13, 9...13, 9-10, 12-15m.
+    auto numbers = [&](const std::string& t) -> std::string {
+        if (t.size() > 1 && t[0] == '*') {
+            const std::string m = t.substr(1);
+            if (IsMagnitude(m)) return "a star " + MagnitudeWords(m);
+            const std::size_t dash = m.find('-');
+            if (dash != std::string::npos && IsMagnitude(m.substr(0, dash)) && IsMagnitude(m.substr(dash + 1)))
+                return "a star of mag. " + m.substr(0, dash) + " or " + m.substr(dash + 1);
+            return "";
+        }
+        if (t.size() > 3 && t.compare(t.size() - 3, 3, "...") == 0 && AllDigits(t.substr(0, t.size() - 3)))
+            return MagnitudeWords(t.substr(0, t.size() - 3)) + " and fainter";
+        std::string n = t;
+        if (n.size() > 1 && n.back() == 'm') n.pop_back();
+        for (const char* sep : {"...", "..", "-"}) {
+            const std::size_t at = n.find(sep);
+            if (at == std::string::npos || at == 0) continue;
+            const std::string a = n.substr(0, at), b = n.substr(at + std::strlen(sep));
+            if (IsMagnitude(a) && IsMagnitude(b)) return "of mag. " + a + " to " + b;
+            return "";
+        }
+        if (n.size() < t.size() && IsMagnitude(n)) return MagnitudeWords(n);
         return "";
     };
 
-    struct Cand { std::string code, text; int count; bool fromKey; };
+    struct Cand { std::string code, text; int count; bool read; bool spelled; };
     std::vector<Cand> cands;
+    for (const auto& [t, n] : tokenCounts) {
+        if (t.size() > std::size_t(kDreyerCodeSize) || t.size() > 10) continue;
+        Cand c{t, "", n, true, false};
+        if (auto e = exact.find(t); e != exact.end()) c.text = e->second;
+        else if (auto x = extra.find(t); x != extra.end()) c.text = x->second;
+        else if (!(c.text = numbers(t)).empty()) {}
+        else if (!(c.text = compound(t)).empty()) c.spelled = true;
+        else if (!(c.text = compass(t)).empty()) c.spelled = true;
+        else { c.text = t; c.read = false; }   // a plain word or number reads as it stands
+        if (c.text.size() > 80) continue;
+        cands.push_back(c);
+    }
+    // Most used first; a token the dictionary reads counts one use more than one that would
+    // read as it stands anyway ("eeB" of M31 before a number), and goes first at equal weight.
+    std::sort(cands.begin(), cands.end(), [&](const Cand& a, const Cand& b) {
+        const bool fa = a.read && first.count(a.code), fb = b.read && first.count(b.code);
+        if (fa != fb) return fa;
+        const int wa = a.count + (a.read ? 1 : 0), wb = b.count + (b.read ? 1 : 0);
+        if (wa != wb) return wa > wb;
+        if (a.read != b.read) return a.read;
+        return a.code < b.code;
+    });
     // "=" in the descriptions names the same object; the translation shows the next token as
     // "same object as ..." when the dictionary gives this marker for it.
-    cands.push_back({"=", "same as (similar to)", 1 << 30, true});
-    std::set<std::string> done{"="};
-    for (const auto& [t, n] : tokenCounts) {
-        if (t.size() > 10) continue;
-        std::string text;
-        bool fromKey = false;
-        if (auto e = exact.find(t); e != exact.end()) { text = e->second; fromKey = true; }
-        else if (!(text = numbers(t)).empty()) {}
-        else text = compound(t);
-        if (text.empty() || text.size() > 80) continue;
-        cands.push_back({t, text, n, fromKey});
-        done.insert(t);
-    }
-    // Key entries that no description uses still belong in the dictionary when there is room.
-    for (const auto& [code, text] : exact)
-        if (code.size() <= 10 && text.size() <= 80 && !done.count(code)) cands.push_back({code, text, 0, true});
-    std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.count > b.count; });
-    if (cands.size() > std::size_t(kDreyerEntries)) cands.resize(kDreyerEntries);
-    std::vector<DictionaryEntry> out;
-    compounds = 0;
+    std::vector<DictionaryEntry> out{{"=", "same as (similar to)"}};
+    std::set<std::string> held{"="};
     for (const auto& c : cands) {
-        out.push_back({c.code, c.text});
-        if (!c.fromKey) ++compounds;
+        if (held.count(c.code)) continue;
+        if (out.size() < std::size_t(kDreyerEntries)) {
+            out.push_back({c.code, c.text});
+            held.insert(c.code);
+            stats.compounds += c.spelled;
+        }
     }
+    stats = {stats.compounds, 0, 0, {}};
+    for (const auto& [t, n] : tokenCounts) {
+        stats.uses += n;
+        if (held.count(t)) stats.found += n;
+        else stats.missing.push_back({t, n});
+    }
+    std::stable_sort(stats.missing.begin(), stats.missing.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return out;
-}
-
-// Visual magnitude where a source has one, else blue, else none.
-double BestMagnitude(const StelDso* s, const Ngc2000Entry* e, const OpenNgcRow* o)
-{
-    if (s && s->hasV()) return s->vMag;
-    if (e && e->magnitude < 98.0 && !e->photographic) return e->magnitude;
-    if (s && s->hasB()) return s->bMag;
-    if (e && e->magnitude < 98.0) return e->magnitude;
-    if (o && o->magnitude < 98.0) return o->magnitude;
-    return kMagnitudeNotAvailable;
 }
 
 std::string Fmt1(double v)
@@ -356,7 +510,8 @@ bool Inside(const std::vector<std::pair<double, double>>& poly, double ra, doubl
 DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Report& report)
 {
     const std::vector<StelDso> stel = ReadStellariumDso(src);
-    const auto stelNames = ReadStellariumDsoNames(src);
+    std::map<std::string, std::vector<int>> stelCitations;
+    const auto stelNames = ReadStellariumDsoNames(src, &stelCitations);
     const std::vector<OpenNgcRow> openNgc = ReadOpenNgc(src);
     const std::vector<Ngc2000Entry> ngc2000 = ReadNgc2000(src);
     const std::vector<Ngc2000Name> ngcNames = ReadNgc2000Names(src);
@@ -409,18 +564,64 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
     for (const auto& [m, id] : messierOf) (id.first ? messierOfIc : messierOfNgc).emplace(id.second, m);
 
     DeepSkyBuild out;
+    out.messierOf = messierOf;
 
-    // The RC3 stand-in: the brightest galaxies with PGC numbers, numbered in order of right
-    // ascension as RC3 is. Chosen first: the pictures name galaxies by these numbers.
+    // The RC3 stand-in, numbered in order of right ascension as RC3 is. Chosen first: the
+    // pictures name galaxies by these numbers. RC3 is a catalogue of galaxies with measured
+    // diameters, and stellarium's axes are its D25 (M31 189' x 62', M81 26.9' x 14.1'); most of
+    // stellarium's fainter galaxies come without axes. So the stand-in is the brightest galaxies
+    // with axes: stellarium's, else OpenNGC's where it holds the galaxy (by its NGC or IC
+    // number when the two stand together, or by the PGC number it names); the brightest without
+    // axes only fill the numbers left.
+    struct Rc3Galaxy {
+        const StelDso* d;
+        double major, minor, posAngle;   // degrees
+    };
+    std::unordered_map<int, const OpenNgcRow*> openNgcOfPgc;
+    for (const auto& r : openNgc) {
+        if (r.major <= 0) continue;
+        for (std::size_t at = r.longName.find("PGC "); at != std::string::npos; at = r.longName.find("PGC ", at + 4)) {
+            const int pgc = std::atoi(r.longName.c_str() + at + 4);
+            if (pgc > 0) openNgcOfPgc.emplace(pgc, &r);
+        }
+    }
+    auto openNgcAxes = [&](const StelDso& d) -> const OpenNgcRow* {
+        for (const auto& [isIc, n] : {std::make_pair(false, d.ngc), std::make_pair(true, d.ic)}) {
+            const OpenNgcRow* r = n ? row(isIc ? icRow : ngcRow, n, 0) : nullptr;
+            if (r && r->major > 0 && AngularSeparation(r->ra, r->dec, d.ra, d.dec) < kApart) return r;
+        }
+        auto it = openNgcOfPgc.find(d.pgc);
+        return it != openNgcOfPgc.end() && AngularSeparation(it->second->ra, it->second->dec, d.ra, d.dec) < kApart ? it->second : nullptr;
+    };
     auto mag = [](const StelDso* d) { return d->hasB() ? d->bMag : d->vMag; };
-    std::vector<const StelDso*> rc3Galaxies;
-    for (const StelDso& d : stel)
-        if (d.pgc && d.isGalaxy() && (d.hasB() || d.hasV())) rc3Galaxies.push_back(&d);
+    std::vector<Rc3Galaxy> rc3Galaxies;
+    int rc3FromOpenNgc = 0;
+    for (const StelDso& d : stel) {
+        if (!d.pgc || !d.isGalaxy() || !(d.hasB() || d.hasV())) continue;
+        Rc3Galaxy g{&d, d.major, d.minor, double(d.posAngle)};
+        if (g.major <= 0) {
+            g.minor = g.posAngle = 0;
+            if (const OpenNgcRow* r = openNgcAxes(d)) {
+                g.major = r->major / 60.0;
+                g.minor = r->minor / 60.0;
+                g.posAngle = std::max(0.0, r->posAngle);
+            }
+        }
+        rc3Galaxies.push_back(g);
+    }
     const std::size_t rc3Candidates = rc3Galaxies.size();
-    std::stable_sort(rc3Galaxies.begin(), rc3Galaxies.end(), [&](const StelDso* a, const StelDso* b) { return mag(a) < mag(b); });
+    std::stable_sort(rc3Galaxies.begin(), rc3Galaxies.end(), [&](const Rc3Galaxy& a, const Rc3Galaxy& b) {
+        if ((a.major > 0) != (b.major > 0)) return a.major > 0;
+        return mag(a.d) < mag(b.d);
+    });
     if (rc3Galaxies.size() > std::size_t(kRc3Records)) rc3Galaxies.resize(kRc3Records);
-    std::stable_sort(rc3Galaxies.begin(), rc3Galaxies.end(), [](const StelDso* a, const StelDso* b) { return a->ra < b->ra; });
-    for (std::size_t k = 0; k < rc3Galaxies.size(); ++k) out.rc3OfPgc[rc3Galaxies[k]->pgc] = int(k + 1);
+    int rc3WithoutAxes = 0;
+    for (const Rc3Galaxy& g : rc3Galaxies) {
+        rc3WithoutAxes += g.major <= 0;
+        rc3FromOpenNgc += g.major > 0 && g.d->major <= 0;
+    }
+    std::stable_sort(rc3Galaxies.begin(), rc3Galaxies.end(), [](const Rc3Galaxy& a, const Rc3Galaxy& b) { return a.d->ra < b.d->ra; });
+    for (std::size_t k = 0; k < rc3Galaxies.size(); ++k) out.rc3OfPgc[rc3Galaxies[k].d->pgc] = int(k + 1);
 
     // The pictures are converted on worker threads while the catalogue files are written.
     DeepSkyPictures pictures(src, root, out,
@@ -436,17 +637,29 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
                              },
                              stelNames);
 
-    // Where each NGC and IC object is written, and whether a record that carries both numbers
-    // names one object: stellarium pairs some IC numbers with NGC objects far from them.
-    auto place = [&](bool isIc, int n, double& ra, double& dec, double& radius) {
-        const OpenNgcRow* o = row(isIc ? icRow : ngcRow, n, 0);
-        const StelDso* s = find(isIc ? byIc : byNgc, n);
+    // Where each NGC and IC object is written and what it is, and whether a record that carries
+    // both numbers names one object: stellarium pairs some IC numbers with NGC objects far from them.
+    std::vector<Identity> ngcIdentity(7841), icIdentity(std::size_t(kIcNumbers) + 1);
+    std::map<Identity::Choice, int> choices;   // for the report
+    int typesChanged = 0;
+    for (bool isIc : {false, true}) {
+        std::vector<Identity>& ids = isIc ? icIdentity : ngcIdentity;
         const auto& entries = isIc ? icEntry : ngcEntry;
-        const Ngc2000Entry* e = entries.count(n) ? entries.at(n) : nullptr;
-        if (!o && !s && !e) return false;
-        ra = o ? o->ra : (s ? s->ra : e->ra);
-        dec = o ? o->dec : (s ? s->dec : e->dec);
-        radius = (o && o->major > 0 ? o->major : (s ? s->major * 60.0 : 0.0)) / 2.0 * kDeg / 60.0;
+        for (int n = 1; n < int(ids.size()); ++n) {
+            auto it = entries.find(n);
+            Identity& id = ids[std::size_t(n)];
+            id = Resolve(it != entries.end() ? it->second : nullptr, row(isIc ? icRow : ngcRow, n, 0), find(isIc ? byIc : byNgc, n));
+            if (id.found && id.choice != Identity::Agreed) ++choices[id.choice];
+            typesChanged += id.typeChanged;
+        }
+    }
+    auto place = [&](bool isIc, int n, double& ra, double& dec, double& radius) {
+        const std::vector<Identity>& ids = isIc ? icIdentity : ngcIdentity;
+        if (n <= 0 || n >= int(ids.size()) || !ids[std::size_t(n)].found) return false;
+        const Identity& id = ids[std::size_t(n)];
+        ra = id.ra;
+        dec = id.dec;
+        radius = id.radius;
         return true;
     };
     auto sameIc = [&](int ngc, int ic) {
@@ -462,19 +675,16 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
     std::vector<RngcFullRecord> rngc;
     int identities = 0, lettered = 0;
     for (int n = 1; n <= 7840; ++n) {
+        const Identity& id = ngcIdentity[std::size_t(n)];
+        if (!id.found) continue;
         const Ngc2000Entry* e = ngcEntry.count(n) ? ngcEntry[n] : nullptr;
-        const OpenNgcRow* o = row(ngcRow, n, 0);
-        const StelDso* s = find(byNgc, n);
-        if (!e && !o && !s) continue;
+        const StelDso* s = id.s;
         RngcFullRecord r;
         r.number = int16_t(n);
-        r.ra = float(o ? o->ra : (s ? s->ra : e->ra));
-        r.dec = float(o ? o->dec : (s ? s->dec : e->dec));
-        r.magnitude = float(BestMagnitude(s, e, o));
-        TypeOf t = Classify(e, o);
-        if (o && o->type == 7 && t.objectType == 3) t.objectType = 17;   // supernova remnants
-        if (o && o->type == 14 && t.objectType == 5) t.objectType = 20;  // galaxy clusters
-        MarkMagellanic(t, r.ra, r.dec);
+        r.ra = float(id.ra);
+        r.dec = float(id.dec);
+        r.magnitude = float(id.magnitude);
+        const TypeOf t = id.type;
         r.type = int16_t(t.rngcCode);
         if (e) r.dreyer = DreyerCode(e->description);
         // Cross references: only identities the catalogues state themselves.
@@ -525,6 +735,12 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         os << "Catalogs/RNGC: " << rngc.size() << " objects (" << lettered << " lettered components), "
            << identities << " with cross references";
         report.add(os.str());
+        std::ostringstream ids;
+        ids << "  NGC and IC numbers that NGC 2000.0 and OpenNGC give to objects apart: "
+            << choices[Identity::OpenNgcOnly] << " as OpenNGC's (" << typesChanged << " of another type than NGC 2000.0's), "
+            << choices[Identity::Ngc2000Only] << " as NGC 2000.0's (OpenNGC finds none there); "
+            << choices[Identity::Unplaced] << " without a place in OpenNGC";
+        report.add(ids.str());
     }
 
     // ---- IC ---------------------------------------------------------------------------------
@@ -533,23 +749,18 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         std::vector<IcPosition> positions;
         int placed = 0;
         for (int n = 1; n <= kIcNumbers; ++n) {
+            const Identity& id = icIdentity[std::size_t(n)];
             const Ngc2000Entry* e = icEntry.count(n) ? icEntry[n] : nullptr;
-            const OpenNgcRow* o = row(icRow, n, 0);
-            const StelDso* s = find(byIc, n);
             IcFullRecord r;
-            if (e || o || s) {
-                r.ra = float(o ? o->ra : (s ? s->ra : e->ra));
-                r.dec = float(o ? o->dec : (s ? s->dec : e->dec));
-                TypeOf t = Classify(e, o);
-                MarkMagellanic(t, r.ra, r.dec);
-                int listType = t.objectType <= 16 ? t.objectType : 3;
-                r.type = int16_t(listType);
-                const double mag = BestMagnitude(s, e, o);
+            if (id.found) {
+                r.ra = float(id.ra);
+                r.dec = float(id.dec);
+                const int objType = id.type.objectType;
+                // The IC type list stops at 16: remnants are nebulae, clusters of galaxies galaxies.
+                r.type = int16_t(objType <= 16 ? objType : (objType == 20 ? 5 : 3));
+                const double mag = id.magnitude;
                 r.magnitude = int8_t(mag == kMagnitudeNotAvailable ? -100 : int(std::lround(mag)));
                 if (e) r.dreyer = DreyerCode(e->description);
-                int objType = t.objectType;
-                if (o && o->type == 7 && objType == 3) objType = 17;
-                if (o && o->type == 14 && objType == 5) objType = 20;
                 positions.push_back({int16_t(n), int16_t(objType), r.ra, r.dec, float(mag)});
                 out.icType[n] = objType;
                 ++placed;
@@ -722,27 +933,61 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
     }
 
     // ---- Common names of NGC, IC and Messier objects ------------------------------------------
-    // Key: (is IC, number) or (Messier only: 2, M).
-    std::map<std::pair<int, int>, std::vector<std::string>> names;
+    // NGC 2000.0's list of common names first: the names observers use. stellarium's list adds
+    // the names two or more of its references agree on, and leaves out the nicknames of a single
+    // page ("Harry Potter and the Golden Snitch", "Lump Star").
+    // Key: (0, NGC number), (1, IC number), or (2, M) for Messier objects with neither. An IC
+    // number that an NGC object of ours carries is that object (M16: NGC 6611 and IC 4703).
+    constexpr int kWellKnown = 2;
+    std::map<int, int> ngcOfIc;
+    for (const auto& [n, d] : byNgc)
+        if (n <= 7840 && d->ic && sameIc(n, d->ic)) ngcOfIc.emplace(d->ic, n);
+    auto keyOf = [&](bool ic, int n) -> std::pair<int, int> {
+        if (!ic) return {0, n};
+        auto it = ngcOfIc.find(n);
+        return it != ngcOfIc.end() ? std::make_pair(0, it->second) : std::make_pair(1, n);
+    };
+    struct Named {
+        std::vector<std::string> ngc2000, parts, stel;   // parts: names of a part ("(Brightest part of ...")
+        int citations = 0;
+    };
+    std::map<std::pair<int, int>, Named> named;
     for (const auto& n : ngcNames) {
-        if (n.object.rfind("M ", 0) == 0) continue;
-        if (n.number > 0) names[{n.ic ? 1 : 0, n.number}].push_back(n.object);
+        if (n.object.rfind("M ", 0) == 0 || n.number <= 0) continue;
+        const std::string note = Lower(n.note);
+        const bool part = note.find("part of") != std::string::npos || note.rfind("(see", 0) == 0 || note.find(" in ") != std::string::npos;
+        Named& x = named[keyOf(n.ic, n.number)];
+        (part ? x.parts : x.ngc2000).push_back(n.object);
     }
     for (const auto& [id, list] : stelNames) {
         const std::string prefix = id.substr(0, id.find(' '));
         const int num = std::atoi(id.c_str() + id.find(' ') + 1);
         if (num <= 0) continue;
         std::pair<int, int> k;
-        if (prefix == "NGC") k = {0, num};
-        else if (prefix == "IC") k = {1, num};
+        if (prefix == "NGC") k = keyOf(false, num);
+        else if (prefix == "IC") k = keyOf(true, num);
         else if (prefix == "M") {
             auto it = messierOf.find(num);
-            k = it != messierOf.end() ? std::make_pair(it->second.first ? 1 : 0, it->second.second) : std::make_pair(2, num);
+            k = it != messierOf.end() ? keyOf(it->second.first, it->second.second) : std::make_pair(2, num);
         } else continue;
-        for (const auto& nm : list) names[k].push_back(nm);
+        const std::vector<int>& cited = stelCitations.at(id);
+        for (std::size_t j = 0; j < list.size(); ++j)
+            if (cited[j] >= kWellKnown) {
+                Named& x = named[k];
+                x.stel.push_back(list[j]);
+                x.citations = std::max(x.citations, cited[j]);
+            }
+    }
+    std::map<std::pair<int, int>, std::vector<std::string>> names;
+    for (const auto& [k, x] : named) {
+        std::vector<std::string>& v = names[k];
+        v = x.ngc2000;
+        v.insert(v.end(), x.parts.begin(), x.parts.end());
+        v.insert(v.end(), x.stel.begin(), x.stel.end());
     }
     {
-        struct Cand { NamesRecord rec; int messier; double mag; };
+        // NGC 2000.0's named objects, then the Messier objects, then the names most cited.
+        struct Cand { NamesRecord rec; int rank; int citations; double mag; };
         std::vector<Cand> cands;
         for (const auto& [k, list] : names) {
             NamesRecord r;
@@ -752,21 +997,33 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
             else m = k.second;
             if (k.first == 0) {
                 const StelDso* s = find(byNgc, k.second);
-                if (s && s->ic && sameIc(k.second, s->ic)) r.ic = int16_t(s->ic);
+                if (s && s->ic && sameIc(k.second, s->ic)) {
+                    r.ic = int16_t(s->ic);
+                    if (!m && messierOfIc.count(s->ic)) m = messierOfIc[s->ic];
+                }
             }
             r.messier = int16_t(m);
             r.names = JoinFitting(list, kNamesTextSize);
-            const StelDso* s = k.first == 0 ? find(byNgc, k.second) : (k.first == 1 ? find(byIc, k.second) : find(byM, k.second));
-            double mag = s ? (s->hasV() ? s->vMag : (s->hasB() ? s->bMag : 30.0)) : 30.0;
-            cands.push_back({r, m, mag});
+            double mag = 30.0;
+            if (k.first < 2) {
+                const Identity& id = (k.first == 0 ? ngcIdentity : icIdentity)[std::size_t(k.second)];
+                if (id.found && id.magnitude != kMagnitudeNotAvailable) mag = id.magnitude;
+            } else if (const StelDso* s = find(byM, k.second)) {
+                mag = s->hasV() ? s->vMag : (s->hasB() ? s->bMag : 30.0);
+            }
+            const Named& x = named[k];
+            const int rank = !x.ngc2000.empty() || !x.parts.empty() ? 0 : (m > 0 ? 1 : 2);
+            cands.push_back({r, rank, x.citations, mag});
         }
         const std::size_t candidates = cands.size();
-        // Messier objects first, then the brightest.
         std::stable_sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
-            if ((a.messier > 0) != (b.messier > 0)) return a.messier > 0;
+            if (a.rank != b.rank) return a.rank < b.rank;
+            if (a.rank == 2 && a.citations != b.citations) return a.citations > b.citations;
             return a.mag < b.mag;
         });
         if (cands.size() > std::size_t(kNamesRecords)) cands.resize(kNamesRecords);
+        int fromNgc2000 = 0;
+        for (const auto& c : cands) fromNgc2000 += c.rank == 0;
         std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
             return std::tie(a.rec.rngc, a.rec.ic, a.rec.messier) < std::tie(b.rec.rngc, b.rec.ic, b.rec.messier);
         });
@@ -777,7 +1034,7 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         WriteDataFile(root, kNamesFile, w.str());
         out.counts["Names"] = int(cands.size());
         report.add("Catalogs/XRef/Names.dat: " + std::to_string(cands.size()) + " of " + std::to_string(candidates) +
-                   " named NGC, IC and Messier objects");
+                   " named NGC, IC and Messier objects (" + std::to_string(fromNgc2000) + " named by NGC 2000.0)");
     }
     auto commonNames = [&](int ngc, int ic, int m) -> std::vector<std::string> {
         std::vector<std::string> v;
@@ -852,14 +1109,14 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
 
     // ---- RC3 stand-in: the brightest galaxies with PGC numbers --------------------------------
     {
-        const std::vector<const StelDso*>& gal = rc3Galaxies;
+        const std::vector<Rc3Galaxy>& gal = rc3Galaxies;
         std::vector<Rc3Position> positions;
         BinaryWriter xw, nw;
         for (std::size_t k = 0; k < gal.size(); ++k) {
-            const StelDso* d = gal[k];
+            const StelDso* d = gal[k].d;
             const int number = int(k + 1);
-            positions.push_back({number, float(d->ra), float(d->dec), float(mag(d)), float(d->major * kDeg),
-                                 float(d->minor * kDeg), float(d->posAngle * kDeg)});
+            positions.push_back({number, float(d->ra), float(d->dec), float(mag(d)), float(gal[k].major * kDeg),
+                                 float(gal[k].minor * kDeg), float(gal[k].posAngle * kDeg)});
             const int ic = sameIc(d->ngc, d->ic) ? d->ic : 0;
             WriteRc3XRefRecord(xw, {int16_t(d->ngc), 0, int16_t(ic), 0});
             std::vector<std::string> ids;
@@ -877,7 +1134,8 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         WriteDataFile(root, kRc3NamesFile, nw.str());
         out.counts["RC3"] = int(gal.size());
         report.add("Catalogs/RC3: " + std::to_string(gal.size()) + " of " + std::to_string(rc3Candidates) +
-                   " galaxies with PGC numbers and magnitudes (the brightest), numbered by right ascension");
+                   " galaxies with PGC numbers and magnitudes (the brightest with axes, " + std::to_string(rc3FromOpenNgc) +
+                   " of them OpenNGC's; " + std::to_string(rc3WithoutAxes) + " without), numbered by right ascension");
     }
 
     // ---- Dictionaries -----------------------------------------------------------------------
@@ -888,16 +1146,29 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
         for (const auto& e : ngc2000)
             if (e.ic)
                 for (const auto& t : DreyerTokens(DreyerCode(e.description))) ++tokens[t];
-        int compounds = 0;
-        std::vector<DictionaryEntry> dict = BuildDreyerDictionary(key, tokens, compounds);
+        std::set<std::string> messierTokens;
+        for (const auto& r : rngc)
+            if (r.extension == 0 && messierOfNgc.count(r.number))
+                for (const auto& t : DreyerTokens(r.dreyer)) messierTokens.insert(t);
+        DreyerDictionaryStats stats;
+        std::vector<DictionaryEntry> dict = BuildDreyerDictionary(key, tokens, messierTokens, stats);
         BinaryWriter d, p;
         WriteDreyerDictionary(d, dict);
         WritePalomarDictionary(p, {});
         WriteDataFile(root, kDreyerDictionaryFile, d.str());
         WriteDataFile(root, kPalomarDictionaryFile, p.str());
         out.counts["NGCSTR"] = int(dict.size());
-        report.add("Catalogs/RNGC/NGCSTR.DAT: " + std::to_string(dict.size()) + " abbreviations (" + std::to_string(compounds) +
-                   " compounds spelled out from the key), RNGCSTR.DAT blank");
+        std::ostringstream os;
+        os.setf(std::ios::fixed);
+        os.precision(1);
+        os << "Catalogs/RNGC/NGCSTR.DAT: " << dict.size() << " abbreviations (" << stats.compounds
+           << " compounds spelled out from the key) for " << 100.0 * double(stats.found) / double(std::max(1L, stats.uses))
+           << "% of the descriptions' " << stats.uses << " token uses; " << stats.missing.size()
+           << " rarer tokens read as they stand, most used:";
+        for (std::size_t k = 0; k < std::min<std::size_t>(12, stats.missing.size()); ++k)
+            os << " " << stats.missing[k].first << " (" << stats.missing[k].second << ")";
+        report.add(os.str());
+        report.add("Catalogs/RNGC/RNGCSTR.DAT: blank");
     }
 
     report.add("  " + std::to_string(out.doubtfulIc.size()) + " NGC and IC pairs of stellarium's left out: the two objects lie apart");

@@ -177,6 +177,15 @@ void DeepSkyPictures::Finish(Report& report)
         first.rngc = int16_t(d ? d->ngc : 0);
         first.ic = int16_t(d && !built_.doubtfulIc.count({d->ngc, d->ic}) ? d->ic : 0);
         first.messier = int16_t(p.messier);
+        // A Messier object's picture names its NGC or IC object as Messier.DAT does: stellarium's
+        // record of M8 carries no NGC number, yet the page of NGC 6523 looks for the picture.
+        if (auto m = built_.messierOf.find(p.messier); p.messier && m != built_.messierOf.end()) {
+            if (m->second.first) {
+                if (!first.ic) first.ic = int16_t(m->second.second);
+            } else if (!first.rngc) {
+                first.rngc = int16_t(m->second.second);
+            }
+        }
         first.file = p.job.target;
         messier += first.messier != 0;
         ngc += first.rngc != 0;

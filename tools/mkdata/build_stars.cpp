@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_set>
 #include <sstream>
 #include <unordered_map>
 
@@ -75,8 +76,32 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
             flux[s.sao] = std::pow(10.0, -0.4 * s.mag);
         }
     }
+    // Hipparcos measured the V of each entry for all its components together, and the
+    // component magnitudes of the zone files do not always add up to it (gamma PsA: 4.46 and
+    // 5.00 for a star of 4.46 whose companion is of 8th magnitude; alpha Cen A 0.10 for -0.01).
+    // A star that carries every numbered component of its entry shines with the entry's V.
+    // One SAO number of an entry, one entry of an SAO number (-1: more than one).
+    std::unordered_map<int, int> saoOfHip, hipOfSao;
+    saoOfHip.reserve(hip.size());
+    hipOfSao.reserve(hip.size());
+    std::unordered_set<int> multiple;
+    auto one = [](std::unordered_map<int, int>& m, int key, int value) {
+        auto [it, fresh] = m.emplace(key, value);
+        if (!fresh && it->second != value) it->second = -1;
+    };
+    for (const auto& s : hip) {
+        if (s.component > 0) multiple.insert(s.hip);
+        if (s.sao <= 0 || s.sao > kSaoNumbers) continue;
+        one(saoOfHip, s.hip, s.sao);
+        one(hipOfSao, s.sao, s.hip);
+    }
+    std::size_t entryLight = 0;
     for (auto& [sao, s] : bySao) {
-        const double m = -2.5 * std::log10(flux[sao]);
+        double m = -2.5 * std::log10(flux[sao]);
+        if (s.systemMag < 98.0 && multiple.count(s.hip) && hipOfSao[sao] == s.hip && saoOfHip[s.hip] == sao) {
+            m = s.systemMag;
+            ++entryLight;
+        }
         if (Hundredths(m) != Hundredths(s.mag)) ++combined;
         if (s.mag - m > 0.5) ++combinedHalf;
         s.mag = Hundredths(m) / 100.0;   // as the files hold it, so the symbol matches the record
@@ -145,6 +170,18 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
     // file has room for a fixed number of records; when there are more candidates, named stars
     // come first, then Bayer stars, then Flamsteed stars, each by brightness.
     StarNames names = ReadStarNames(src);
+    // The Bright Star Catalogue's designation of each star it holds, by SAO number: the lists of
+    // names give some of them other component digits, Greek letters or Flamsteed numbers (zeta
+    // CrB, gamma Ari, zeta Aqr, beta Cap, ...) or none (theta-1 Ori C).
+    // By the HR number the cross identification gives (the two disagree on some SAO numbers:
+    // beta Lyr), else by SAO number.
+    std::unordered_map<int, std::string> bscOfHr, bscOfSao;
+    for (const BrightStar& b : ReadBrightStars(src))
+        if (b.designation.size() == 10 && b.designation.find_first_not_of(' ') != std::string::npos) {
+            bscOfHr.emplace(b.hr, b.designation);
+            if (b.sao > 0) bscOfSao.emplace(b.sao, b.designation);
+        }
+    int fromBsc = 0;
     struct Candidate { int rank; double mag; NameRecord rec; };
     std::vector<Candidate> cands;
     for (const auto& [sao, s] : bySao) {
@@ -152,9 +189,28 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
         const char letter = ComponentLetter(s.component);
         auto d = names.designations.find(s.hip);
         auto p = lead ? names.proper.find(s.hip) : names.proper.end();
+        const std::string* bsc = nullptr;
+        if (auto h = bscOfHr.find(s.hr); s.hr > 0 && h != bscOfHr.end()) bsc = &h->second;
+        else if (auto b = bscOfSao.find(sao); s.hr == 0 && b != bscOfSao.end()) bsc = &b->second;
+        if (bsc) {
+            std::string designation = *bsc;
+            if (designation.substr(7) == "Tau") designation.replace(7, 3, "Trs");   // the program's spelling
+            Candidate c;
+            c.rank = p != names.proper.end() ? 0 : (designation.substr(3, 3) != "   " ? 1 : 2);
+            c.mag = s.mag;
+            c.rec.number = sao;
+            c.rec.designation = designation;
+            if (p != names.proper.end()) c.rec.name = p->second;
+            cands.push_back(c);
+            ++fromBsc;
+            continue;
+        }
         if (d == names.designations.end() && p == names.proper.end()) continue;
-        // A designation that names a component belongs to it; the others to the whole star.
-        auto mine = [&](const StarDesignation& x) { return x.hipComponent == ' ' ? lead : x.hipComponent == letter; };
+        // A designation that names a component belongs to it, or to the star when the entry has
+        // no components ("theta1_Ori_C" is all of HIP 26221); the others to the whole star.
+        auto mine = [&](const StarDesignation& x) {
+            return x.hipComponent == ' ' || s.component == 0 ? lead : x.hipComponent == letter;
+        };
         const StarDesignation* bayer = nullptr;
         const StarDesignation* flam = nullptr;
         if (d != names.designations.end()) {
@@ -197,9 +253,9 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
 
     std::ostringstream os;
     os << "Catalogs/SAO: " << hip.size() << " Hipparcos entries read, " << bySao.size()
-       << " SAO stars written (" << combined << " with the combined light of their components, " << combinedHalf
-       << " of them brighter by more than 0.5); " << candidates << " with a name or designation, " << cands.size()
-       << " in NAME_CROSSREF.DAT";
+       << " SAO stars written (" << entryLight << " multiple stars with the V of their Hipparcos entry, " << combined
+       << " magnitudes changed from the brightest component's, " << combinedHalf << " of them by more than 0.5); " << candidates << " with a name or designation (" << fromBsc
+       << " designated as the Bright Star Catalogue has it), " << cands.size() << " in NAME_CROSSREF.DAT";
     report.add(os.str());
     return positions;
 }

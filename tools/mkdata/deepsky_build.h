@@ -22,6 +22,7 @@ struct DeepSkyBuild {
     std::map<int, int> icType;
     std::unordered_map<int, int> rc3OfPgc;    // PGC number -> RC3 number of the stand-in
     std::set<std::pair<int, int>> doubtfulIc; // (NGC, IC) given as one object that lie apart
+    std::map<int, std::pair<bool, int>> messierOf;   // M -> (is IC, number) as Messier.DAT has it
 };
 
 // Writes every deep-sky file under `root`.

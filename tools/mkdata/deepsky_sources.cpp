@@ -183,7 +183,8 @@ std::vector<StelDso> ReadStellariumDso(const SourcePaths& src)
     return out;
 }
 
-std::map<std::string, std::vector<std::string>> ReadStellariumDsoNames(const SourcePaths& src)
+std::map<std::string, std::vector<std::string>> ReadStellariumDsoNames(const SourcePaths& src,
+                                                                      std::map<std::string, std::vector<int>>* citations)
 {
     std::map<std::string, std::vector<std::string>> out;
     for (const auto& line : ReadTextLines(src.stellarium + "/nebulae/default/names.dat")) {
@@ -194,7 +195,19 @@ std::map<std::string, std::vector<std::string>> ReadStellariumDsoNames(const Sou
         std::size_t b = line.find("\")", a + 3);
         if (b == std::string::npos) continue;
         std::string name = line.substr(a + 3, b - a - 3);
-        if (!prefix.empty() && !id.empty() && !name.empty()) out[prefix + " " + id].push_back(name);
+        if (prefix.empty() || id.empty() || name.empty()) continue;
+        out[prefix + " " + id].push_back(name);
+        if (citations) {
+            int cited = 0;
+            const std::size_t hash = line.find('#', b);
+            if (hash != std::string::npos) {
+                std::istringstream refs(line.substr(hash + 1));
+                std::string ref;
+                while (std::getline(refs, ref, ','))
+                    if (!Trim(ref).empty()) ++cited;
+            }
+            (*citations)[prefix + " " + id].push_back(cited);
+        }
     }
     return out;
 }
@@ -282,6 +295,7 @@ std::vector<Ngc2000Name> ReadNgc2000Names(const SourcePaths& src)
             id = Trim(id.substr(1));
         }
         n.number = std::atoi(id.c_str());
+        n.note = Col(line, 42, 70);
         out.push_back(std::move(n));
     }
     return out;

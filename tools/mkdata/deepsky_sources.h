@@ -28,8 +28,11 @@ struct StelDso {
 };
 std::vector<StelDso> ReadStellariumDso(const SourcePaths& src);
 
-// stellarium's nebulae/default/names.dat: "M 31" -> names in file order.
-std::map<std::string, std::vector<std::string>> ReadStellariumDsoNames(const SourcePaths& src);
+// stellarium's nebulae/default/names.dat: "M 31" -> names in file order. `citations`, when
+// given, receives for each name the number of references its line's comment cites ("# WK,
+// SIMBAD, DSW": 3), in the same order.
+std::map<std::string, std::vector<std::string>> ReadStellariumDsoNames(
+    const SourcePaths& src, std::map<std::string, std::vector<int>>* citations = nullptr);
 
 // One row of kstars's OpenNGC.kscat: NGC and IC objects (NED components left out) and the
 // Messier objects that are neither.
@@ -65,6 +68,7 @@ struct Ngc2000Name {
     std::string object;
     bool ic = false;
     int number = 0;             // 0 when the object has no NGC or IC counterpart
+    std::string note;           // "(Brightest part of NGC 6523)", "NGC 5194-5", ...
 };
 std::vector<Ngc2000Name> ReadNgc2000Names(const SourcePaths& src);
 // The key to Dreyer's abbreviations in NGC 2000.0's ReadMe: abbreviation, meaning, in order.

@@ -1,9 +1,5 @@
 #include "sources.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -347,37 +344,69 @@ void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::
     diagnostics.push_back("magnitudes to 0.01 from kstars's catalogue for " + std::to_string(refined) + " stars");
 }
 
-// SAO numbers by HD number from the Yale Bright Star Catalogue, for the bright stars that the
-// Hipparcos cross identification gives no SAO number.
-std::unordered_map<int, int> ReadBrightStarSao(const std::string& path)
+} // namespace
+
+std::vector<BrightStar> ReadBrightStars(const SourcePaths& src)
 {
-    std::unordered_map<int, int> out;
-    for (const auto& line : ReadLines(path)) {
-        auto q = line.rfind('"');
-        if (line.empty() || line[0] == '#' || q == std::string::npos) continue;
-        std::istringstream is(line.substr(q + 1));
-        int hr = 0, hd = 0, sao = 0;
-        if (is >> hr >> hd >> sao && hd > 0 && sao > 0) out.emplace(hd, sao);
+    // Lines: declination, right ascension, magnitude, "designation" (10 characters), HR, HD, SAO.
+    std::vector<BrightStar> out;
+    for (const auto& line : ReadLines(src.xplanet + "/stars/BSC")) {
+        const auto q1 = line.find('"');
+        const auto q2 = q1 == std::string::npos ? q1 : line.find('"', q1 + 1);
+        if (line.empty() || line[0] == '#' || q2 == std::string::npos) continue;
+        BrightStar b;
+        b.designation = line.substr(q1 + 1, q2 - q1 - 1);
+        std::istringstream is(line.substr(q2 + 1));
+        if (is >> b.hr) {
+            is >> b.hd >> b.sao;
+            out.push_back(b);
+        }
     }
     return out;
 }
 
-// d3-celestial's Hipparcos stars: places for equinox and epoch 2000.0 to 0.0001 degree, by HIP.
-std::unordered_map<int, Vec> ReadJ2000Places(const std::string& path)
+namespace {
+
+// d3-celestial's Hipparcos stars: places for equinox and epoch 2000.0 to 0.0001 degree and the
+// catalogue's V magnitude of the whole entry (all its components), by HIP.
+struct J2000Place {
+    Vec v;
+    double mag = 99.0;
+};
+std::unordered_map<int, J2000Place> ReadJ2000Places(const std::string& path)
 {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) throw SourceError("cannot read " + path);
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    const QJsonArray features = doc.object().value(QStringLiteral("features")).toArray();
-    if (features.isEmpty()) throw SourceError(path + ": no stars");
-    std::unordered_map<int, Vec> out;
-    out.reserve(std::size_t(features.size()));
-    for (const QJsonValue& v : features) {
-        const QJsonObject o = v.toObject();
-        const int hip = o.value(QStringLiteral("id")).toInt();
-        const QJsonArray c = o.value(QStringLiteral("geometry")).toObject().value(QStringLiteral("coordinates")).toArray();
-        if (hip > 0 && c.size() == 2) out.emplace(hip, FromRaDec(c[0].toDouble() * kDeg, c[1].toDouble() * kDeg));
+    // The file is one GeoJSON collection of 15 MB: its features are scanned in place, in order
+    // ("id", then "mag" and "coordinates"), rather than parsed into a document many times its
+    // size.
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SourceError("cannot read " + path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unordered_map<int, J2000Place> out;
+    out.reserve(text.size() / 120);
+    auto number = [&](std::size_t at, double& v) {
+        if (at < text.size() && text[at] == '"') ++at;
+        char* end = nullptr;
+        v = std::strtod(text.c_str() + at, &end);
+        return end != text.c_str() + at;
+    };
+    for (std::size_t at = text.find("\"id\":"); at != std::string::npos; at = text.find("\"id\":", at)) {
+        at += 5;
+        const std::size_t next = text.find("\"id\":", at);
+        const std::size_t mag = text.find("\"mag\":", at);
+        const std::size_t coords = text.find("\"coordinates\":[", at);
+        double id = 0, m = 99, ra = 0, dec = 0;
+        if (!number(at, id) || coords == std::string::npos || coords > next) continue;
+        std::size_t c = coords + 15;
+        if (!number(c, ra)) continue;
+        c = text.find(',', c);
+        if (c == std::string::npos || !number(c + 1, dec)) continue;
+        const int hip = int(id);
+        if (hip <= 0) continue;
+        J2000Place p{FromRaDec(ra * kDeg, dec * kDeg)};
+        if (mag != std::string::npos && mag < coords && number(mag + 6, m) && m < 30.0) p.mag = m;
+        out.emplace(hip, p);
     }
+    if (out.empty()) throw SourceError(path + ": no stars");
     return out;
 }
 
@@ -394,10 +423,22 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
 {
     const std::string dir = src.stellarium + "/stars/default/";
 
+    // Places and magnitudes of the whole entries by HIP number (d3-celestial).
+    const std::unordered_map<int, J2000Place> j2000 = ReadJ2000Places(src.d3celestial + "/data/stars.14.json");
+
     // Cross identifications: HIP, (component), SAO, HD, HR; keyed by HIP and component letter.
-    const std::unordered_map<int, int> bscSao = ReadBrightStarSao(src.xplanet + "/stars/BSC");
+    // SAO numbers from the Yale Bright Star Catalogue for the bright stars that the Hipparcos
+    // cross identification gives none, through the HD number, or the HR number where the line
+    // has no HD (HIP 108917, xi Cep: HR 8417).
+    std::unordered_map<int, int> bscSaoOfHd, bscSaoOfHr;
+    for (const BrightStar& b : ReadBrightStars(src)) {
+        if (b.sao <= 0) continue;
+        if (b.hd > 0) bscSaoOfHd.emplace(b.hd, b.sao);
+        bscSaoOfHr.emplace(b.hr, b.sao);
+    }
     auto key = [](int hip, char letter) { return (long long)hip * 256 + (unsigned char)letter; };
-    std::unordered_map<long long, std::pair<int, int>> ids;
+    struct Ids { int sao = 0, hd = 0, hr = 0; };
+    std::unordered_map<long long, Ids> ids;
     std::size_t fromBsc = 0;
     for (const auto& line : ReadLines(dir + "cross-id.dat")) {
         if (line.empty() || line[0] == '#') continue;
@@ -411,18 +452,23 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
         // The file lists 17 Crateris (HD 100286/100287) under HIP 56820, a misprint of 56280:
         // HIP 56820 is a tenth-magnitude star in Ursa Major.
         if (hip == 56820 && (hd == 100286 || hd == 100287)) hip = 56280;
+        const int hr = f.size() > 4 ? ToInt(f[4]) : 0;
         if (sao == 0 && hd > 0) {
-            auto b = bscSao.find(hd);
-            if (b != bscSao.end()) { sao = b->second; ++fromBsc; }
+            auto b = bscSaoOfHd.find(hd);
+            if (b != bscSaoOfHd.end()) { sao = b->second; ++fromBsc; }
+        } else if (sao == 0 && hr > 0) {
+            auto b = bscSaoOfHr.find(hr);
+            if (b != bscSaoOfHr.end()) { sao = b->second; ++fromBsc; }
         }
         auto& e = ids[key(hip, comp.empty() ? ' ' : comp[0])];
-        if (e.first == 0) e.first = sao;
-        if (e.second == 0) e.second = hd;
+        if (e.sao == 0) e.sao = sao;
+        if (e.hd == 0) e.hd = hd;
+        if (e.hr == 0) e.hr = hr;
     }
     // A component takes its own line, else the line of its whole star.
-    auto idOf = [&](int hip, int component) -> const std::pair<int, int>* {
+    auto idOf = [&](int hip, int component) -> const Ids* {
         auto it = ids.find(key(hip, ComponentLetter(component)));
-        if (it == ids.end() || it->second.first == 0) {
+        if (it == ids.end() || it->second.sao == 0) {
             auto whole = ids.find(key(hip, ' '));
             if (whole != ids.end()) return &whole->second;
         }
@@ -444,21 +490,16 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     auto hdPos = ReadKstarsPositionsByHD(src.kstars + "/unnamedstars.dat");
 
     // Most places of the zone files are for epoch 2000.0, but some (61 Cyg, Hamal, Caph, ...) are
-    // Hipparcos places of about epoch 1991.25. A star that stands farther from its J2000 place
-    // than the reference's own 0.0001 degree, by about what it moved since 1991.25, takes the J2000
-    // place. Components other than the first stand apart from the one place the reference gives.
-    const std::unordered_map<int, Vec> j2000 = ReadJ2000Places(src.d3celestial + "/data/stars.14.json");
-    std::size_t moved = 0;
-    auto toEpoch2000 = [&](HipStar& h) {
-        const double shift = std::hypot(h.pmRA, h.pmDec) * (2000.0 - 1991.25) / 1000.0;   // arc seconds
-        if (h.component > 1 || shift < 0.7) return;
-        auto ref = j2000.find(h.hip);
-        if (ref == j2000.end()) return;
-        const double off = std::sqrt(Dist2(FromRaDec(h.ra, h.dec), ref->second)) * 206264.806;
-        if (off > 1.0 && off < shift + 2.0) {
-            ToRaDec(ref->second, h.ra, h.dec);
-            ++moved;
-        }
+    // Hipparcos places of about epoch 1991.25. A star is of that epoch when one of its entries
+    // stands farther from its J2000 place than the reference's own 0.0001 degree and its proper
+    // motion over the 8.75 years carries it there; then every entry of the star, the fainter
+    // components too (θ of HIP 114962's brighter B, HIP 91772 with only its B in the zones), moves
+    // on by its proper motion.
+    constexpr double kYears = 2000.0 - 1991.25;
+    auto carried = [&](const HipStar& h) {
+        const double dec = h.dec + h.pmDec / 1000.0 * kYears / 206264.806;
+        const double ra = h.ra + h.pmRA / 1000.0 * kYears / 206264.806 / std::max(1e-9, std::cos(h.dec));
+        return FromRaDec(ra, dec);
     };
     std::unordered_map<long long, HipStar> byHip;   // by HIP and component
     for (const char* name : {"stars_0_0v0_8.cat", "stars_1_0v0_8.cat", "stars_2_0v0_8.cat"}) {
@@ -473,7 +514,7 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
             for (const auto& s : zone) {
                 const auto* id = idOf(s.hip, s.component);
                 if (!id) continue;
-                auto p = hdPos.find(id->second);
+                auto p = hdPos.find(id->hd);
                 if (p != hdPos.end()) refs.emplace_back(&s, p->second);
                 if (refs.size() >= 12) break;
             }
@@ -512,13 +553,12 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
                 h.bv = s.bv * 0.035614 - 0.5132;   // the byte's scale, fitted against kstars's B-V
                 h.hasBV = true;
                 if (s.sp > 0 && std::size_t(s.sp) < spectra.size()) h.spectral = Trim(spectra[std::size_t(s.sp)]);
-                if (const auto* id = idOf(s.hip, s.component)) { h.sao = id->first; h.hd = id->second; }
+                if (const auto* id = idOf(s.hip, s.component)) { h.sao = id->sao; h.hd = id->hd; h.hr = id->hr; }
                 auto m = pm.find(s.hip);
                 if (m != pm.end()) {
                     h.pmRA = m->second.first;
                     h.pmDec = m->second.second;
                     h.hasPM = true;
-                    toEpoch2000(h);
                 }
                 byHip[key(s.hip, char(s.component))] = h;
             }
@@ -532,11 +572,54 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
             if (residuals[residuals.size() / 2] > 1.0) throw SourceError(std::string(name) + ": zone geometry does not fit");
         }
     }
+    hdPos = {};   // the zone fit is done
+    for (auto& [k, h] : byHip)
+        if (auto ref = j2000.find(h.hip); ref != j2000.end()) h.systemMag = ref->second.mag;
+    std::size_t moved = 0;
+    {
+        // The entries with proper motions, grouped by HIP number.
+        std::vector<HipStar*> all;
+        all.reserve(byHip.size());
+        for (auto& [k, h] : byHip)
+            if (h.hasPM) all.push_back(&h);
+        std::sort(all.begin(), all.end(), [](const HipStar* a, const HipStar* b) { return a->hip < b->hip; });
+        std::vector<HipStar*> list, matched;
+        for (std::size_t first = 0, next = 0; first < all.size(); first = next) {
+            const int hip = all[first]->hip;
+            for (next = first; next < all.size() && all[next]->hip == hip; ++next) {}
+            auto ref = j2000.find(hip);
+            if (ref == j2000.end()) continue;
+            list.assign(all.begin() + std::ptrdiff_t(first), all.begin() + std::ptrdiff_t(next));
+            // The entries whose motion carries them to the reference take its place; the others
+            // move on by their own motion.
+            matched.clear();
+            bool carriedThere = false;   // some entry's motion shows the places are of 1991.25
+            for (HipStar* h : list) {
+                const double shift = std::hypot(h->pmRA, h->pmDec) * kYears / 1000.0;   // arc seconds
+                if (shift < 0.7) continue;
+                const double off = std::sqrt(Dist2(FromRaDec(h->ra, h->dec), ref->second.v)) * 206264.806;
+                if (off <= 1.0) continue;
+                const double after = std::sqrt(Dist2(carried(*h), ref->second.v)) * 206264.806;
+                // The first component by its distance from the reference (as far as it moved since
+                // 1991.25, whichever way), any entry by where its motion carries it.
+                const bool primary = h->component <= 1 && off < shift + 2.0;
+                if (after < off / 3.0) carriedThere = true;
+                if (primary || after < off / 3.0) matched.push_back(h);
+            }
+            if (matched.empty()) continue;
+            for (HipStar* h : list) {
+                if (std::find(matched.begin(), matched.end(), h) != matched.end()) ToRaDec(ref->second.v, h->ra, h->dec);
+                else if (carriedThere) ToRaDec(carried(*h), h->ra, h->dec);
+            }
+            ++moved;
+        }
+    }
     diagnostics.push_back("places of epoch 1991.25 moved to their J2000 places for " + std::to_string(moved) + " stars");
     RefineMagnitudes(byHip, ReadKstarsMagnitudes(src.kstars + "/stars.dat"), diagnostics);
     std::vector<HipStar> out;
     out.reserve(byHip.size());
-    for (auto& entry : byHip) out.push_back(entry.second);
+    for (auto& entry : byHip) out.push_back(std::move(entry.second));
+    byHip = {};
     std::sort(out.begin(), out.end(), [](const HipStar& a, const HipStar& b) {
         return a.hip < b.hip || (a.hip == b.hip && (a.mag < b.mag || (a.mag == b.mag && a.component < b.component)));
     });

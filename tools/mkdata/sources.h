@@ -28,8 +28,10 @@ struct HipStar {
     int component = 0;        // 0 single, 1 "A", 2 "B", ...
     int sao = 0;              // 0 when the cross identification has none
     int hd = 0;
+    int hr = 0;               // Bright Star Catalogue number, 0 none
     double ra = 0.0, dec = 0.0;
     double mag = 0.0;         // visual magnitude
+    double systemMag = 99.0;  // the Hipparcos V of the whole entry, all components (99 none)
     double bv = 0.0;          // B-V, only for stars without a spectral type
     bool hasBV = false;
     std::string spectral;     // as the source writes it, may be empty
@@ -46,6 +48,15 @@ struct StarDesignation {
     std::string constellation;
     char hipComponent = ' ';   // the component of a multiple star it names ("A", "B"), or blank
 };
+
+// One star of the Yale Bright Star Catalogue (xplanet's stars/BSC): its designation as the
+// catalogue writes it (" 17Xi  Cep": Flamsteed number, Greek letter, component digit,
+// constellation) and its numbers (0 none).
+struct BrightStar {
+    int hr = 0, hd = 0, sao = 0;
+    std::string designation;
+};
+std::vector<BrightStar> ReadBrightStars(const SourcePaths& src);
 
 struct StarNames {
     std::map<int, std::vector<StarDesignation>> designations;  // by HIP, in file order

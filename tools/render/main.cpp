@@ -174,6 +174,56 @@ int RenderStarMap(AppState& s, const Options& o)
     return WriteMapPng(RenderMapPage(s, map), o.out) ? 0 : 1;
 }
 
+// The night of the date for the objects of the list file: its table as CSV, or the table and the
+// chart as a PDF page.
+int RenderTonight(AppState& s, const Options& o)
+{
+    std::string bytes, why;
+    if (!ReadImportFile(o.list, bytes, why)) {
+        std::fprintf(stderr, "kestrune-render: %s\n", why.c_str());
+        return 1;
+    }
+    std::vector<SelectionEntry> entries;
+    if (bytes.rfind("Kestrune object lists", 0) == 0) {
+        std::vector<NamedObjectList> lists;
+        int active = 0;
+        if (!ParseObjectListFile(bytes, lists, active, why)) {
+            std::fprintf(stderr, "kestrune-render: File %s is damaged: %s\n", o.list.c_str(), why.c_str());
+            return 1;
+        }
+        if (!lists.empty())
+            entries = lists[std::size_t(active)].entries;
+    } else {
+        const ListImport in = ImportList(s, bytes, EndsWith(o.list, ".csv"), kObjectListCapacity);
+        for (const std::string& p : in.problems)
+            std::fprintf(stderr, "kestrune-render: %s: %s\n", o.list.c_str(), p.c_str());
+        entries = in.entries;
+    }
+    // The place's name for the heading, as the location dialog lists it.
+    if (s.Locations.MasterNames.empty())
+        BuildLocationLists(s);
+    const NightSky night = ComputeNightSky(s);
+    const std::vector<TonightRow> rows = ComputeTonight(s, night, entries);
+    if (EndsWith(o.out, ".csv")) {
+        if (!AtomicReplace(o.out, TonightCsv(s, rows))) {
+            std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    // The chart shows the objects in the table's order, at most ten.
+    std::vector<SelectionEntry> shown;
+    for (const TonightRow& r : rows)
+        if (shown.size() < 10)
+            shown.push_back(entries[std::size_t(r.entry)]);
+    const NightChart chart = BuildNightChart(s, night, shown);
+    if (!WriteTonightPdf(o.out, TonightHeading(s), NightSummary(s, night), TonightCells(s, rows), chart)) {
+        std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // What the object window shows for each object of a fixed set, as a pick opens it: the page's
 // texts, its timed fields and its picture, then a text search over every catalogue.
 void WritePages(AppState& s, const std::string& path)
@@ -257,56 +307,6 @@ void WritePages(AppState& s, const std::string& path)
         for (const SearchSlot& r : rows)
             if (!r.text.empty()) out << "  " << r.score << " " << r.text << "\n";
     }
-}
-
-// The night of the date for the objects of the list file: its table as CSV, or the table and the
-// chart as a PDF page.
-int RenderTonight(AppState& s, const Options& o)
-{
-    std::string bytes, why;
-    if (!ReadImportFile(o.list, bytes, why)) {
-        std::fprintf(stderr, "kestrune-render: %s\n", why.c_str());
-        return 1;
-    }
-    std::vector<SelectionEntry> entries;
-    if (bytes.rfind("Kestrune object lists", 0) == 0) {
-        std::vector<NamedObjectList> lists;
-        int active = 0;
-        if (!ParseObjectListFile(bytes, lists, active, why)) {
-            std::fprintf(stderr, "kestrune-render: File %s is damaged: %s\n", o.list.c_str(), why.c_str());
-            return 1;
-        }
-        if (!lists.empty())
-            entries = lists[std::size_t(active)].entries;
-    } else {
-        const ListImport in = ImportList(s, bytes, EndsWith(o.list, ".csv"), kObjectListCapacity);
-        for (const std::string& p : in.problems)
-            std::fprintf(stderr, "kestrune-render: %s: %s\n", o.list.c_str(), p.c_str());
-        entries = in.entries;
-    }
-    // The place's name for the heading, as the location dialog lists it.
-    if (s.Locations.MasterNames.empty())
-        BuildLocationLists(s);
-    const NightSky night = ComputeNightSky(s);
-    const std::vector<TonightRow> rows = ComputeTonight(s, night, entries);
-    if (EndsWith(o.out, ".csv")) {
-        if (!AtomicReplace(o.out, TonightCsv(s, rows))) {
-            std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    // The chart shows the objects in the table's order, at most ten.
-    std::vector<SelectionEntry> shown;
-    for (const TonightRow& r : rows)
-        if (shown.size() < 10)
-            shown.push_back(entries[std::size_t(r.entry)]);
-    const NightChart chart = BuildNightChart(s, night, shown);
-    if (!WriteTonightPdf(o.out, TonightHeading(s), NightSummary(s, night), TonightCells(s, rows), chart)) {
-        std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
-        return 1;
-    }
-    return 0;
 }
 
 bool ToInt(const std::string& text, int& out)

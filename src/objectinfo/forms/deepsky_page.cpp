@@ -25,6 +25,8 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
     dsType = label("dsType");
     dsRA = label("dsRA");
     dsDec = label("dsDec");
+    dsRA2000 = label("dsRA2000");
+    dsDec2000 = label("dsDec2000");
     dsGalRA = label("dsGalRA");
     dsGalDec = label("dsGalDec");
     dsVMag = label("dsVMag");
@@ -67,7 +69,7 @@ TDeepSkyPage::TDeepSkyPage(AppState& state, TObjectInfo& info, QWidget* parent)
 
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(24);
-    const QLabel* pairs[][2] = {{dsRA, dsDec}, {dsGalRA, dsGalDec}, {dsElevation, dsAzimuth},
+    const QLabel* pairs[][2] = {{dsRA, dsDec}, {dsRA2000, dsDec2000}, {dsGalRA, dsGalDec}, {dsElevation, dsAzimuth},
                                 {dsRiseTime, dsSetTime}, {dsVMag, nullptr}};
     int row = 0;
     for (auto& p : pairs) {
@@ -113,7 +115,7 @@ void TDeepSkyPage::Apply(const DeepSkyPageFill& fill)
     if (fill.refreshTimed)
         info_.RefreshTimedFields(state_.Settings.CurrentTime);
     if (fill.clearTimed) {
-        for (QLabel* l : {dsRA, dsDec, dsGalRA, dsGalDec, dsVMag, dsElevation, dsAzimuth,
+        for (QLabel* l : {dsRA, dsDec, dsRA2000, dsDec2000, dsGalRA, dsGalDec, dsVMag, dsElevation, dsAzimuth,
                           dsRiseTime, dsSetTime})
             l->clear();
     }

@@ -29,7 +29,7 @@ public:
     // Record fields.
     QLabel *dsNum, *dsName, *dsType;
     // Time-dependent fields, filled by the window's timed refresh.
-    QLabel *dsRA, *dsDec, *dsGalRA, *dsGalDec, *dsVMag, *dsElevation, *dsAzimuth, *dsRiseTime,
+    QLabel *dsRA, *dsDec, *dsRA2000, *dsDec2000, *dsGalRA, *dsGalDec, *dsVMag, *dsElevation, *dsAzimuth, *dsRiseTime,
         *dsSetTime;
     // Catalogue switches and the description box.
     QPushButton *ShowAsRNGC, *ShowAsIC, *ShowAsMes, *XCatBtn;

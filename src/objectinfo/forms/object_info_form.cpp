@@ -253,6 +253,8 @@ void TObjectInfo::RefreshTimedFields(const TIME& t)
         auto set = [](QLabel* l, const std::string& text) { l->setText(QString::fromStdString(text)); };
         set(deepSky_->dsRA, f.RA);
         set(deepSky_->dsDec, f.Dec);
+        set(deepSky_->dsRA2000, f.RA2000);
+        set(deepSky_->dsDec2000, f.Dec2000);
         set(deepSky_->dsGalRA, f.GalRA);
         set(deepSky_->dsGalDec, f.GalDec);
         set(deepSky_->dsVMag, f.VMag);
