@@ -15,7 +15,7 @@ struct MapBox {
     }
 };
 
-class LabelSpace {
+class MapLabelSpace {
 public:
     void Reset(int w, int h, int cell)
     {

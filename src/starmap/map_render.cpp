@@ -358,7 +358,7 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
     c.SetBrushColour(kWhiteColour);
     const int textHeight = c.TextHeight("0");
 
-    LabelSpace& space = map.space;
+    MapLabelSpace& space = map.space;
     // The star drawn at a name's pixel, if any, is the name's own: the name starts clear of it.
     std::unordered_map<long long, int> starAt;
     for (std::size_t i = map.stars.size(); i-- > 0;)

@@ -86,7 +86,7 @@ struct StarMap {
     std::vector<DrawnObject> objects;
     // The sight rings of the last drawing, radii in pixels.
     std::vector<float> rings;
-    LabelSpace space;  // the stars and texts of the drawing so far, for placing the next text
+    MapLabelSpace space;  // the stars and texts of the drawing so far, for placing the next text
 
     // Where the layers draw: the map image and the legend through their canvases, unless a
     // drawing sets other surfaces (the PDF's painter).
