@@ -645,8 +645,9 @@ TEST(SearchBox, AChoiceTurnsTheViewOpensThePageAndMarksIt)
     float az = 0.0f, alt = 0.0f, ra = 0.0f, dec = 0.0f;
     PositionOfDate(*s, s->Settings.CurrentTime.julianDay, ra, dec);
     EquatorialToHorizon(ra, dec, s->LocalSiderealTime, s->Observer, az, alt);
-    EXPECT_NEAR(s->View.Azimuth, az, 1e-4);
-    EXPECT_NEAR(s->View.Elevation, alt, 1e-4);
+    // Within a few arc minutes: the program's clock may tick between the turn and this look.
+    EXPECT_NEAR(s->View.Azimuth, az, 1e-3);
+    EXPECT_NEAR(s->View.Elevation, alt, 1e-3);
     EXPECT_TRUE(s->Lists.Found.shown);
     EXPECT_EQ(s->Lists.Found.category, MessierCategory);
     const QImage& sky = s->SkyBitmap.image();
