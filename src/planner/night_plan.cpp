@@ -107,8 +107,8 @@ NightSky ComputeNightSky(const AppState& s)
     n.longitude = s.Observer.longitude;
     const int count = int(std::lround((E.nextNoon - E.noon) / n.step)) + 1;
     PlanPositions pos(s);
-    const SelectionEntry sun{0.0f, 0.0f, "", PlanetCategory, Sun, 0, false};
-    const SelectionEntry moon{0.0f, 0.0f, "", PlanetCategory, Moon, 0, false};
+    const SelectionEntry sun{0.0f, 0.0f, "", PlanetCategory, Sun, 0, false, ""};
+    const SelectionEntry moon{0.0f, 0.0f, "", PlanetCategory, Moon, 0, false, ""};
     auto sunAltitude = [&](double jd) {
         float ra, dec;
         pos.at(sun, jd, ra, dec);
