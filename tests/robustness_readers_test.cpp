@@ -32,19 +32,13 @@
 #include "state/catalogue_loading.h"
 #include "state/time_zones.h"
 #include "objectinfo_fixtures.h"
+#include "test_support.h"
 
 using namespace kestrune;
 
 namespace {
 
-std::string Input(const std::string& name)
-{
-    std::ifstream in(std::string(KESTRUNE_SOURCE_DIR) + "/fuzz/regressions/" + name + ".input", std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string Input(const std::string& name) { return RegressionInput(name); }
 
 std::string ReadText(const std::string& path)
 {

@@ -32,19 +32,13 @@
 #include "skyview/readouts.h"
 #include "skyview/render.h"
 #include "skyview_fixtures.h"
+#include "test_support.h"
 
 using namespace kestrune;
 
 namespace {
 
-std::string Input(const std::string& name)
-{
-    std::ifstream in(std::string(KESTRUNE_SOURCE_DIR) + "/fuzz/regressions/" + name + ".input", std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string Input(const std::string& name) { return RegressionInput(name); }
 
 void Put(const QTemporaryDir& dir, const char* file, const std::string& bytes)
 {

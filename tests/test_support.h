@@ -1,6 +1,10 @@
 #pragma once
 // Small helpers shared by the tests.
 
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "session/startup.h"
@@ -8,6 +12,16 @@
 #include "astro/sky_time.h"
 
 namespace kestrune {
+
+// An input kept in fuzz/regressions/ (the name without ".input"), as bytes.
+inline std::string RegressionInput(const std::string& name)
+{
+    std::ifstream in(std::string(KESTRUNE_SOURCE_DIR) + "/fuzz/regressions/" + name + ".input", std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // A date-time record; the Julian day is left 0, as a record fresh from the clock has it.
 inline TIME MakeTime(int year, int month, int day, int hour, int minute, int second = 0,
