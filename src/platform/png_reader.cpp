@@ -1,0 +1,293 @@
+#include "platform/png_reader.h"
+
+#include <QByteArray>
+#include <QImageReader>
+#include <QString>
+
+#include <libdeflate.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <optional>
+#include <vector>
+
+namespace kestrune {
+
+namespace {
+
+std::uint32_t BigEndian(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+struct FreeDecompressor {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One row's filter undone in place, `bpp` bytes a pixel; `prev` is the row above (zeros above
+// the first).
+void UnfilterRowBytes(int filter, unsigned char* cur, const unsigned char* prev, std::size_t rowBytes, std::size_t bpp)
+{
+    switch (filter) {
+    case 1:
+        for (std::size_t i = bpp; i < rowBytes; ++i) cur[i] = static_cast<unsigned char>(cur[i] + cur[i - bpp]);
+        break;
+    case 2:
+        for (std::size_t i = 0; i < rowBytes; ++i) cur[i] = static_cast<unsigned char>(cur[i] + prev[i]);
+        break;
+    case 3:
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            cur[i] = static_cast<unsigned char>(cur[i] + ((unsigned(i >= bpp ? cur[i - bpp] : 0) + prev[i]) >> 1));
+        break;
+    case 4:
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= bpp ? cur[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            cur[i] = static_cast<unsigned char>(cur[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The pixels of a row of RGB (3 bytes a pixel) or RGBA (4) as the framework's 32-bit formats
+// hold them.
+template <std::size_t Bpp>
+void ToArgb(const unsigned char* src, QRgb* out, std::size_t width)
+{
+    for (std::size_t x = 0; x < width; ++x, src += Bpp)
+        out[x] = qRgba(src[0], src[1], src[2], Bpp == 4 ? src[3] : 0xff);
+}
+
+#if defined(__SSE2__)
+// A row of RGB or RGBA unfiltered in place and written to `out`, a pixel a step in 16-bit lanes:
+// byte by byte each byte would wait for the one a pixel before it to be stored and read back. A
+// pixel of 3 bytes is read with the byte after it, which the buffers hold.
+template <std::size_t Bpp>
+void UnfilterToArgb(int filter, unsigned char* cur, const unsigned char* prev, std::size_t width, QRgb* out)
+{
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xff);
+    // RGB(A) in lanes 0..3 to the bytes B, G, R, A of a QRgb; opaque for RGB.
+    const __m128i opaque = Bpp == 4 ? zero : _mm_set_epi16(0, 0, 0, 0, 0xff, 0, 0, 0);
+    auto load = [&](const unsigned char* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero);
+    };
+    auto put = [&](std::size_t x, __m128i px) {
+        const auto v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(px, px)));
+        std::memcpy(cur + x * Bpp, &v, Bpp);
+        const __m128i bgra = _mm_or_si128(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 0, 1, 2)), opaque);
+        out[x] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_packus_epi16(bgra, bgra)));
+    };
+    auto abs16 = [&](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(zero, x)); };
+    __m128i a = zero, c = zero;
+    switch (filter) {
+    case 0:
+        for (std::size_t x = 0; x < width; ++x) put(x, load(cur + x * Bpp));
+        break;
+    case 1:
+        for (std::size_t x = 0; x < width; ++x) {
+            a = _mm_and_si128(_mm_add_epi16(load(cur + x * Bpp), a), low);
+            put(x, a);
+        }
+        break;
+    case 2:
+        for (std::size_t x = 0; x < width; ++x)
+            put(x, _mm_and_si128(_mm_add_epi16(load(cur + x * Bpp), load(prev + x * Bpp)), low));
+        break;
+    case 3:
+        for (std::size_t x = 0; x < width; ++x) {
+            const __m128i b = load(prev + x * Bpp);
+            a = _mm_and_si128(_mm_add_epi16(load(cur + x * Bpp), _mm_srli_epi16(_mm_add_epi16(a, b), 1)), low);
+            put(x, a);
+        }
+        break;
+    default:
+        for (std::size_t x = 0; x < width; ++x) {
+            const __m128i b = load(prev + x * Bpp);
+            const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+            const __m128i pa = abs16(bc), pb = abs16(ac), pc = abs16(_mm_add_epi16(bc, ac));
+            const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
+            // a where pa is least, else b where pb is, else c.
+            const __m128i isB = _mm_cmpeq_epi16(pb, least), isA = _mm_cmpeq_epi16(pa, least);
+            const __m128i bOrC = _mm_or_si128(_mm_and_si128(isB, b), _mm_andnot_si128(isB, c));
+            const __m128i p = _mm_or_si128(_mm_and_si128(isA, a), _mm_andnot_si128(isA, bOrC));
+            a = _mm_and_si128(_mm_add_epi16(load(cur + x * Bpp), p), low);
+            c = b;
+            put(x, a);
+        }
+        break;
+    }
+}
+#endif
+
+// One row of `channels` bytes a pixel (1, 3 or 4) unfiltered in place and written to `line`.
+void DecodeRow(int filter, unsigned char* cur, const unsigned char* prev, std::size_t width, std::size_t channels,
+               uchar* line)
+{
+    const std::size_t rowBytes = width * channels;
+#if defined(__SSE2__)
+    if (channels == 3) return UnfilterToArgb<3>(filter, cur, prev, width, reinterpret_cast<QRgb*>(line));
+    if (channels == 4) return UnfilterToArgb<4>(filter, cur, prev, width, reinterpret_cast<QRgb*>(line));
+#endif
+    UnfilterRowBytes(filter, cur, prev, rowBytes, channels);
+    if (channels == 3) ToArgb<3>(cur, reinterpret_cast<QRgb*>(line), width);
+    else if (channels == 4) ToArgb<4>(cur, reinterpret_cast<QRgb*>(line), width);
+    else std::memcpy(line, cur, rowBytes);
+}
+
+// The fast path; nothing when the file is not one it takes or not sound. `release`, when given,
+// is `bytes` itself, emptied once the pixels are inflated: a large picture is then not held
+// three times over.
+std::optional<QImage> DecodeCommonPng(const std::string& bytes, std::string* release = nullptr)
+{
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return std::nullopt;
+
+    std::uint32_t width = 0, height = 0;
+    int colourType = -1;
+    std::vector<unsigned char> palette;   // r, g, b per entry
+    std::vector<unsigned char> alphas;    // tRNS of a palette
+    bool metres = false;
+    std::uint32_t dpmX = 0, dpmY = 0;
+    std::vector<std::pair<const unsigned char*, std::size_t>> idat;
+    bool idatDone = false, ended = false;
+    for (std::size_t at = 8; at < size && !ended;) {
+        if (size - at < 12) return std::nullopt;
+        const std::uint32_t length = BigEndian(data + at);
+        if (length > 0x7FFFFFFFu || length > size - at - 12) return std::nullopt;
+        const unsigned char* type = data + at + 4;
+        const unsigned char* body = data + at + 8;
+        if (libdeflate_crc32(0, type, 4 + length) != BigEndian(body + length)) return std::nullopt;
+        at += 12 + std::size_t(length);
+        const bool first = colourType < 0;
+        auto is = [&](const char* name) { return std::memcmp(type, name, 4) == 0; };
+        if (first != is("IHDR")) return std::nullopt;
+        if (!idat.empty() && !is("IDAT")) idatDone = true;
+        if (is("IHDR")) {
+            if (length != 13) return std::nullopt;
+            width = BigEndian(body);
+            height = BigEndian(body + 4);
+            const int depth = body[8];
+            colourType = body[9];
+            // 8 bits a sample, deflate, the one filter method, not interlaced.
+            if (depth != 8 || body[10] != 0 || body[11] != 0 || body[12] != 0) return std::nullopt;
+            if (colourType != 0 && colourType != 2 && colourType != 3 && colourType != 6) return std::nullopt;
+            // Larger pictures go to the framework's reader, which applies its own allocation limit.
+            if (width == 0 || height == 0 || std::uint64_t(width) * height > (std::uint64_t(1) << 25)) return std::nullopt;
+        } else if (is("PLTE")) {
+            if (!palette.empty() || !idat.empty() || length % 3 != 0 || length == 0 || length > 768)
+                return std::nullopt;
+            palette.assign(body, body + length);
+        } else if (is("tRNS")) {
+            // Only a palette's: grey or RGB with a transparent colour read as other formats.
+            if (colourType != 3 || palette.empty() || !alphas.empty() || !idat.empty() ||
+                length == 0 || length > palette.size() / 3)
+                return std::nullopt;
+            alphas.assign(body, body + length);
+        } else if (is("pHYs")) {
+            if (length != 9 || metres || !idat.empty()) return std::nullopt;
+            dpmX = BigEndian(body);
+            dpmY = BigEndian(body + 4);
+            // Only a resolution in pixels a metre is the picture's.
+            if (body[8] != 1) continue;
+            metres = true;
+            if (dpmX > 0x7FFFFFFFu || dpmY > 0x7FFFFFFFu) return std::nullopt;
+        } else if (is("IDAT")) {
+            if (idatDone) return std::nullopt;
+            if (length > 0) idat.emplace_back(body, length);
+        } else if (is("IEND")) {
+            ended = true;
+        } else if (!(type[0] & 0x20)) {
+            return std::nullopt;   // a critical chunk of another kind
+        }
+    }
+    if (!ended || idat.empty() || (colourType == 3) != !palette.empty()) return std::nullopt;
+
+    const QImage::Format format = colourType == 0 ? QImage::Format_Grayscale8 :
+                                  colourType == 2 ? QImage::Format_RGB32 :
+                                  colourType == 6 ? QImage::Format_ARGB32 : QImage::Format_Indexed8;
+    QImage image(int(width), int(height), format);
+    if (image.isNull()) return std::nullopt;
+    const std::size_t channels = colourType == 2 ? 3 : colourType == 6 ? 4 : 1;
+    const std::size_t rowBytes = std::size_t(width) * channels;
+    // Each row's filter byte and bytes, and one byte more for the pixel reads.
+    const std::size_t rawSize = (rowBytes + 1) * height;
+    std::unique_ptr<unsigned char[]> rows(new (std::nothrow) unsigned char[rawSize + 1]);
+    if (!rows) return std::nullopt;
+    rows[rawSize] = 0;
+    {
+        const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
+        if (!inflater) return std::nullopt;
+        std::string joined;   // the IDAT chunks' data as one stream
+        const unsigned char* stream = idat.front().first;
+        std::size_t streamSize = idat.front().second;
+        if (idat.size() > 1) {
+            for (const auto& [at, length] : idat) joined.append(reinterpret_cast<const char*>(at), length);
+            stream = reinterpret_cast<const unsigned char*>(joined.data());
+            streamSize = joined.size();
+        }
+        std::size_t used = 0, produced = 0;
+        if (libdeflate_zlib_decompress_ex(inflater.get(), stream, streamSize, rows.get(), rawSize, &used,
+                                          &produced) != LIBDEFLATE_SUCCESS ||
+            used != streamSize || produced != rawSize)
+            return std::nullopt;
+    }
+    if (release) std::string().swap(*release);
+    const std::vector<unsigned char> zeros(rowBytes + 1);   // the row above the first
+    const std::size_t entries = palette.size() / 3;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        unsigned char* const row = rows.get() + std::size_t(y) * (rowBytes + 1);
+        if (row[0] > 4) return std::nullopt;
+        DecodeRow(row[0], row + 1, y == 0 ? zeros.data() : row - rowBytes, width, channels, image.scanLine(int(y)));
+        if (colourType == 3)
+            for (std::size_t x = 0; x < rowBytes; ++x)
+                if (row[1 + x] >= entries) return std::nullopt;   // the framework's reader decides these
+    }
+    if (colourType == 3) {
+        QVector<QRgb> colours(static_cast<qsizetype>(entries));
+        for (std::size_t k = 0; k < entries; ++k)
+            colours[qsizetype(k)] = qRgba(palette[3 * k], palette[3 * k + 1], palette[3 * k + 2],
+                                          k < alphas.size() ? alphas[k] : 0xff);
+        image.setColorTable(colours);
+    }
+    if (metres) {
+        image.setDotsPerMeterX(int(dpmX));
+        image.setDotsPerMeterY(int(dpmY));
+    }
+    return image;
+}
+
+} // namespace
+
+QImage DecodePng(const std::string& bytes)
+{
+    if (std::optional<QImage> fast = DecodeCommonPng(bytes)) return *fast;
+    return QImage::fromData(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+}
+
+QImage ReadPngFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return QImage();
+    std::string bytes(std::size_t(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return QImageReader(QString::fromStdString(path)).read();
+    if (std::optional<QImage> fast = DecodeCommonPng(bytes, &bytes)) return *fast;
+    return QImageReader(QString::fromStdString(path)).read();
+}
+
+} // namespace kestrune
