@@ -486,6 +486,8 @@ std::vector<PlaceZone> FindPlaceZones(const SourcePaths& src, const std::vector<
                     const auto it = byCountry.find(code);
                     if (it == byCountry.end()) continue;
                     for (std::size_t i : it->second) {
+                        // No nearer than its difference in latitude (with room for rounding).
+                        if (std::fabs(stel[i].latitude - z.latitude) > nearDistance + 1e-6) continue;
                         if (pass > 1 && stel[i].state != province) continue;
                         if (pass == 2 && std::fabs(tables.ZoneFacts(stel[i].zone).first - c.timeZone) > 1e-6) continue;
                         const double d = Distance(z.latitude, z.longitude, stel[i].latitude, stel[i].longitude);

@@ -1,6 +1,5 @@
 #include "sources.h"
 
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -304,13 +303,19 @@ int ColsOf(int band)
 void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::vector<KstarsMag>& ks,
                       std::vector<std::string>& diagnostics)
 {
-    std::unordered_map<long long, std::vector<std::size_t>> cells;
+    // The kstars stars by cell, in their order within a cell, with where each band begins.
+    std::vector<std::pair<long long, std::size_t>> byCell(ks.size());
     for (std::size_t k = 0; k < ks.size(); ++k) {
         double ra, dec;
         ToRaDec(ks[k].v, ra, dec);
         int b = BandOf(dec);
-        cells[Cell(b, ColOf(ra, b))].push_back(k);
+        byCell[k] = {Cell(b, ColOf(ra, b)), k};
     }
+    std::sort(byCell.begin(), byCell.end());
+    auto cellRange = [&](long long cell) {
+        return std::equal_range(byCell.begin(), byCell.end(), std::pair<long long, std::size_t>(cell, 0),
+                                [](const auto& x, const auto& y) { return x.first < y.first; });
+    };
     const double tol = std::pow(3.0 / 206264.806, 2);
     std::size_t refined = 0;
     for (auto& [hip, s] : stars) {
@@ -318,21 +323,24 @@ void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::
         int b0 = BandOf(s.dec);
         const KstarsMag* best = nullptr;
         double bestD = tol;
+        auto look = [&](decltype(byCell)::const_iterator from, decltype(byCell)::const_iterator to) {
+            for (; from != to; ++from) {
+                double d = Dist2(v, ks[from->second].v);
+                if (d < bestD) { bestD = d; best = &ks[from->second]; }
+            }
+        };
         for (int b = b0 - 1; b <= b0 + 1; ++b) {
             int cols = ColsOf(b);
             int c0 = ColOf(s.ra, b);
             // Near the poles a few arc seconds span many columns: look at the whole band there.
-            std::vector<int> look;
-            if (cols < 400)
-                for (int c = 0; c < cols; ++c) look.push_back(c);
-            else
-                look = {(c0 + cols - 1) % cols, c0, (c0 + 1) % cols};
-            for (int c : look) {
-                auto it = cells.find(Cell(b, c));
-                if (it == cells.end()) continue;
-                for (std::size_t k : it->second) {
-                    double d = Dist2(v, ks[k].v);
-                    if (d < bestD) { bestD = d; best = &ks[k]; }
+            if (cols < 400) {
+                const auto from = std::lower_bound(byCell.cbegin(), byCell.cend(), std::pair<long long, std::size_t>(Cell(b, 0), 0));
+                const auto to = std::lower_bound(from, byCell.cend(), std::pair<long long, std::size_t>(Cell(b, cols), 0));
+                look(from, to);
+            } else {
+                for (int c : {(c0 + cols - 1) % cols, c0, (c0 + 1) % cols}) {
+                    const auto [from, to] = cellRange(Cell(b, c));
+                    look(from, to);
                 }
             }
         }
@@ -761,12 +769,24 @@ std::vector<City> ReadCities(const SourcePaths& src)
         if (!q.exec("SELECT Name, Province, Country, Latitude, Longitude, TZ, TZRule, Elevation FROM city"))
             throw SourceError(path + ": no city table");
         // Angles are written as  51° 39' 00" with a sign in front.
+        // The runs of digits and points are degrees, minutes and seconds.
         auto angle = [](const QString& text) {
-            QString t = text.trimmed();
-            bool neg = t.startsWith('-');
-            QStringList parts = t.remove('-').split(QRegularExpression(QStringLiteral("[^0-9.]+")), Qt::SkipEmptyParts);
+            const QString t = text.trimmed();
+            const bool neg = t.startsWith('-');
             double v = 0, scale = 1;
-            for (const QString& p : parts) { v += p.toDouble() * scale; scale /= 60.0; }
+            QString part;
+            auto take = [&] {
+                if (part.isEmpty()) return;
+                v += part.toDouble() * scale;
+                scale /= 60.0;
+                part.clear();
+            };
+            for (QChar ch : t) {
+                if (ch == '-') continue;
+                if ((ch >= '0' && ch <= '9') || ch == '.') part += ch;
+                else take();
+            }
+            take();
             return neg ? -v : v;
         };
         while (q.next()) {
