@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -62,6 +64,40 @@ int ToInt(const std::string& s)
     std::string t = Trim(s);
     if (t.empty()) return 0;
     return std::atoi(t.c_str());
+}
+
+// `line >> int >> double >> double` as a stream reads it. Plain numbers each followed by a blank
+// (the last by anything) are read in place: a string stream for each of a hundred thousand
+// lines costs more than the rest of the reading.
+bool ParseIntAndTwoNumbers(const std::string& line, int& i, double& a, double& b)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    auto skip = [&] { while (p < end && blank(*p)) ++p; };
+    // A number as digits and a point ("inf" and "nan" are not numbers to a stream).
+    auto numeric = [&] {
+        const char* q = p < end && *p == '-' ? p + 1 : p;
+        return q < end && (std::isdigit(static_cast<unsigned char>(*q)) || *q == '.');
+    };
+    skip();
+    const auto ri = std::from_chars(p, end, i);
+    bool plain = ri.ec == std::errc() && ri.ptr < end && blank(*ri.ptr);
+    if (plain) {
+        p = ri.ptr;
+        skip();
+        const auto ra = numeric() ? std::from_chars(p, end, a) : std::from_chars_result{p, std::errc::invalid_argument};
+        plain = ra.ec == std::errc() && ra.ptr < end && blank(*ra.ptr);
+        if (plain) {
+            p = ra.ptr;
+            skip();
+            const auto rb = numeric() ? std::from_chars(p, end, b) : std::from_chars_result{p, std::errc::invalid_argument};
+            plain = rb.ec == std::errc() && (rb.ptr == end || blank(*rb.ptr));
+        }
+    }
+    if (plain) return true;
+    std::istringstream is(line);
+    return bool(is >> i >> a >> b);
 }
 
 BinaryReader OpenBinary(const std::string& path)
@@ -312,9 +348,21 @@ void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::
         byCell[k] = {Cell(b, ColOf(ra, b)), k};
     }
     std::sort(byCell.begin(), byCell.end());
-    auto cellRange = [&](long long cell) {
-        return std::equal_range(byCell.begin(), byCell.end(), std::pair<long long, std::size_t>(cell, 0),
-                                [](const auto& x, const auto& y) { return x.first < y.first; });
+    using Entry = std::pair<long long, std::size_t>;
+    using Range = std::pair<std::vector<Entry>::const_iterator, std::vector<Entry>::const_iterator>;
+    // Bands run from 0 (the south pole) to 1800 (the north pole).
+    constexpr int kBands = 1801;
+    std::vector<std::size_t> bandStart(kBands + 1);
+    for (int b = 0; b <= kBands; ++b)
+        bandStart[std::size_t(b)] = std::size_t(std::lower_bound(byCell.cbegin(), byCell.cend(), Entry(Cell(b, 0), 0)) - byCell.cbegin());
+    auto bandRange = [&](int b) -> Range {
+        if (b < 0 || b >= kBands) return {byCell.cend(), byCell.cend()};
+        return {byCell.cbegin() + std::ptrdiff_t(bandStart[std::size_t(b)]), byCell.cbegin() + std::ptrdiff_t(bandStart[std::size_t(b) + 1])};
+    };
+    auto cellRange = [&](int b, int c) -> Range {
+        const Range band = bandRange(b);
+        return std::equal_range(band.first, band.second, Entry(Cell(b, c), 0),
+                                [](const Entry& x, const Entry& y) { return x.first < y.first; });
     };
     const double tol = std::pow(3.0 / 206264.806, 2);
     std::size_t refined = 0;
@@ -323,7 +371,7 @@ void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::
         int b0 = BandOf(s.dec);
         const KstarsMag* best = nullptr;
         double bestD = tol;
-        auto look = [&](decltype(byCell)::const_iterator from, decltype(byCell)::const_iterator to) {
+        auto look = [&](std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to) {
             for (; from != to; ++from) {
                 double d = Dist2(v, ks[from->second].v);
                 if (d < bestD) { bestD = d; best = &ks[from->second]; }
@@ -334,12 +382,11 @@ void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::
             int c0 = ColOf(s.ra, b);
             // Near the poles a few arc seconds span many columns: look at the whole band there.
             if (cols < 400) {
-                const auto from = std::lower_bound(byCell.cbegin(), byCell.cend(), std::pair<long long, std::size_t>(Cell(b, 0), 0));
-                const auto to = std::lower_bound(from, byCell.cend(), std::pair<long long, std::size_t>(Cell(b, cols), 0));
+                const auto [from, to] = bandRange(b);
                 look(from, to);
             } else {
                 for (int c : {(c0 + cols - 1) % cols, c0, (c0 + 1) % cols}) {
-                    const auto [from, to] = cellRange(Cell(b, c));
+                    const auto [from, to] = cellRange(b, c);
                     look(from, to);
                 }
             }
@@ -488,9 +535,8 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     std::unordered_map<int, std::pair<double, double>> pm;
     for (const auto& line : ReadLines(dir + "hip_pm.dat")) {
         if (line.empty() || line[0] == '#') continue;
-        std::istringstream is(line);
         int hip; double a, b;
-        if (is >> hip >> a >> b) pm[hip] = {a, b};
+        if (ParseIntAndTwoNumbers(line, hip, a, b)) pm[hip] = {a, b};
     }
 
     std::vector<std::string> spectra = ReadLines(dir + "stars_hip_sp_0v0_4.cat");
