@@ -14,6 +14,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "catalogues/star_file.h"
@@ -107,6 +108,17 @@ BinaryReader OpenBinary(const std::string& path)
     return r;
 }
 
+// The whole of a file.
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw SourceError("cannot read " + path);
+    std::string bytes(std::size_t(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw SourceError("cannot read " + path);
+    return bytes;
+}
+
 // ---- vectors ---------------------------------------------------------------------------------
 
 using Vec = std::array<double, 3>;
@@ -182,10 +194,15 @@ std::vector<Vec> TriangleCentres(int level)
     return centres;
 }
 
-Vec ZonePosition(const Vec& c, double axisLength, int32_t x0, int32_t x1)
+// A zone's centre and the axes of its frame.
+struct ZoneFrame {
+    Vec c, a0, a1;
+    explicit ZoneFrame(const Vec& centre) : c(centre), a0(Normalised(Cross({0, 0, 1}, centre))), a1(Cross(centre, a0)) {}
+};
+
+Vec ZonePosition(const ZoneFrame& f, double axisLength, int32_t x0, int32_t x1)
 {
-    Vec a0 = Normalised(Cross({0, 0, 1}, c));
-    Vec a1 = Cross(c, a0);
+    const Vec &c = f.c, &a0 = f.a0, &a1 = f.a1;
     double u = axisLength * (double(x0) / 2147483648.0);
     double w = axisLength * (double(x1) / 2147483648.0);
     return Normalised({c[0] + u * a0[0] + w * a1[0], c[1] + u * a0[1] + w * a1[1], c[2] + u * a0[2] + w * a1[2]});
@@ -433,9 +450,7 @@ std::unordered_map<int, J2000Place> ReadJ2000Places(const std::string& path)
     // The file is one GeoJSON collection of 15 MB: its features are scanned in place, in order
     // ("id", then "mag" and "coordinates"), rather than parsed into a document many times its
     // size.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SourceError("cannot read " + path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadWholeFile(path);
     std::unordered_map<int, J2000Place> out;
     out.reserve(text.size() / 120);
     auto number = [&](std::size_t at, double& v) {
@@ -444,11 +459,14 @@ std::unordered_map<int, J2000Place> ReadJ2000Places(const std::string& path)
         v = std::strtod(text.c_str() + at, &end);
         return end != text.c_str() + at;
     };
-    for (std::size_t at = text.find("\"id\":"); at != std::string::npos; at = text.find("\"id\":", at)) {
+    const std::string_view all(text);
+    for (std::size_t at = all.find("\"id\":"), next; at != std::string::npos; at = next) {
         at += 5;
-        const std::size_t next = text.find("\"id\":", at);
-        const std::size_t mag = text.find("\"mag\":", at);
-        const std::size_t coords = text.find("\"coordinates\":[", at);
+        next = all.find("\"id\":", at);
+        // This feature's fields: none is looked for past it.
+        const std::string_view feature = all.substr(0, next);
+        const std::size_t mag = feature.find("\"mag\":", at);
+        const std::size_t coords = feature.find("\"coordinates\":[", at);
         double id = 0, m = 99, ra = 0, dec = 0;
         if (!number(at, id) || coords == std::string::npos || coords > next) continue;
         std::size_t c = coords + 15;
@@ -540,6 +558,7 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     }
 
     std::vector<std::string> spectra = ReadLines(dir + "stars_hip_sp_0v0_4.cat");
+    for (auto& sp : spectra) sp = Trim(sp);
     // The list begins with an empty line: index 0 is "no type".
     auto hdPos = ReadKstarsPositionsByHD(src.kstars + "/unnamedstars.dat");
 
@@ -559,6 +578,7 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     for (const char* name : {"stars_0_0v0_8.cat", "stars_1_0v0_8.cat", "stars_2_0v0_8.cat"}) {
         ZoneFile zf = ReadZoneFile(dir + name);
         std::vector<Vec> centres = TriangleCentres(zf.level);
+        std::vector<ZoneFrame> frames(centres.begin(), centres.end());
         const double axis = (3.0 - std::sqrt(5.0)) / double(1 << zf.level);
         std::vector<int> taken(centres.size(), -1);
         std::vector<double> residuals;
@@ -584,14 +604,14 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
                 if (Dist2(centres[c], refs[0].second) > 1.0) continue;
                 double err = 0;
                 for (const auto& [s, v] : refs)
-                    err += std::min(Dist2(ZonePosition(centres[c], axis, s->x0, s->x1), v), 1e-4);
+                    err += std::min(Dist2(ZonePosition(frames[c], axis, s->x0, s->x1), v), 1e-4);
                 if (err < bestErr) { bestErr = err; best = int(c); }
             }
             if (best < 0) continue;
             if (taken[std::size_t(best)] >= 0)
                 diagnostics.push_back(std::string(name) + ": zones " + std::to_string(taken[std::size_t(best)]) + " and " + std::to_string(z) + " fit one triangle");
             taken[std::size_t(best)] = int(z);
-            const Vec& c = centres[std::size_t(best)];
+            const ZoneFrame& c = frames[std::size_t(best)];
             for (const auto& [s, v] : refs)
                 residuals.push_back(std::sqrt(Dist2(ZonePosition(c, axis, s->x0, s->x1), v)) * 206264.806);
             for (const auto& s : zone) {
@@ -599,14 +619,16 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
                 double mag = (zf.magMin + s.mag * zf.magRange / zf.magSteps) / 1000.0;
                 auto it = byHip.find(key(s.hip, char(s.component)));
                 if (it != byHip.end() && it->second.mag <= mag) continue;   // one entry per component
-                HipStar h;
+                if (it == byHip.end()) it = byHip.emplace(key(s.hip, char(s.component)), HipStar()).first;
+                HipStar& h = it->second;
+                h = HipStar();
                 h.hip = s.hip;
                 h.component = s.component;
                 ToRaDec(ZonePosition(c, axis, s.x0, s.x1), h.ra, h.dec);
                 h.mag = mag;
                 h.bv = s.bv * 0.035614 - 0.5132;   // the byte's scale, fitted against kstars's B-V
                 h.hasBV = true;
-                if (s.sp > 0 && std::size_t(s.sp) < spectra.size()) h.spectral = Trim(spectra[std::size_t(s.sp)]);
+                if (s.sp > 0 && std::size_t(s.sp) < spectra.size()) h.spectral = spectra[std::size_t(s.sp)];
                 if (const auto* id = idOf(s.hip, s.component)) { h.sao = id->sao; h.hd = id->hd; h.hr = id->hr; }
                 auto m = pm.find(s.hip);
                 if (m != pm.end()) {
@@ -614,7 +636,6 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
                     h.pmDec = m->second.second;
                     h.hasPM = true;
                 }
-                byHip[key(s.hip, char(s.component))] = h;
             }
         }
         std::sort(residuals.begin(), residuals.end());
