@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -150,7 +149,7 @@ void DecodeRow(int filter, unsigned char* cur, const unsigned char* prev, std::s
 // The fast path; nothing when the file is not one it takes or not sound. `release`, when given,
 // is `bytes` itself, emptied once the pixels are inflated: a large picture is then not held
 // three times over.
-std::optional<QImage> DecodeCommonPng(const std::string& bytes, std::string* release = nullptr)
+std::optional<QImage> DecodeCommon(const std::string& bytes, std::string* release)
 {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -224,10 +223,19 @@ std::optional<QImage> DecodeCommonPng(const std::string& bytes, std::string* rel
     if (image.isNull()) return std::nullopt;
     const std::size_t channels = colourType == 2 ? 3 : colourType == 6 ? 4 : 1;
     const std::size_t rowBytes = std::size_t(width) * channels;
-    // Each row's filter byte and bytes, and one byte more for the pixel reads.
+    // Each row's filter byte and bytes, and one byte more for the pixel reads. A thread keeps a
+    // buffer of up to 16 MiB for its next picture: fresh pages for every picture cost the kernel
+    // more time than the filters take.
     const std::size_t rawSize = (rowBytes + 1) * height;
-    std::unique_ptr<unsigned char[]> rows(new (std::nothrow) unsigned char[rawSize + 1]);
-    if (!rows) return std::nullopt;
+    constexpr std::size_t kKept = std::size_t(16) << 20;
+    thread_local std::vector<unsigned char> kept;
+    std::vector<unsigned char> once;
+    std::vector<unsigned char>& buffer = rawSize + 1 <= kKept ? kept : once;
+    if (buffer.size() < rawSize + 1) {
+        std::vector<unsigned char>().swap(buffer);
+        buffer.resize(rawSize + 1);
+    }
+    unsigned char* const rows = buffer.data();
     rows[rawSize] = 0;
     {
         const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
@@ -241,7 +249,7 @@ std::optional<QImage> DecodeCommonPng(const std::string& bytes, std::string* rel
             streamSize = joined.size();
         }
         std::size_t used = 0, produced = 0;
-        if (libdeflate_zlib_decompress_ex(inflater.get(), stream, streamSize, rows.get(), rawSize, &used,
+        if (libdeflate_zlib_decompress_ex(inflater.get(), stream, streamSize, rows, rawSize, &used,
                                           &produced) != LIBDEFLATE_SUCCESS ||
             used != streamSize || produced != rawSize)
             return std::nullopt;
@@ -250,7 +258,7 @@ std::optional<QImage> DecodeCommonPng(const std::string& bytes, std::string* rel
     const std::vector<unsigned char> zeros(rowBytes + 1);   // the row above the first
     const std::size_t entries = palette.size() / 3;
     for (std::uint32_t y = 0; y < height; ++y) {
-        unsigned char* const row = rows.get() + std::size_t(y) * (rowBytes + 1);
+        unsigned char* const row = rows + std::size_t(y) * (rowBytes + 1);
         if (row[0] > 4) return std::nullopt;
         DecodeRow(row[0], row + 1, y == 0 ? zeros.data() : row - rowBytes, width, channels, image.scanLine(int(y)));
         if (colourType == 3)
@@ -273,9 +281,11 @@ std::optional<QImage> DecodeCommonPng(const std::string& bytes, std::string* rel
 
 } // namespace
 
+std::optional<QImage> DecodeCommonPng(const std::string& bytes) { return DecodeCommon(bytes, nullptr); }
+
 QImage DecodePng(const std::string& bytes)
 {
-    if (std::optional<QImage> fast = DecodeCommonPng(bytes)) return *fast;
+    if (std::optional<QImage> fast = DecodeCommon(bytes, nullptr)) return *fast;
     return QImage::fromData(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
 }
 
@@ -286,7 +296,7 @@ QImage ReadPngFile(const std::string& path)
     std::string bytes(std::size_t(std::max<std::streamoff>(0, in.tellg())), '\0');
     in.seekg(0);
     if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return QImageReader(QString::fromStdString(path)).read();
-    if (std::optional<QImage> fast = DecodeCommonPng(bytes, &bytes)) return *fast;
+    if (std::optional<QImage> fast = DecodeCommon(bytes, &bytes)) return *fast;
     return QImageReader(QString::fromStdString(path)).read();
 }
 

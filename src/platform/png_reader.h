@@ -7,6 +7,7 @@
 // the framework's reader, so every file reads as it always has.
 
 #include <QImage>
+#include <optional>
 #include <string>
 
 namespace kestrune {
@@ -16,5 +17,8 @@ QImage DecodePng(const std::string& bytes);
 
 // The same for a file; a null image when it cannot be read.
 QImage ReadPngFile(const std::string& path);
+
+// The libdeflate path alone: nothing for the files it leaves to the framework's reader.
+std::optional<QImage> DecodeCommonPng(const std::string& bytes);
 
 } // namespace kestrune

@@ -40,6 +40,10 @@ std::vector<std::string> ReadLines(const std::string& path)
     return lines;
 }
 
+// Calls `f` with each line of a file as ReadLines gives them, without a string for each.
+template <typename F>
+void ForEachLine(const std::string& path, F f);
+
 std::vector<std::string> Split(const std::string& s, char sep)
 {
     std::vector<std::string> out;
@@ -67,10 +71,42 @@ int ToInt(const std::string& s)
     return std::atoi(t.c_str());
 }
 
+std::string_view Trim(std::string_view s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return s.substr(b, e - b);
+}
+
+int ToInt(std::string_view s)
+{
+    const std::string_view t = Trim(s);
+    char number[32] = {};
+    if (t.size() >= sizeof number) return ToInt(std::string(t));
+    t.copy(number, t.size());
+    return std::atoi(number);
+}
+
+// The fields of `s` between the separators, as Split gives them, into `out`.
+void SplitFields(std::string_view s, char sep, std::vector<std::string_view>& out)
+{
+    out.clear();
+    for (std::size_t at = 0;;) {
+        const std::size_t next = s.find(sep, at);
+        if (next == std::string_view::npos) {
+            out.push_back(s.substr(at));
+            return;
+        }
+        out.push_back(s.substr(at, next - at));
+        at = next + 1;
+    }
+}
+
 // `line >> int >> double >> double` as a stream reads it. Plain numbers each followed by a blank
 // (the last by anything) are read in place: a string stream for each of a hundred thousand
 // lines costs more than the rest of the reading.
-bool ParseIntAndTwoNumbers(const std::string& line, int& i, double& a, double& b)
+bool ParseIntAndTwoNumbers(std::string_view line, int& i, double& a, double& b)
 {
     const char* p = line.data();
     const char* const end = p + line.size();
@@ -97,7 +133,7 @@ bool ParseIntAndTwoNumbers(const std::string& line, int& i, double& a, double& b
         }
     }
     if (plain) return true;
-    std::istringstream is(line);
+    std::istringstream is{std::string(line)};
     return bool(is >> i >> a >> b);
 }
 
@@ -117,6 +153,21 @@ std::string ReadWholeFile(const std::string& path)
     in.seekg(0);
     if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw SourceError("cannot read " + path);
     return bytes;
+}
+
+template <typename F>
+void ForEachLine(const std::string& path, F f)
+{
+    const std::string text = ReadWholeFile(path);
+    const std::string_view all(text);
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        f(line);
+        at = end + 1;
+    }
 }
 
 // ---- vectors ---------------------------------------------------------------------------------
@@ -326,15 +377,19 @@ struct KstarsMag {
 std::vector<KstarsMag> ReadKstarsMagnitudes(const std::string& path)
 {
     std::vector<KstarsMag> out;
-    for (const auto& line : ReadLines(path)) {
-        if (line.size() < 51 || line[0] == '#') continue;
-        auto num = [&](std::size_t pos, std::size_t len) { return std::atof(line.substr(pos, len).c_str()); };
+    ForEachLine(path, [&](std::string_view line) {
+        if (line.size() < 51 || line[0] == '#') return;
+        auto num = [&](std::size_t pos, std::size_t len) {
+            char field[8] = {};
+            line.copy(field, len, pos);
+            return std::atof(field);
+        };
         // HHMMSS.SS sDDMMSS.S ... magnitude in columns 46-51.
         double ra = (num(0, 2) + num(2, 2) / 60.0 + num(4, 5) / 3600.0) * 15.0 * kDeg;
         double dec = (num(11, 2) + num(13, 2) / 60.0 + num(15, 4) / 3600.0) * kDeg;
         if (line[10] == '-') dec = -dec;
         out.push_back({FromRaDec(ra, dec), num(45, 6)});
-    }
+    });
     return out;
 }
 
@@ -381,6 +436,9 @@ void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::
         return std::equal_range(band.first, band.second, Entry(Cell(b, c), 0),
                                 [](const Entry& x, const Entry& y) { return x.first < y.first; });
     };
+    // Columns of the bands a star's neighbourhood may reach, -1 to 1801.
+    std::vector<int> colsOfBand(kBands + 2);
+    for (int b = -1; b <= kBands; ++b) colsOfBand[std::size_t(b + 1)] = ColsOf(b);
     const double tol = std::pow(3.0 / 206264.806, 2);
     std::size_t refined = 0;
     for (auto& [hip, s] : stars) {
@@ -395,8 +453,8 @@ void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::
             }
         };
         for (int b = b0 - 1; b <= b0 + 1; ++b) {
-            int cols = ColsOf(b);
-            int c0 = ColOf(s.ra, b);
+            const int cols = b >= -1 && b <= kBands ? colsOfBand[std::size_t(b + 1)] : ColsOf(b);
+            const int c0 = int(std::floor(s.ra / (2 * kPi) * cols)) % cols;   // ColOf(s.ra, b)
             // Near the poles a few arc seconds span many columns: look at the whole band there.
             if (cols < 400) {
                 const auto [from, to] = bandRange(b);
@@ -513,13 +571,14 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     struct Ids { int sao = 0, hd = 0, hr = 0; };
     std::unordered_map<long long, Ids> ids;
     std::size_t fromBsc = 0;
-    for (const auto& line : ReadLines(dir + "cross-id.dat")) {
-        if (line.empty() || line[0] == '#') continue;
-        auto f = Split(line, '\t');
-        if (f.size() < 4) continue;
+    std::vector<std::string_view> f;
+    ForEachLine(dir + "cross-id.dat", [&](std::string_view line) {
+        if (line.empty() || line[0] == '#') return;
+        SplitFields(line, '\t', f);
+        if (f.size() < 4) return;
         int hip = ToInt(f[0]);
-        if (hip <= 0) continue;
-        const std::string comp = Trim(f[1]);
+        if (hip <= 0) return;
+        const std::string_view comp = Trim(f[1]);
         int sao = ToInt(f[2]);
         const int hd = ToInt(f[3]);
         // The file lists 17 Crateris (HD 100286/100287) under HIP 56820, a misprint of 56280:
@@ -537,7 +596,7 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
         if (e.sao == 0) e.sao = sao;
         if (e.hd == 0) e.hd = hd;
         if (e.hr == 0) e.hr = hr;
-    }
+    });
     // A component takes its own line, else the line of its whole star.
     auto idOf = [&](int hip, int component) -> const Ids* {
         auto it = ids.find(key(hip, ComponentLetter(component)));
@@ -551,11 +610,11 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
                           " cross identifications that had none");
 
     std::unordered_map<int, std::pair<double, double>> pm;
-    for (const auto& line : ReadLines(dir + "hip_pm.dat")) {
-        if (line.empty() || line[0] == '#') continue;
+    ForEachLine(dir + "hip_pm.dat", [&](std::string_view line) {
+        if (line.empty() || line[0] == '#') return;
         int hip; double a, b;
         if (ParseIntAndTwoNumbers(line, hip, a, b)) pm[hip] = {a, b};
-    }
+    });
 
     std::vector<std::string> spectra = ReadLines(dir + "stars_hip_sp_0v0_4.cat");
     for (auto& sp : spectra) sp = Trim(sp);
