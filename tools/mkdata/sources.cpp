@@ -513,9 +513,18 @@ std::unordered_map<int, J2000Place> ReadJ2000Places(const std::string& path)
     out.reserve(text.size() / 120);
     auto number = [&](std::size_t at, double& v) {
         if (at < text.size() && text[at] == '"') ++at;
+        // Plain decimals (all of the file's) by from_chars, several times quicker than strtod
+        // and as exact; anything else as strtod reads it.
+        const char* p = text.c_str() + at;
+        const char* const last = text.c_str() + text.size();
+        const char* digit = p < last && *p == '-' ? p + 1 : p;
+        if (digit < last && std::isdigit(static_cast<unsigned char>(*digit))) {
+            const auto r = std::from_chars(p, last, v);
+            if (r.ec == std::errc() && (r.ptr == last || (*r.ptr != 'x' && *r.ptr != 'X'))) return true;
+        }
         char* end = nullptr;
-        v = std::strtod(text.c_str() + at, &end);
-        return end != text.c_str() + at;
+        v = std::strtod(p, &end);
+        return end != p;
     };
     const std::string_view all(text);
     for (std::size_t at = all.find("\"id\":"), next; at != std::string::npos; at = next) {
@@ -634,6 +643,7 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
         return FromRaDec(ra, dec);
     };
     std::unordered_map<long long, HipStar> byHip;   // by HIP and component
+    byHip.reserve(std::size_t(1) << 17);
     for (const char* name : {"stars_0_0v0_8.cat", "stars_1_0v0_8.cat", "stars_2_0v0_8.cat"}) {
         ZoneFile zf = ReadZoneFile(dir + name);
         std::vector<Vec> centres = TriangleCentres(zf.level);
