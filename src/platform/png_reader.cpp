@@ -83,17 +83,20 @@ void UnfilterToArgb(int filter, unsigned char* cur, const unsigned char* prev, s
         std::memcpy(&v, p, 4);
         return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero);
     };
+    auto argb = [&](std::size_t x, __m128i px) {
+        const __m128i bgra = _mm_or_si128(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 0, 1, 2)), opaque);
+        out[x] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_packus_epi16(bgra, bgra)));
+    };
     auto put = [&](std::size_t x, __m128i px) {
         const auto v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(px, px)));
         std::memcpy(cur + x * Bpp, &v, Bpp);
-        const __m128i bgra = _mm_or_si128(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 0, 1, 2)), opaque);
-        out[x] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_packus_epi16(bgra, bgra)));
+        argb(x, px);
     };
     auto abs16 = [&](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(zero, x)); };
     __m128i a = zero, c = zero;
     switch (filter) {
     case 0:
-        for (std::size_t x = 0; x < width; ++x) put(x, load(cur + x * Bpp));
+        for (std::size_t x = 0; x < width; ++x) argb(x, load(cur + x * Bpp));
         break;
     case 1:
         for (std::size_t x = 0; x < width; ++x) {
@@ -261,9 +264,11 @@ std::optional<QImage> DecodeCommon(const std::string& bytes, std::string* releas
         unsigned char* const row = rows + std::size_t(y) * (rowBytes + 1);
         if (row[0] > 4) return std::nullopt;
         DecodeRow(row[0], row + 1, y == 0 ? zeros.data() : row - rowBytes, width, channels, image.scanLine(int(y)));
-        if (colourType == 3)
-            for (std::size_t x = 0; x < rowBytes; ++x)
-                if (row[1 + x] >= entries) return std::nullopt;   // the framework's reader decides these
+        if (colourType == 3 && entries < 256) {
+            unsigned char highest = 0;
+            for (std::size_t x = 0; x < rowBytes; ++x) highest = std::max(highest, row[1 + x]);
+            if (highest >= entries) return std::nullopt;   // the framework's reader decides these
+        }
     }
     if (colourType == 3) {
         QVector<QRgb> colours(static_cast<qsizetype>(entries));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <algorithm>
@@ -260,6 +261,7 @@ std::vector<StelPlace> ReadStellariumPlaces(const SourcePaths& src, Tables& tabl
     in >> count;
     std::vector<StelPlace> out;
     out.reserve(count);
+    QHash<QString, std::string> states;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QString key, name, state, region, zone, planet, landscape;
         QChar role;
@@ -271,7 +273,10 @@ std::vector<StelPlace> ReadStellariumPlaces(const SourcePaths& src, Tables& tabl
         if (planet != QLatin1String("Earth") || zone.isEmpty()) continue;
         StelPlace p;
         p.name = Norm(name);
-        p.state = ProvinceNorm(state.toStdString());
+        // A few hundred states and provinces for some 26,000 places.
+        auto known = states.find(state);
+        if (known == states.end()) known = states.insert(state, ProvinceNorm(state.toStdString()));
+        p.state = known.value();
         p.latitude = latitude;
         p.longitude = longitude;
         p.zone = zone.toStdString();

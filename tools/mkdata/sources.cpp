@@ -103,6 +103,21 @@ void SplitFields(std::string_view s, char sep, std::vector<std::string_view>& ou
     }
 }
 
+// The number strtod reads at `p` (`end` is the string's terminating zero); false when there is
+// none. Plain decimals, most of what the sources hold, go through from_chars, several times
+// quicker and as exact; anything else (blanks first, a plus sign, hexadecimal) through strtod.
+bool StrtodNumber(const char* p, const char* end, double& v)
+{
+    const char* digit = p < end && *p == '-' ? p + 1 : p;
+    if (digit < end && std::isdigit(static_cast<unsigned char>(*digit))) {
+        const auto r = std::from_chars(p, end, v);
+        if (r.ec == std::errc() && (r.ptr == end || (*r.ptr != 'x' && *r.ptr != 'X'))) return true;
+    }
+    char* stop = nullptr;
+    v = std::strtod(p, &stop);
+    return stop != p;
+}
+
 // `line >> int >> double >> double` as a stream reads it. Plain numbers each followed by a blank
 // (the last by anything) are read in place: a string stream for each of a hundred thousand
 // lines costs more than the rest of the reading.
@@ -381,8 +396,9 @@ std::vector<KstarsMag> ReadKstarsMagnitudes(const std::string& path)
         if (line.size() < 51 || line[0] == '#') return;
         auto num = [&](std::size_t pos, std::size_t len) {
             char field[8] = {};
-            line.copy(field, len, pos);
-            return std::atof(field);
+            const std::size_t n = line.copy(field, len, pos);
+            double v = 0.0;
+            return StrtodNumber(field, field + n, v) ? v : 0.0;   // atof's zero when there is none
         };
         // HHMMSS.SS sDDMMSS.S ... magnitude in columns 46-51.
         double ra = (num(0, 2) + num(2, 2) / 60.0 + num(4, 5) / 3600.0) * 15.0 * kDeg;
@@ -513,18 +529,7 @@ std::unordered_map<int, J2000Place> ReadJ2000Places(const std::string& path)
     out.reserve(text.size() / 120);
     auto number = [&](std::size_t at, double& v) {
         if (at < text.size() && text[at] == '"') ++at;
-        // Plain decimals (all of the file's) by from_chars, several times quicker than strtod
-        // and as exact; anything else as strtod reads it.
-        const char* p = text.c_str() + at;
-        const char* const last = text.c_str() + text.size();
-        const char* digit = p < last && *p == '-' ? p + 1 : p;
-        if (digit < last && std::isdigit(static_cast<unsigned char>(*digit))) {
-            const auto r = std::from_chars(p, last, v);
-            if (r.ec == std::errc() && (r.ptr == last || (*r.ptr != 'x' && *r.ptr != 'X'))) return true;
-        }
-        char* end = nullptr;
-        v = std::strtod(p, &end);
-        return end != p;
+        return StrtodNumber(text.c_str() + at, text.c_str() + text.size(), v);
     };
     const std::string_view all(text);
     for (std::size_t at = all.find("\"id\":"), next; at != std::string::npos; at = next) {
