@@ -149,14 +149,35 @@ void DecodeRow(int filter, unsigned char* cur, const unsigned char* prev, std::s
     else std::memcpy(line, cur, rowBytes);
 }
 
-// The fast path; nothing when the file is not one it takes or not sound. `release`, when given,
-// is `bytes` itself, emptied once the pixels are inflated: a large picture is then not held
-// three times over.
-std::optional<QImage> DecodeCommon(const std::string& bytes, std::string* release)
+// Buffers a thread keeps for its next picture, up to 16 MiB each: fresh pages for every picture
+// cost the kernel more time than the filters take.
+struct KeptBuffer {
+    std::vector<unsigned char> kept, once;
+    unsigned char* get(std::size_t size)
+    {
+        constexpr std::size_t kKept = std::size_t(16) << 20;
+        std::vector<unsigned char>& buffer = size <= kKept ? kept : once;
+        if (buffer.size() < size) {
+            std::vector<unsigned char>().swap(buffer);
+            buffer.resize(size);
+        }
+        return buffer.data();
+    }
+    void release() { std::vector<unsigned char>().swap(once); }
+};
+thread_local KeptBuffer fileBuffer, streamBuffer, rowBuffer;
+
+void ReleaseOversized()
+{
+    fileBuffer.release();
+    streamBuffer.release();
+    rowBuffer.release();
+}
+
+// The fast path; nothing when the file is not one it takes or not sound.
+std::optional<QImage> DecodeCommon(const unsigned char* data, std::size_t size)
 {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t size = bytes.size();
     if (size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0) return std::nullopt;
 
     std::uint32_t width = 0, height = 0;
@@ -226,30 +247,23 @@ std::optional<QImage> DecodeCommon(const std::string& bytes, std::string* releas
     if (image.isNull()) return std::nullopt;
     const std::size_t channels = colourType == 2 ? 3 : colourType == 6 ? 4 : 1;
     const std::size_t rowBytes = std::size_t(width) * channels;
-    // Each row's filter byte and bytes, and one byte more for the pixel reads. A thread keeps a
-    // buffer of up to 16 MiB for its next picture: fresh pages for every picture cost the kernel
-    // more time than the filters take.
+    // Each row's filter byte and bytes, and one byte more for the pixel reads.
     const std::size_t rawSize = (rowBytes + 1) * height;
-    constexpr std::size_t kKept = std::size_t(16) << 20;
-    thread_local std::vector<unsigned char> kept;
-    std::vector<unsigned char> once;
-    std::vector<unsigned char>& buffer = rawSize + 1 <= kKept ? kept : once;
-    if (buffer.size() < rawSize + 1) {
-        std::vector<unsigned char>().swap(buffer);
-        buffer.resize(rawSize + 1);
-    }
-    unsigned char* const rows = buffer.data();
+    unsigned char* const rows = rowBuffer.get(rawSize + 1);
     rows[rawSize] = 0;
     {
         const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
         if (!inflater) return std::nullopt;
-        std::string joined;   // the IDAT chunks' data as one stream
+        // The IDAT chunks' data as one stream.
         const unsigned char* stream = idat.front().first;
         std::size_t streamSize = idat.front().second;
         if (idat.size() > 1) {
-            for (const auto& [at, length] : idat) joined.append(reinterpret_cast<const char*>(at), length);
-            stream = reinterpret_cast<const unsigned char*>(joined.data());
-            streamSize = joined.size();
+            streamSize = 0;
+            for (const auto& chunk : idat) streamSize += chunk.second;
+            unsigned char* joined = streamBuffer.get(streamSize);
+            for (std::size_t k = 0, at = 0; k < idat.size(); at += idat[k].second, ++k)
+                std::memcpy(joined + at, idat[k].first, idat[k].second);
+            stream = joined;
         }
         std::size_t used = 0, produced = 0;
         if (libdeflate_zlib_decompress_ex(inflater.get(), stream, streamSize, rows, rawSize, &used,
@@ -257,7 +271,6 @@ std::optional<QImage> DecodeCommon(const std::string& bytes, std::string* releas
             used != streamSize || produced != rawSize)
             return std::nullopt;
     }
-    if (release) std::string().swap(*release);
     const std::vector<unsigned char> zeros(rowBytes + 1);   // the row above the first
     const std::size_t entries = palette.size() / 3;
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -286,22 +299,34 @@ std::optional<QImage> DecodeCommon(const std::string& bytes, std::string* releas
 
 } // namespace
 
-std::optional<QImage> DecodeCommonPng(const std::string& bytes) { return DecodeCommon(bytes, nullptr); }
+std::optional<QImage> DecodeCommonPng(const std::string& bytes)
+{
+    std::optional<QImage> fast = DecodeCommon(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    ReleaseOversized();
+    return fast;
+}
 
 QImage DecodePng(const std::string& bytes)
 {
-    if (std::optional<QImage> fast = DecodeCommon(bytes, nullptr)) return *fast;
+    if (std::optional<QImage> fast = DecodeCommonPng(bytes)) return *fast;
     return QImage::fromData(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
 }
 
 QImage ReadPngFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return QImage();
-    std::string bytes(std::size_t(std::max<std::streamoff>(0, in.tellg())), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return QImageReader(QString::fromStdString(path)).read();
-    if (std::optional<QImage> fast = DecodeCommon(bytes, &bytes)) return *fast;
+    std::optional<QImage> fast;
+    {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in) return QImage();
+        const std::streamoff size = in.tellg();
+        in.seekg(0);
+        if (size > 0 && size < (std::streamoff(1) << 31)) {
+            unsigned char* bytes = fileBuffer.get(std::size_t(size));
+            if (in.read(reinterpret_cast<char*>(bytes), size)) fast = DecodeCommon(bytes, std::size_t(size));
+        }
+    }
+    ReleaseOversized();
+    if (fast) return *fast;
     return QImageReader(QString::fromStdString(path)).read();
 }
 
