@@ -89,7 +89,7 @@ void StarPositionOfDate(AppState& s, double jd, float& ra, float& dec)
     const CurrentObjectRecord& c = s.CurrentObject;
     ra = c.ra;
     dec = c.dec;
-    StarPlaceOfDate(ra, dec, c.pmRA, c.pmDec, jd, StarEpoch(s), s.Frames.precession);
+    StarPlaceOfDate(ra, dec, c.pmRA, c.pmDec, jd, StarEpoch(s), s.Frames.precession, s.Settings.PrecisePositions);
 }
 
 // Elevation and azimuth now, and rise and set of a place that holds still over the day (stars,
@@ -143,7 +143,7 @@ void StarPlaceOfDate(AppState& s, double jd, float ra0, float dec0, float pmRA, 
 {
     ra = ra0;
     dec = dec0;
-    StarPlaceOfDate(ra, dec, pmRA, pmDec, jd, StarEpoch(s), s.Frames.precession);
+    StarPlaceOfDate(ra, dec, pmRA, pmDec, jd, StarEpoch(s), s.Frames.precession, s.Settings.PrecisePositions);
 }
 
 const std::array<GreekLetter, 24>& GreekLetters() { return kGreek; }
@@ -158,7 +158,7 @@ void PositionOfDate(AppState& s, double jd, float& ra, float& dec)
     ra = s.CurrentObject.ra;
     dec = s.CurrentObject.dec;
     if (IsDeepSkyCategory(s.CurrentObject.category))
-        PrecessPosition(ra, dec, jd, kJ2000Epoch, s.Frames.precession);
+        CataloguePlaceOfDate(ra, dec, jd, kJ2000Epoch, s.Settings.PrecisePositions, s.Frames.precession);
 }
 
 TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)

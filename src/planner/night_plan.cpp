@@ -90,7 +90,7 @@ void PlanPositions::at(const SelectionEntry& e, double jd, float& ra, float& dec
     }
     ra = e.ra;
     dec = e.dec;
-    PrecessPosition(ra, dec, jd, kJ2000Epoch, frames_.precession);
+    CataloguePlaceOfDate(ra, dec, jd, kJ2000Epoch, context_.precise, frames_.precession);
 }
 
 NightSky ComputeNightSky(const AppState& s)

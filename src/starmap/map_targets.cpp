@@ -96,7 +96,7 @@ bool DescribeObject(AppState& s, int category, int number, int extension, ChartT
         t.ra = obj.ra;
         t.dec = obj.dec;
         PrecessionCache cache;
-        PrecessPosition(t.ra, t.dec, jd, kJ2000Epoch, cache);
+        CataloguePlaceOfDate(t.ra, t.dec, jd, kJ2000Epoch, s.Settings.PrecisePositions, cache);
         t.ra = NormalizeAngle(t.ra);
     } else {
         return false;
