@@ -18,6 +18,7 @@
 #include "astro/precise_positions.h"
 #include "astro/sky_time.h"
 #include "objectinfo/object_info.h"
+#include "planner/night_plan.h"
 #include "state/app_state.h"
 #include "state/catalogue_loading.h"
 #include "state/sky_model.h"
@@ -194,6 +195,39 @@ TEST(ApparentPlaces, TheMoonsRiseAndSetFollowItsPlaceToTheReference)
     s.Settings.Topocentric = true;   // the page takes the geocentric place for the event anyway
     for (const EventReference& r : kMoonEvents)
         EXPECT_LT(std::fabs(MinutesOff(s, r)), 1.0) << r.lat << " " << r.lon << " " << r.jd;
+}
+
+// The night planner's Moon rises and sets when the information window says it does, with the
+// observer's parallax on or off and either positions: both hold the geocentric place at the
+// altitude of the Moon's distance then.
+TEST(ApparentPlaces, ThePlannersMoonRisesWithTheInformationWindows)
+{
+    AppState s;
+    if (!StartUpOnRealData(s, 320, 240, MakeTime(2026, 12, 21, 22, 0)))
+        GTEST_SKIP() << "no data folder";
+    for (const bool precise : {false, true})
+        for (const bool topocentric : {false, true}) {
+            s.Settings.PrecisePositions = precise;
+            s.Settings.Topocentric = topocentric;
+            for (const EventReference& r : {kMoonEvents[4], kMoonEvents[6], kMoonEvents[9]}) {
+                MinutesOff(s, r);   // the place and the moment of the event
+                SelectionEntry moon;
+                moon.category = PlanetCategory;
+                moon.number = Moon;
+                moon.label = "Moon";
+                const std::vector<TonightRow> rows = ComputeTonight(s, ComputeNightSky(s), {moon});
+                ASSERT_EQ(rows.size(), 1u);
+                for (const double event : {rows[0].rise, rows[0].set}) {
+                    if (event == kNoTime)
+                        continue;
+                    EventReference planned = r;
+                    planned.jd = event;
+                    planned.direction = event == rows[0].rise ? 1 : -1;
+                    EXPECT_LT(std::fabs(MinutesOff(s, planned)), 0.5)
+                        << "precise " << precise << " topocentric " << topocentric << " at " << r.jd;
+                }
+            }
+        }
 }
 
 // The whole comparison: KESTRUNE_RISESET_REFERENCE names a file riseset_reference.js wrote.
