@@ -19,6 +19,7 @@
 #include "astro/sky_time.h"
 #include "objectinfo/object_info.h"
 #include "planner/night_plan.h"
+#include "starmap/map_targets.h"
 #include "state/app_state.h"
 #include "state/catalogue_loading.h"
 #include "state/sky_model.h"
@@ -228,6 +229,27 @@ TEST(ApparentPlaces, ThePlannersMoonRisesWithTheInformationWindows)
                 }
             }
         }
+}
+
+// The finder charts' list gives the Moon's rise and set of the information window: followed to
+// the event, not held where it stands now (it moves half a degree an hour).
+TEST(ApparentPlaces, TheChartListsMoonRisesWithTheInformationWindows)
+{
+    AppState s;
+    if (!StartUpOnRealData(s, 320, 240, MakeTime(2026, 12, 21, 22, 0)))
+        GTEST_SKIP() << "no data folder";
+    for (const bool precise : {false, true}) {
+        s.Settings.PrecisePositions = precise;
+        for (const EventReference& r : {kMoonEvents[2], kMoonEvents[5]}) {
+            MinutesOff(s, r);
+            const TimedFieldTexts page = ComputeTimedFields(s, s.Settings.CurrentTime);
+            const auto moon = ResolveObjectName(s, "Moon");
+            ASSERT_TRUE(moon);
+            const ChartRow row = ChartRowTexts(s, *moon);
+            EXPECT_EQ("Rising time: " + row.rise, page.RiseTime) << precise << " " << r.jd;
+            EXPECT_EQ("Setting time: " + row.set, page.SetTime) << precise << " " << r.jd;
+        }
+    }
 }
 
 // The whole comparison: KESTRUNE_RISESET_REFERENCE names a file riseset_reference.js wrote.

@@ -111,21 +111,9 @@ void HorizonTexts(const AppState& s, float ra, float dec, const TIME& t, const c
 // the sidereal time of now, not of the event).
 void BodyRiseSetTexts(AppState& s, int b, const TIME& t, TimedFieldTexts& out)
 {
-    const bool topocentric = s.Settings.Topocentric;
-    s.Settings.Topocentric = false;
-    const RiseSetPlaceAt place = [&](double when) {
-        RiseSetPlace p;
-        p.valid = BodyPosition(s, b, when);
-        const BodyState& st = s.Elements.states[std::size_t(b)];
-        p.ra = st.longitude;
-        p.dec = st.latitude;
-        if (b == Sun) p.altitude = kSunsetAltitude;
-        else if (b == Moon) p.altitude = MoonRiseSetAltitude(st.distance);
-        return p;
-    };
+    const RiseSetPlaceAt place = BodyRiseSetPlace(s, b);
     out.RiseTime = "Rising time: " + RiseTimeText(place, s.LocalSiderealTime, t, s.Observer);
     out.SetTime = "Setting time: " + SetTimeText(place, s.LocalSiderealTime, t, s.Observer);
-    s.Settings.Topocentric = topocentric;
     BodyPosition(s, b, t.julianDay);
 }
 

@@ -398,6 +398,24 @@ void ComputeAllPositions(AppState& s, double jd)
     ComputeAllPositions(s.Elements, s.Frames, jd, MakePositionContext(s));
 }
 
+RiseSetPlaceAt BodyRiseSetPlace(AppState& s, int b)
+{
+    return [&s, b](double when) {
+        RiseSetPlace p;
+        const bool topocentric = s.Settings.Topocentric;
+        s.Settings.Topocentric = false;
+        p.valid = b >= 0 && b < kBodySlots && BodyPosition(s, b, when);
+        s.Settings.Topocentric = topocentric;
+        if (!p.valid)
+            return p;
+        const BodyState& st = s.Elements.states[std::size_t(b)];
+        p.ra = st.longitude;
+        p.dec = st.latitude;
+        p.altitude = b == Moon ? MoonRiseSetAltitude(st.distance) : StandardRiseSetAltitude(b);
+        return p;
+    };
+}
+
 void StarPlaceOfDate(float& ra, float& dec, float pmRA, float pmDec, double jd, double epoch,
                      PrecessionCache& cache, bool apparent)
 {

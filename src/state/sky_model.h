@@ -7,6 +7,7 @@
 #include "state/app_state.h"
 #include "astro/apparent_places.h"
 #include "astro/positions.h"
+#include "astro/riseset.h"
 #include "astro/projection.h"
 
 namespace kestrune {
@@ -99,6 +100,13 @@ PositionContext MakePositionContext(const AppState& s);
 // layer and the information window share.
 bool BodyPosition(AppState& s, int index, double jd);
 void ComputeAllPositions(AppState& s, double jd);
+
+// Body b's place for its rise and set, followed as it moves (RiseTimeText asks it again at each
+// time found): its geocentric place (the Moon's standard altitude holds its parallax, and a
+// topocentric place would be for the sidereal time of now, not of the event) and its standard
+// altitude then. The element states are left at the last time asked: the caller computes the
+// moment it shows again.
+RiseSetPlaceAt BodyRiseSetPlace(AppState& s, int b);
 
 // A star's catalogue place (equinox `epoch`) carried to jd: precessed, then moved by its proper
 // motion (arc seconds per year); `apparent` (precise positions): moved by its proper motion, then
