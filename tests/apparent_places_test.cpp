@@ -20,6 +20,7 @@
 #include "objectinfo/object_info.h"
 #include "planner/night_plan.h"
 #include "starmap/map_targets.h"
+#include "telescope/mount_model.h"
 #include "state/app_state.h"
 #include "state/catalogue_loading.h"
 #include "state/sky_model.h"
@@ -121,6 +122,11 @@ TEST(ApparentPlaces, TheSwitchPlacesTheCataloguesAnewAndBack)
     float pra = 0, pdec = 0;
     ASSERT_TRUE(PlaceOfDate(s, c, jd, pra, pdec));
     EXPECT_LT(ArcsecBetween(pra, pdec, apparent.ra, apparent.dec), 0.05);
+    // A J2000 mount is sent the catalogue place, and its report comes back where the sky has it.
+    const MountCoords m = ToMountFrame(apparent.ra, apparent.dec, jd, MountFrame::J2000, s.Frames.precession, true);
+    EXPECT_LT(ArcsecBetween(m.raHours * kPi / 12, m.decDeg * kPi / 180, c.ra, c.dec), 0.1);
+    ASSERT_TRUE(FromMountFrame(m, jd, MountFrame::J2000, s.Frames.precession, pra, pdec, true));
+    EXPECT_LT(ArcsecBetween(pra, pdec, apparent.ra, apparent.dec), 0.1);
 
     // Half a day on they stay; a day on they follow.
     s.Settings.CurrentTime.julianDay = jd + 0.4;
