@@ -79,6 +79,33 @@ TEST(ApparentPlaces, StarsAgainstAstronomyEngineAndErfasOwnChain)
     EXPECT_EQ(d, e);
 }
 
+// Aldebaran's page with the option on: where ERFA's own chain (eraAtci13 from Hipparcos's place,
+// proper motion, parallax and radial velocity) puts it, within what the file's place and the
+// page's linear proper motion keep.
+TEST(ApparentPlaces, AldebaransPageStandsWhereErfaPutsIt)
+{
+    AppState s;
+    if (!StartUpOnRealData(s, 320, 240, MakeTime(2026, 12, 21, 0, 17, 16)))
+        GTEST_SKIP() << "no data folder";
+    s.Settings.PrecisePositions = true;
+    s.CurrentObject = CurrentObjectRecord();
+    s.CurrentObject.category = StarCategory;
+    ASSERT_TRUE(ReadStarPage(s, 94027).read);
+    const double jd = s.Settings.CurrentTime.julianDay;
+    float ra = 0, dec = 0;
+    ASSERT_TRUE(PlaceOfDate(s, s.CurrentObject, jd, ra, dec));
+    const double rc = (4 + 35 / 60.0 + 55.2391 / 3600) * kPi / 12, dc = (16 + 30 / 60.0 + 33.488 / 3600) * kPi / 180;
+    const double mas = kPi / 180 / 3600e3;
+    const double tt = jd + DeltaTSeconds(jd) / 86400.0;
+    double ri = 0, di = 0, eo = 0;
+    eraAtci13(rc, dc, 63.45 * mas / std::cos(dc), -188.94 * mas, 0.04894, 54.26, tt, 0.0, &ri, &di, &eo);
+    EXPECT_LT(ArcsecBetween(ra, dec, eraAnp(ri - eo), di), 0.3);
+    // With the option off the page is 24" away: the mean place of date.
+    s.Settings.PrecisePositions = false;
+    ASSERT_TRUE(PlaceOfDate(s, s.CurrentObject, jd, ra, dec));
+    EXPECT_GT(ArcsecBetween(ra, dec, eraAnp(ri - eo), di), 10.0);
+}
+
 // The star at loaded index i as the sky holds it.
 struct Held {
     float ra, dec;
