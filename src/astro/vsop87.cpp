@@ -1,0 +1,68 @@
+#include "astro/vsop87.h"
+
+#include <cmath>
+
+namespace kestrune {
+
+namespace {
+
+#include "astro/vsop87_series.inc"
+
+// cos x for |x| up to about 1e6, to 2e-12: thousands of terms are summed for each place, and the
+// library's cos, with its exact reduction of any argument, is most of the time. The argument is
+// taken to [-pi, pi] by the nearest multiple of 2 pi (the 2^52 + 2^51 addition rounds to an
+// integer), and cos summed as its series to the 22nd power.
+inline double Cos(double x)
+{
+    constexpr double kInvTwoPi = 0.15915494309189535;
+    constexpr double kTwoPiHigh = 6.28318530717958623, kTwoPiLow = 2.4492935982947064e-16;
+    constexpr double kRound = 6755399441055744.0;
+    const double k = (x * kInvTwoPi + kRound) - kRound;
+    const double r = (x - k * kTwoPiHigh) - k * kTwoPiLow;
+    const double z = r * r;
+    double c = -1.0 / 1124000727777607680000.0;
+    c = c * z + 1.0 / 2432902008176640000.0;
+    c = c * z - 1.0 / 6402373705728000.0;
+    c = c * z + 1.0 / 20922789888000.0;
+    c = c * z - 1.0 / 87178291200.0;
+    c = c * z + 1.0 / 479001600.0;
+    c = c * z - 1.0 / 3628800.0;
+    c = c * z + 1.0 / 40320.0;
+    c = c * z - 1.0 / 720.0;
+    c = c * z + 1.0 / 24.0;
+    c = c * z - 0.5;
+    return c * z + 1.0;
+}
+
+// One coordinate: the sum over the powers of time of t^n times its terms.
+double Series(const int (&index)[7], double t)
+{
+    double sum = 0.0, power = 1.0;
+    for (int n = 0; n < 6 && index[n] < index[6]; ++n) {
+        double s = 0.0;
+        for (int k = index[n]; k < index[n + 1]; ++k)
+            s += kVsop87Terms[k][0] * Cos(kVsop87Terms[k][1] + kVsop87Terms[k][2] * t);
+        sum += s * power;
+        power *= t;
+    }
+    return sum;
+}
+
+} // namespace
+
+bool Vsop87Heliocentric(int planet, double jdTT, double position[3])
+{
+    if (planet < 1 || planet > 7)
+        return false;
+    const auto& index = kVsop87Index[planet - 1];
+    const double t = (jdTT - 2451545.0) / 365250.0;
+    const double l = Series(index[0], t), b = Series(index[1], t), r = Series(index[2], t);
+    const double x = r * std::cos(b) * std::cos(l), y = r * std::cos(b) * std::sin(l), z = r * std::sin(b);
+    // The dynamical ecliptic and equinox J2000 of VSOP87 to the FK5 equator (Bretagnon and Francou).
+    position[0] = x + 0.000000440360 * y - 0.000000190919 * z;
+    position[1] = -0.000000479966 * x + 0.917482137087 * y - 0.397776982902 * z;
+    position[2] = 0.397776982902 * y + 0.917482137087 * z;
+    return true;
+}
+
+} // namespace kestrune
