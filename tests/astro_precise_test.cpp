@@ -68,7 +68,7 @@ double UniversalOf(double tt)
 
 // What each theory holds to at the 95th percentile over 1900-2100: the Sun 2", the planets 5",
 // the Moon 15". Against Moshier's theories the largest differences are 0.05", 4.4" (Neptune,
-// where VSOP87 follows the older DE200) and 13".
+// where VSOP87's DE200 and Moshier's DE404 part) and 13".
 double Tolerance(int body)
 {
     switch (body) {

@@ -8,10 +8,10 @@ namespace {
 
 #include "astro/vsop87_series.inc"
 
-// cos x for |x| up to about 1e6, to 2e-12: thousands of terms are summed for each place, and the
-// library's cos, with its exact reduction of any argument, is most of the time. The argument is
-// taken to [-pi, pi] by the nearest multiple of 2 pi (the 2^52 + 2^51 addition rounds to an
-// integer), and cos summed as its series to the 22nd power.
+// cos x to 2e-11 for |x| up to 2e5 (the arguments of 1500-2500 reach 1.3e5): thousands of terms
+// are summed for each place, and the library's cos, with its exact reduction of any argument, was
+// most of the time. x is taken to [-pi, pi] by the nearest multiple of 2 pi (adding 2^52 + 2^51
+// rounds to an integer), and cos summed as its series to the 22nd power.
 inline double Cos(double x)
 {
     constexpr double kInvTwoPi = 0.15915494309189535;
