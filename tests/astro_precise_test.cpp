@@ -1,5 +1,5 @@
-// Precise positions: the Sun, Moon and planets from the ERFA theories against an independent
-// reference, Delta T, and the switch as the program uses it.
+// Precise positions: the Sun, Moon and planets from the theories against independent
+// references, Delta T, and the switch as the program uses it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
