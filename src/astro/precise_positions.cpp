@@ -160,8 +160,9 @@ bool PrecisePlace(int body, double jdUT, ApparentPlace& out)
         Aberrate(p, earthBary, earthHelio);
     } else {
         // Where the planet was when the light left it, seen from where the Earth is now. The light
-        // time needs the distance to a few thousand km only: Simon et al.'s short series give it
-        // (the second pass is within a millisecond), and VSOP87 is summed once, at that moment.
+        // time needs the distance only roughly: Simon et al.'s short series give it to under a
+        // second (which moves no planet by 0.01"), two passes converge to a millisecond, and
+        // VSOP87 is summed once, at that moment.
         double pv[2][3];
         double tau = 0.0;
         for (int k = 0; k < 2; ++k) {
