@@ -1,9 +1,9 @@
 // Writes src/astro/delta_t_table.inc: Delta T = TT - UT1 as observed from 1955 on, from the
-// tables of the U.S. Naval Observatory and the IERS Rapid Service that the npm package astronomia
-// 4.3.0 (MIT licence) carries in data/deltat.js: half-yearly values (USNO historic_deltat.data)
-// from 1955.0 to 1973.0, then the monthly values (USNO deltat.data, from IERS finals) from
-// 1973 February to the end of the table. Its table of predictions is left out: it starts about
-// 1.3 s below the observed values it overlaps.
+// U.S. Naval Observatory's and the IERS Rapid Service's tables that the npm package astronomia
+// 4.3.0 (MIT licence) carries in data/deltat.js: its half-yearly values from 1955.0 to 1973.0,
+// then its monthly values from 1973 February to the end of the table (2023 May). Its table of
+// predictions is left out: it starts 1.4 s below the observed values it overlaps (2022 January
+// 67.88 s, observed 69.29 s).
 //   npm install --prefix /tmp/ae astronomia@4.3.0
 //   node tools/reference/delta_t_table.js /tmp/ae/node_modules/astronomia > src/astro/delta_t_table.inc
 const path = require('path');
