@@ -3,7 +3,7 @@
 // moments spread over 1900-2100, from one of two npm packages, each with its own theories and
 // its own reduction to the apparent place:
 //   astronomy-engine 2.1.19 (the default): truncated VSOP87 for the planets; its truncation
-//     alone moves the planets by 5-18" (95th percentile), so it cannot check a planet to 5".
+//     alone moves the planets by 6-19" (95th percentile), so it cannot check a planet to 5".
 //   ephemeris 3.2.1 (--moshier): Moshier's analytical theories fitted to the JPL ephemeris
 //     DE404, with his own precession, nutation, aberration and light deflection.
 //   npm install --prefix /tmp/ae astronomy-engine@2.1.19 ephemeris@3.2.1
