@@ -68,13 +68,6 @@ const ApparentFrame& ApparentFrameAt(double jdUT)
     return f;
 }
 
-void ApparentDirection(const ApparentFrame& f, double p[3])
-{
-    double seen[3];
-    Aberrated(f, p, seen);
-    eraRxp(const_cast<double(*)[3]>(f.npb), seen, p);
-}
-
 void CatalogueDirection(const ApparentFrame& f, double p[3])
 {
     double q[3];

@@ -26,9 +26,8 @@ struct ApparentFrame {
 // The frame of a moment; the last one made is kept, so asking again for the same moment is free.
 const ApparentFrame& ApparentFrameAt(double jdUT);
 
-// A catalogue direction (unit vector, J2000) to its apparent direction of date, in place.
-void ApparentDirection(const ApparentFrame& f, double p[3]);
-// And back: an apparent direction of date to the catalogue direction that shows there.
+// An apparent direction of date (unit vector) back to the catalogue direction that shows there,
+// in place.
 void CatalogueDirection(const ApparentFrame& f, double p[3]);
 
 // The same on right ascension and declination (radians); ra comes out in [0, 2pi).
