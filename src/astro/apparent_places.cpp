@@ -101,7 +101,7 @@ void ToCataloguePlace(const ApparentFrame& f, float& ra, float& dec)
 }
 
 void ToApparentPlaces(const ApparentFrame& f, const float* ra2000, const float* dec2000, float* ra,
-                    float* dec, std::size_t count, float* xyz)
+                      float* dec, std::size_t count, float* xyz)
 {
     // eraLdsun and eraAb written out for the whole set (the same arithmetic, in double), with the
     // trigonometry of the float places in float where a float is all that is kept.

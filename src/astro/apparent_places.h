@@ -30,14 +30,15 @@ const ApparentFrame& ApparentFrameAt(double jdUT);
 // in place.
 void CatalogueDirection(const ApparentFrame& f, double p[3]);
 
-// The same on right ascension and declination (radians); ra comes out in [0, 2pi).
+// A catalogue place (right ascension and declination, radians) to its apparent place of date,
+// and back; ra comes out in [0, 2pi).
 void ToApparentPlace(const ApparentFrame& f, float& ra, float& dec);
 void ToCataloguePlace(const ApparentFrame& f, float& ra, float& dec);
 
 // A whole set: ra[k], dec[k] from ra2000[k], dec2000[k] for k < count (the two may be the same
 // arrays). When xyz is given it receives each apparent direction, three floats a point.
 void ToApparentPlaces(const ApparentFrame& f, const float* ra2000, const float* dec2000, float* ra,
-                    float* dec, std::size_t count, float* xyz = nullptr);
+                      float* dec, std::size_t count, float* xyz = nullptr);
 
 // A catalogue place of equinox `epoch` carried to jd the way the sky holds the catalogues: with
 // `apparent` off exactly PrecessPosition (mean equator and equinox of jd), with it on to the
