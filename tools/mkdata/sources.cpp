@@ -765,13 +765,19 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     }
     diagnostics.push_back("places of epoch 1991.25 moved to their J2000 places for " + std::to_string(moved) + " stars");
     RefineMagnitudes(byHip, ReadKstarsMagnitudes(src.kstars + "/stars.dat"), diagnostics);
-    std::vector<HipStar> out;
-    out.reserve(byHip.size());
-    for (auto& entry : byHip) out.push_back(std::move(entry.second));
-    byHip = {};
-    std::sort(out.begin(), out.end(), [](const HipStar& a, const HipStar& b) {
-        return a.hip < b.hip || (a.hip == b.hip && (a.mag < b.mag || (a.mag == b.mag && a.component < b.component)));
+    // Sorted as pointers, then moved out once: no two entries share a number and component, so
+    // the order is the same whichever way it is sorted.
+    std::vector<HipStar*> order;
+    order.reserve(byHip.size());
+    for (auto& entry : byHip) order.push_back(&entry.second);
+    std::sort(order.begin(), order.end(), [](const HipStar* a, const HipStar* b) {
+        return a->hip < b->hip || (a->hip == b->hip && (a->mag < b->mag || (a->mag == b->mag && a->component < b->component)));
     });
+    std::vector<HipStar> out;
+    out.reserve(order.size());
+    for (HipStar* h : order) out.push_back(std::move(*h));
+    order = {};
+    byHip = {};
     return out;
 }
 
