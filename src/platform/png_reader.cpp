@@ -69,69 +69,88 @@ void ToArgb(const unsigned char* src, QRgb* out, std::size_t width)
 }
 
 #if defined(__SSE2__)
-// A row of RGB or RGBA unfiltered in place and written to `out`, a pixel a step in 16-bit lanes:
-// byte by byte each byte would wait for the one a pixel before it to be stored and read back. A
-// pixel of 3 bytes is read with the byte after it, which the buffers hold.
+// Rows of RGB or RGBA, a pixel a step in 16-bit lanes: byte by byte each byte would wait for the
+// one a pixel before it to be stored and read back. Two rows go side by side, the lower taking
+// the upper's pixels as they come: each row's pixels wait for the one before them, and the two
+// chains of waiting overlap. A pixel of 3 bytes is read with the byte after it, which the
+// buffers hold.
 template <std::size_t Bpp>
-void UnfilterToArgb(int filter, unsigned char* cur, const unsigned char* prev, std::size_t width, QRgb* out)
-{
-    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xff);
-    // RGB(A) in lanes 0..3 to the bytes B, G, R, A of a QRgb; opaque for RGB.
-    const __m128i opaque = Bpp == 4 ? zero : _mm_set_epi16(0, 0, 0, 0, 0xff, 0, 0, 0);
-    auto load = [&](const unsigned char* p) {
+class PixelRows {
+public:
+    PixelRows() : zero_(_mm_setzero_si128()), low_(_mm_set1_epi16(0xff)),
+                  opaque_(Bpp == 4 ? _mm_setzero_si128() : _mm_set_epi16(0, 0, 0, 0, 0xff, 0, 0, 0)) {}
+
+    __m128i load(const unsigned char* p) const
+    {
         std::uint32_t v;
         std::memcpy(&v, p, 4);
-        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero);
-    };
-    auto argb = [&](std::size_t x, __m128i px) {
-        const __m128i bgra = _mm_or_si128(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 0, 1, 2)), opaque);
-        out[x] = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_packus_epi16(bgra, bgra)));
-    };
-    auto put = [&](std::size_t x, __m128i px) {
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero_);
+    }
+    void store(unsigned char* p, __m128i px) const
+    {
         const auto v = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(px, px)));
-        std::memcpy(cur + x * Bpp, &v, Bpp);
-        argb(x, px);
-    };
-    auto abs16 = [&](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(zero, x)); };
-    __m128i a = zero, c = zero;
-    switch (filter) {
-    case 0:
-        for (std::size_t x = 0; x < width; ++x) argb(x, load(cur + x * Bpp));
-        break;
-    case 1:
-        for (std::size_t x = 0; x < width; ++x) {
-            a = _mm_and_si128(_mm_add_epi16(load(cur + x * Bpp), a), low);
-            put(x, a);
-        }
-        break;
-    case 2:
-        for (std::size_t x = 0; x < width; ++x)
-            put(x, _mm_and_si128(_mm_add_epi16(load(cur + x * Bpp), load(prev + x * Bpp)), low));
-        break;
-    case 3:
-        for (std::size_t x = 0; x < width; ++x) {
-            const __m128i b = load(prev + x * Bpp);
-            a = _mm_and_si128(_mm_add_epi16(load(cur + x * Bpp), _mm_srli_epi16(_mm_add_epi16(a, b), 1)), low);
-            put(x, a);
-        }
-        break;
-    default:
-        for (std::size_t x = 0; x < width; ++x) {
-            const __m128i b = load(prev + x * Bpp);
+        std::memcpy(p, &v, Bpp);
+    }
+    // RGB(A) in lanes 0..3 to the bytes B, G, R, A of a QRgb; opaque for RGB.
+    QRgb argb(__m128i px) const
+    {
+        const __m128i bgra = _mm_or_si128(_mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 0, 1, 2)), opaque_);
+        return static_cast<QRgb>(_mm_cvtsi128_si32(_mm_packus_epi16(bgra, bgra)));
+    }
+    // The pixel from its filtered bytes and its left (a), upper (b) and upper-left (c) pixels.
+    __m128i pixel(int filter, __m128i raw, __m128i a, __m128i b, __m128i c) const
+    {
+        switch (filter) {
+        case 0: return raw;
+        case 1: return _mm_and_si128(_mm_add_epi16(raw, a), low_);
+        case 2: return _mm_and_si128(_mm_add_epi16(raw, b), low_);
+        case 3: return _mm_and_si128(_mm_add_epi16(raw, _mm_srli_epi16(_mm_add_epi16(a, b), 1)), low_);
+        default: {
             const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
             const __m128i pa = abs16(bc), pb = abs16(ac), pc = abs16(_mm_add_epi16(bc, ac));
             const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
             // a where pa is least, else b where pb is, else c.
             const __m128i isB = _mm_cmpeq_epi16(pb, least), isA = _mm_cmpeq_epi16(pa, least);
             const __m128i bOrC = _mm_or_si128(_mm_and_si128(isB, b), _mm_andnot_si128(isB, c));
-            const __m128i p = _mm_or_si128(_mm_and_si128(isA, a), _mm_andnot_si128(isA, bOrC));
-            a = _mm_and_si128(_mm_add_epi16(load(cur + x * Bpp), p), low);
-            c = b;
-            put(x, a);
+            return _mm_and_si128(_mm_add_epi16(raw, _mm_or_si128(_mm_and_si128(isA, a), _mm_andnot_si128(isA, bOrC))), low_);
         }
-        break;
+        }
     }
-}
+
+    // One row under `prev`, unfiltered in place and written to `out`.
+    void one(int filter, unsigned char* cur, const unsigned char* prev, std::size_t width, QRgb* out) const
+    {
+        __m128i a = zero_, c = zero_;
+        for (std::size_t x = 0; x < width; ++x) {
+            const __m128i b = load(prev + x * Bpp);
+            a = pixel(filter, load(cur + x * Bpp), a, b, c);
+            c = b;
+            if (filter != 0) store(cur + x * Bpp, a);
+            out[x] = argb(a);
+        }
+    }
+
+    // Two rows under `prev`: the upper is not written back (the lower is the next rows' `prev`).
+    void two(int upperFilter, int lowerFilter, unsigned char* upper, unsigned char* lower, const unsigned char* prev,
+             std::size_t width, QRgb* upperOut, QRgb* lowerOut) const
+    {
+        __m128i a0 = zero_, c0 = zero_, a1 = zero_;
+        for (std::size_t x = 0; x < width; ++x) {
+            const __m128i b0 = load(prev + x * Bpp);
+            const __m128i left0 = a0;   // the upper row's pixel before this one: the lower's c
+            a0 = pixel(upperFilter, load(upper + x * Bpp), a0, b0, c0);
+            c0 = b0;
+            upperOut[x] = argb(a0);
+            a1 = pixel(lowerFilter, load(lower + x * Bpp), a1, a0, left0);
+            if (lowerFilter != 0) store(lower + x * Bpp, a1);
+            lowerOut[x] = argb(a1);
+        }
+    }
+
+private:
+    __m128i abs16(__m128i x) const { return _mm_max_epi16(x, _mm_sub_epi16(zero_, x)); }
+    __m128i zero_, low_, opaque_;
+};
 #endif
 
 // One row of `channels` bytes a pixel (1, 3 or 4) unfiltered in place and written to `line`.
@@ -139,10 +158,6 @@ void DecodeRow(int filter, unsigned char* cur, const unsigned char* prev, std::s
                uchar* line)
 {
     const std::size_t rowBytes = width * channels;
-#if defined(__SSE2__)
-    if (channels == 3) return UnfilterToArgb<3>(filter, cur, prev, width, reinterpret_cast<QRgb*>(line));
-    if (channels == 4) return UnfilterToArgb<4>(filter, cur, prev, width, reinterpret_cast<QRgb*>(line));
-#endif
     UnfilterRowBytes(filter, cur, prev, rowBytes, channels);
     if (channels == 3) ToArgb<3>(cur, reinterpret_cast<QRgb*>(line), width);
     else if (channels == 4) ToArgb<4>(cur, reinterpret_cast<QRgb*>(line), width);
@@ -276,7 +291,26 @@ std::optional<QImage> DecodeCommon(const unsigned char* data, std::size_t size)
     for (std::uint32_t y = 0; y < height; ++y) {
         unsigned char* const row = rows + std::size_t(y) * (rowBytes + 1);
         if (row[0] > 4) return std::nullopt;
-        DecodeRow(row[0], row + 1, y == 0 ? zeros.data() : row - rowBytes, width, channels, image.scanLine(int(y)));
+        const unsigned char* const prev = y == 0 ? zeros.data() : row - rowBytes;
+#if defined(__SSE2__)
+        if (channels == 3 || channels == 4) {
+            auto* const out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+            unsigned char* const next = row + rowBytes + 1;
+            if (y + 1 < height && next[0] > 4) return std::nullopt;
+            if (y + 1 < height) {
+                auto* const nextOut = reinterpret_cast<QRgb*>(image.scanLine(int(y + 1)));
+                if (channels == 3) PixelRows<3>().two(row[0], next[0], row + 1, next + 1, prev, width, out, nextOut);
+                else PixelRows<4>().two(row[0], next[0], row + 1, next + 1, prev, width, out, nextOut);
+                ++y;
+            } else if (channels == 3) {
+                PixelRows<3>().one(row[0], row + 1, prev, width, out);
+            } else {
+                PixelRows<4>().one(row[0], row + 1, prev, width, out);
+            }
+            continue;
+        }
+#endif
+        DecodeRow(row[0], row + 1, prev, width, channels, image.scanLine(int(y)));
         if (colourType == 3 && entries < 256) {
             unsigned char highest = 0;
             for (std::size_t x = 0; x < rowBytes; ++x) highest = std::max(highest, row[1 + x]);

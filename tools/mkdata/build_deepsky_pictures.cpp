@@ -62,6 +62,7 @@ void Convert(Job& job, const std::string& root)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    bytes.reserve(qsizetype(img.width()) * img.height() * 3 + 2048);   // written a row at a time
     // Grey pictures keep one byte a pixel.
     QImage out;
     if (img.allGray()) {
