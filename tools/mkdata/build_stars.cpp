@@ -48,7 +48,8 @@ bool StarPositions::find(int hip, double& ra, double& dec) const
 StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report& report)
 {
     std::vector<std::string> diag;
-    std::vector<HipStar> hip = ReadHipparcosStars(src, diag);
+    const std::vector<BrightStar> brightStars = ReadBrightStars(src);
+    std::vector<HipStar> hip = ReadHipparcosStars(src, brightStars, diag);
     for (const auto& d : diag) report.add("  " + d);
 
     // Figures join stars by HIP number: the brightest component stands for its star.
@@ -203,7 +204,7 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
     // By the HR number the cross identification gives (the two disagree on some SAO numbers:
     // beta Lyr), else by SAO number.
     std::unordered_map<int, std::string> bscOfHr, bscOfSao;
-    for (const BrightStar& b : ReadBrightStars(src))
+    for (const BrightStar& b : brightStars)
         if (b.designation.size() == 10 && b.designation.find_first_not_of(' ') != std::string::npos) {
             bscOfHr.emplace(b.hr, b.designation);
             if (b.sao > 0) bscOfSao.emplace(b.sao, b.designation);

@@ -564,7 +564,8 @@ char ComponentLetter(int component)
     return component >= 0 && component < int(sizeof kLetters) - 1 ? kLetters[component] : '?';
 }
 
-std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std::string>& diagnostics)
+std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, const std::vector<BrightStar>& brightStars,
+                                        std::vector<std::string>& diagnostics)
 {
     const std::string dir = src.stellarium + "/stars/default/";
 
@@ -576,7 +577,7 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     // cross identification gives none, through the HD number, or the HR number where the line
     // has no HD (HIP 108917, xi Cep: HR 8417).
     std::unordered_map<int, int> bscSaoOfHd, bscSaoOfHr;
-    for (const BrightStar& b : ReadBrightStars(src)) {
+    for (const BrightStar& b : brightStars) {
         if (b.sao <= 0) continue;
         if (b.hd > 0) bscSaoOfHd.emplace(b.hd, b.sao);
         bscSaoOfHr.emplace(b.hr, b.sao);
