@@ -164,13 +164,13 @@ void DecodeRow(int filter, unsigned char* cur, const unsigned char* prev, std::s
     else std::memcpy(line, cur, rowBytes);
 }
 
-// Buffers a thread keeps for its next picture, up to 16 MiB each: fresh pages for every picture
+// Buffers a thread keeps for its next picture, up to 4 MiB each: fresh pages for every picture
 // cost the kernel more time than the filters take.
 struct KeptBuffer {
     std::vector<unsigned char> kept, once;
     unsigned char* get(std::size_t size)
     {
-        constexpr std::size_t kKept = std::size_t(16) << 20;
+        constexpr std::size_t kKept = std::size_t(4) << 20;
         std::vector<unsigned char>& buffer = size <= kKept ? kept : once;
         if (buffer.size() < size) {
             std::vector<unsigned char>().swap(buffer);
