@@ -129,25 +129,36 @@ StarProjection MakeStarProjection(const AppState& s)
 namespace {
 
 template <int Kind>
+void StarPlanePixelRowsOf(const StarProjection& f, const float* __restrict x, const float* __restrict y,
+                          const float* __restrict z, float* __restrict fx, float* __restrict fy,
+                          float* __restrict vz)
+{
+    const StarProjection g = f;  // a local copy the stores cannot alias
+    for (int j = 0; j < kStarRun; ++j) {
+        const float v[3] = {x[j], y[j], z[j]};
+        StarPlanePixelOf<Kind>(g, v, fx[j], fy[j], vz[j]);
+    }
+}
+
+template <int Kind>
 void StarPlanePixelsOf(const StarProjection& f, const float* __restrict p, int n, float* __restrict fx,
                        float* __restrict fy, float* __restrict vz)
 {
-    const StarProjection g = f;  // a local copy the stores cannot alias
-    // The directions copied apart into x, y and z first: on interleaved triples the vectoriser
-    // takes two stars at a time, on plain rows four.
-    constexpr int kRun = 256;
-    float q[3][kRun];
-    for (int j0 = 0; j0 < n; j0 += kRun) {
-        const int k = std::min(kRun, n - j0);
-        for (int j = 0; j < k; ++j) {
-            q[0][j] = p[3 * (j0 + j)];
-            q[1][j] = p[3 * (j0 + j) + 1];
-            q[2][j] = p[3 * (j0 + j) + 2];
+    // The directions copied apart into x, y and z first, a run of fixed length at a time: the
+    // vectoriser takes four stars at once from plain rows, and only from a loop of known length.
+    float q[3][kStarRun], o[3][kStarRun];
+    for (int j0 = 0; j0 < n; j0 += kStarRun) {
+        const int k = std::min(kStarRun, n - j0);
+        for (int j = 0; j < kStarRun; ++j) {
+            const int i = j0 + std::min(j, k - 1);  // a short run's tail repeats its last star
+            q[0][j] = p[3 * i];
+            q[1][j] = p[3 * i + 1];
+            q[2][j] = p[3 * i + 2];
         }
-        for (int j = 0; j < k; ++j) {
-            const float v[3] = {q[0][j], q[1][j], q[2][j]};
-            StarPlanePixelOf<Kind>(g, v, fx[j0 + j], fy[j0 + j], vz[j0 + j]);
-        }
+        StarPlanePixelRowsOf<Kind>(f, q[0], q[1], q[2], o[0], o[1], o[2]);
+        std::copy(o[0], o[0] + k, fx + j0);
+        std::copy(o[1], o[1] + k, fy + j0);
+        std::copy(o[2], o[2] + k, vz + j0);
     }
 }
 
@@ -160,6 +171,17 @@ void StarPlanePixels(const StarProjection& f, const float* p, int n, float* fx, 
     case Plane: StarPlanePixelsOf<Plane>(f, p, n, fx, fy, vz); break;
     case Mercator: StarPlanePixelsOf<Mercator>(f, p, n, fx, fy, vz); break;
     default: StarPlanePixelsOf<Stereographic>(f, p, n, fx, fy, vz); break;
+    }
+}
+
+void StarPlanePixelRows(const StarProjection& f, const float* x, const float* y, const float* z, float* fx,
+                        float* fy, float* vz)
+{
+    switch (f.kind) {
+    case Lambert: StarPlanePixelRowsOf<Lambert>(f, x, y, z, fx, fy, vz); break;
+    case Plane: StarPlanePixelRowsOf<Plane>(f, x, y, z, fx, fy, vz); break;
+    case Mercator: StarPlanePixelRowsOf<Mercator>(f, x, y, z, fx, fy, vz); break;
+    default: StarPlanePixelRowsOf<Stereographic>(f, x, y, z, fx, fy, vz); break;
     }
 }
 
