@@ -88,22 +88,56 @@ const ReferenceCircle& ReferenceCircleOf(AppState& s, int frame)
     FrameToEquatorial(s, frame, 1.0f, 0.0f, dec, ra);
     if (c.ready && dec == c.probeDec && ra == c.probeRA)
         return c;
-    constexpr int kFit = 16;
-    double a[3] = {}, b[3] = {};
+    // The conversion goes through arc sines, which lose most of their digits near a quarter
+    // turn: a few samples can be off by 1e-3 radians. Fitted twice by least squares, the second
+    // time without the samples far off the first fit.
+    constexpr int kFit = 64;
+    std::array<std::array<double, 3>, kFit> p;
+    std::array<double, kFit> cl, sl, off;
+    std::array<bool, kFit> use;
     for (int i = 0; i < kFit; ++i) {
-        const double l = 2.0 * kPi * i / kFit;
+        const float l = float(2.0 * kPi * i / kFit);
         float d = 0.0f, r = 0.0f;
-        FrameToEquatorial(s, frame, float(l), 0.0f, d, r);
-        const double p[3] = {std::cos(double(d)) * std::cos(double(r)), std::cos(double(d)) * std::sin(double(r)),
-                             std::sin(double(d))};
-        for (int k = 0; k < 3; ++k) {
-            a[k] += p[k] * std::cos(double(float(l)));
-            b[k] += p[k] * std::sin(double(float(l)));
+        FrameToEquatorial(s, frame, l, 0.0f, d, r);
+        p[i] = {std::cos(double(d)) * std::cos(double(r)), std::cos(double(d)) * std::sin(double(r)), std::sin(double(d))};
+        cl[i] = std::cos(double(l));
+        sl[i] = std::sin(double(l));
+        use[i] = true;
+    }
+    double c1[3] = {}, c2[3] = {};
+    for (int pass = 0; pass < 2; ++pass) {
+        double cc = 0, cs = 0, ss = 0, pc[3] = {}, ps[3] = {};
+        for (int i = 0; i < kFit; ++i) {
+            if (!use[i])
+                continue;
+            cc += cl[i] * cl[i];
+            cs += cl[i] * sl[i];
+            ss += sl[i] * sl[i];
+            for (int k = 0; k < 3; ++k) {
+                pc[k] += p[i][k] * cl[i];
+                ps[k] += p[i][k] * sl[i];
+            }
         }
+        const double det = cc * ss - cs * cs;
+        for (int k = 0; k < 3; ++k) {
+            c1[k] = (pc[k] * ss - ps[k] * cs) / det;
+            c2[k] = (ps[k] * cc - pc[k] * cs) / det;
+        }
+        for (int i = 0; i < kFit; ++i) {
+            double e = 0.0;
+            for (int k = 0; k < 3; ++k)
+                e += std::pow(c1[k] * cl[i] + c2[k] * sl[i] - p[i][k], 2);
+            off[i] = std::sqrt(e);
+        }
+        std::array<double, kFit> sorted = off;
+        std::nth_element(sorted.begin(), sorted.begin() + kFit / 2, sorted.end());
+        const double limit = std::max(4.0 * sorted[kFit / 2], 1e-6);
+        for (int i = 0; i < kFit; ++i)
+            use[i] = off[i] <= limit;
     }
     for (int k = 0; k < 3; ++k) {
-        c.c1[k] = float(a[k] * 2.0 / kFit);
-        c.c2[k] = float(b[k] * 2.0 / kFit);
+        c.c1[k] = float(c1[k]);
+        c.c2[k] = float(c2[k]);
     }
     c.probeDec = dec;
     c.probeRA = ra;
