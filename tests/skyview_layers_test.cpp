@@ -153,12 +153,28 @@ TEST(StarLayer, BatchProjectionGivesTheSinglePixelsBitForBit)
             f.cy = 540;
             std::vector<float> fx(count), fy(count), vz(count);
             StarPlanePixels(f, dirs.data(), count, fx.data(), fy.data(), vz.data());
+            // And the lines' runs of fixed length, from rows of x, y and z.
+            std::vector<float> rx(count), ry(count), rz(count);
+            for (int i0 = 0; i0 + kStarRun <= count; i0 += kStarRun) {
+                float x[kStarRun], y[kStarRun], z[kStarRun];
+                for (int j = 0; j < kStarRun; ++j) {
+                    x[j] = dirs[3 * (i0 + j)];
+                    y[j] = dirs[3 * (i0 + j) + 1];
+                    z[j] = dirs[3 * (i0 + j) + 2];
+                }
+                StarPlanePixelRows(f, x, y, z, &rx[i0], &ry[i0], &rz[i0]);
+            }
             for (int i = 0; i < count; ++i) {
                 float x, y, z;
                 StarPlanePixel(f, &dirs[3 * i], x, y, z);
                 EXPECT_EQ(std::memcmp(&x, &fx[i], 4), 0) << kind << " " << i << ": " << x << " " << fx[i];
                 EXPECT_EQ(std::memcmp(&y, &fy[i], 4), 0) << kind << " " << i << ": " << y << " " << fy[i];
                 EXPECT_EQ(std::memcmp(&z, &vz[i], 4), 0) << kind << " " << i;
+                if (i < count / kStarRun * kStarRun) {
+                    EXPECT_EQ(std::memcmp(&x, &rx[i], 4), 0) << kind << " row " << i;
+                    EXPECT_EQ(std::memcmp(&y, &ry[i], 4), 0) << kind << " row " << i;
+                    EXPECT_EQ(std::memcmp(&z, &rz[i], 4), 0) << kind << " row " << i;
+                }
             }
         }
     }

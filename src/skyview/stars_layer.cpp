@@ -144,21 +144,22 @@ template <int Kind>
 void StarPlanePixelsOf(const StarProjection& f, const float* __restrict p, int n, float* __restrict fx,
                        float* __restrict fy, float* __restrict vz)
 {
-    // The directions copied apart into x, y and z first, a run of fixed length at a time: the
-    // vectoriser takes four stars at once from plain rows, and only from a loop of known length.
-    float q[3][kStarRun], o[3][kStarRun];
-    for (int j0 = 0; j0 < n; j0 += kStarRun) {
-        const int k = std::min(kStarRun, n - j0);
-        for (int j = 0; j < kStarRun; ++j) {
-            const int i = j0 + std::min(j, k - 1);  // a short run's tail repeats its last star
-            q[0][j] = p[3 * i];
-            q[1][j] = p[3 * i + 1];
-            q[2][j] = p[3 * i + 2];
+    const StarProjection g = f;  // a local copy the stores cannot alias
+    // The directions copied apart into x, y and z first: on interleaved triples the vectoriser
+    // takes two stars at a time, on plain rows four.
+    constexpr int kRun = 256;
+    float q[3][kRun];
+    for (int j0 = 0; j0 < n; j0 += kRun) {
+        const int k = std::min(kRun, n - j0);
+        for (int j = 0; j < k; ++j) {
+            q[0][j] = p[3 * (j0 + j)];
+            q[1][j] = p[3 * (j0 + j) + 1];
+            q[2][j] = p[3 * (j0 + j) + 2];
         }
-        StarPlanePixelRowsOf<Kind>(f, q[0], q[1], q[2], o[0], o[1], o[2]);
-        std::copy(o[0], o[0] + k, fx + j0);
-        std::copy(o[1], o[1] + k, fy + j0);
-        std::copy(o[2], o[2] + k, vz + j0);
+        for (int j = 0; j < k; ++j) {
+            const float v[3] = {q[0][j], q[1][j], q[2][j]};
+            StarPlanePixelOf<Kind>(g, v, fx[j0 + j], fy[j0 + j], vz[j0 + j]);
+        }
     }
 }
 
