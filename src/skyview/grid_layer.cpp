@@ -27,12 +27,15 @@ constexpr float kDeg10 = 0.17453293f;
 constexpr float kDeg80 = 1.3962634f;
 
 // A grid label's text: hours ("#0" and "h") or degrees ("##0" and the degree sign). The same
-// few values come back every redraw, so their texts are kept.
-const std::string& GridLabelText(bool degrees, float value)
+// few values come back every redraw, so their texts are kept; the parallels start where the
+// window does, which moves with the view, so the store is emptied now and then.
+std::string GridLabelText(bool degrees, float value)
 {
     static std::unordered_map<std::uint64_t, std::string> kept;
     const std::uint64_t key = (std::uint64_t(degrees) << 32) | std::bit_cast<std::uint32_t>(value);
     auto it = kept.find(key);
+    if (it == kept.end() && kept.size() >= 1024)
+        kept.clear();
     if (it == kept.end())
         it = kept.emplace(key, degrees ? FormatFloat("##0", value) + "\u00b0" : FormatFloat("#0", value) + "h").first;
     return it->second;
@@ -323,14 +326,14 @@ void DrawGrid(AppState& s)
         }
         d0 = std::max(d0, g.minDec);
         d1 = std::min(d1, g.maxDec);
-        const std::string& label = GridLabelText(false, hour * 3.819718634f);
+        const std::string label = GridLabelText(false, hour * 3.819718634f);
         const int n = zoom * (mercator ? 60 : 30);
         WalkGridLine(s, d0, d1, n, label, HourCirclePoints(view, project, a, d0, d1, n));
     }
 
     const float decStep = set.MajLatInc > 0.0f ? set.MajLatInc : kDeg10;
     for (float d = g.minDec; d <= g.maxDec; d += decStep) {
-        const std::string& label = GridLabelText(true, d * 57.29577951f);
+        const std::string label = GridLabelText(true, d * 57.29577951f);
         // Along a parallel only the right ascension changes.
         const int n = zoom * (mercator ? 120 : 80);
         WalkGridLine(s, g.minRA, g.maxRA, n, label, ParallelPoints(view, project, d, g.minRA, g.maxRA, n));
