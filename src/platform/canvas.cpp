@@ -27,6 +27,19 @@
 
 namespace kestrune {
 
+// A text as the painter draws it in a font without antialiasing: its cell and the runs of pen
+// pixels, relative to the cell's top-left corner. Grid and object labels repeat the same few
+// texts every frame, and laying them out each time costs more than the rest of the grid.
+struct TextPixels {
+    bool exact = false;     // false: the painter draws this text
+    bool seenOnce = false;  // measured only: its pixels are kept when it comes again
+    int width = 0, ascent = 0, height = 0;
+    struct Run {
+        int dy, x0, x1;
+    };
+    std::vector<Run> runs;
+};
+
 namespace {
 
 CanvasRect Normalised(CanvasRect r)
@@ -78,19 +91,6 @@ inline const QRgb* Row(const QImage& image, const uchar* bits, int y)
 {
     return reinterpret_cast<const QRgb*>(bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerLine());
 }
-
-// A text as the painter draws it in a font without antialiasing: its cell and the runs of pen
-// pixels, relative to the cell's top-left corner. Grid and object labels repeat the same few
-// texts every frame, and laying them out each time costs more than the rest of the grid.
-struct TextPixels {
-    bool exact = false;     // false: the painter draws this text
-    bool seenOnce = false;  // measured only: its pixels are kept when it comes again
-    int width = 0, ascent = 0, height = 0;
-    struct Run {
-        int dy, x0, x1;
-    };
-    std::vector<Run> runs;
-};
 
 // The cell only: what a text seen once needs, as the painter draws it anyway.
 TextPixels MeasureText(const QFont& font, const QString& text)
@@ -167,35 +167,47 @@ std::shared_ptr<const TextPixels> CachedTextPixels(const std::string& fontKey, c
 
 // ---- Canvas settings ----
 
+// Setting what is already set keeps the font and its kept texts: the layers set their font on
+// every redraw.
 void Canvas::SetFontName(const std::string& name)
 {
+    if (name == fontName_)
+        return;
     fontName_ = name;
-    fontValid_ = false;
+    FontChanged();
 }
 
 void Canvas::SetFontSize(int points)
 {
+    if (points == fontSize_ && fontHeight_ == 0)
+        return;
     fontSize_ = points;
     fontHeight_ = 0;
-    fontValid_ = false;
+    FontChanged();
 }
 
 void Canvas::SetFontHeight(int pixels)
 {
+    if (pixels == fontHeight_)
+        return;
     fontHeight_ = pixels;
-    fontValid_ = false;
+    FontChanged();
 }
 
 void Canvas::SetFontBold(bool bold)
 {
+    if (bold == fontBold_)
+        return;
     fontBold_ = bold;
-    fontValid_ = false;
+    FontChanged();
 }
 
 void Canvas::SetFontItalic(bool italic)
 {
+    if (italic == fontItalic_)
+        return;
     fontItalic_ = italic;
-    fontValid_ = false;
+    FontChanged();
 }
 
 std::string Canvas::FontKey() const
@@ -331,27 +343,48 @@ void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long 
     const long long major = major0 + sMajor * first;
     std::ptrdiff_t at = xMajor ? minor * t.bpl + major * 4 : major * t.bpl + minor * 4;
     const long long count = last - first + 1;
-    auto advance = [&] {
-        at += majorStep;
-        error += twoSpan;
-        if (error >= twoN) {
-            error -= twoN;
-            minor += sMinor;
-            at += minorStep;
+    // The pixels come in runs that share the minor coordinate; each run is stored in a plain
+    // loop. The minor coordinate only ever moves one way, so a line that has left the image
+    // across it stays out, and one that lies outside and moves away never comes in.
+    const auto inside = [&](long long m) { return static_cast<unsigned long long>(m) < static_cast<unsigned long long>(minorSize); };
+    if (!inside(minor) && (minorSpan == 0 || (minor < 0) == (sMinor < 0))) {
+        step += n;
+        return;
+    }
+    int phase = t.period == 0 ? 0 : static_cast<int>((step + first) % t.period);
+    bool entered = false;
+    for (long long k = 0; k < count;) {
+        // Pixels left before the next carry: the smallest r with error + r * twoSpan >= twoN.
+        const long long left = count - k;
+        long long run = twoSpan == 0 ? left : (twoN - error + twoSpan - 1) / twoSpan;
+        const bool carries = run <= left;
+        if (!carries)
+            run = left;
+        if (inside(minor)) {
+            entered = true;
+            uchar* p = t.bits + at;
+            if (t.period == 0) {
+                for (long long j = 0; j < run; ++j, p += majorStep)
+                    *reinterpret_cast<QRgb*>(p) = t.colour;
+            } else {
+                for (long long j = 0; j < run; ++j, p += majorStep) {
+                    if (phase < t.on)
+                        *reinterpret_cast<QRgb*>(p) = t.colour;
+                    if (++phase == t.period)
+                        phase = 0;
+                }
+            }
+        } else if (entered) {
+            break;
+        } else if (t.period != 0) {
+            phase = static_cast<int>((phase + run) % t.period);
         }
-    };
-    if (t.period == 0) {
-        for (long long k = 0; k < count; ++k, advance())
-            if (minor >= 0 && minor < minorSize)
-                *reinterpret_cast<QRgb*>(t.bits + at) = t.colour;
-    } else {
-        int phase = static_cast<int>((step + first) % t.period);
-        for (long long k = 0; k < count; ++k, advance()) {
-            if (phase < t.on && minor >= 0 && minor < minorSize)
-                *reinterpret_cast<QRgb*>(t.bits + at) = t.colour;
-            if (++phase == t.period)
-                phase = 0;
-        }
+        if (!carries)
+            break;
+        k += run;
+        at += run * majorStep + minorStep;
+        error += run * twoSpan - twoN;
+        minor += sMinor;
     }
     step += n;
 }
@@ -544,19 +577,58 @@ void Canvas::LineTo(int x, int y)
 
 // ---- text ----
 
-int Canvas::TextWidth(const std::string& text) const
+Canvas::KeptFont& Canvas::CurrentFont() const
 {
-    // Labels ask for the widths of the same texts every frame: from the texts' cache.
-    return CachedTextPixels(FontKey(), Font(), QString::fromStdString(text), text)->width;
+    KeptFonts& kept = keptFonts_;
+    if (kept.current >= 0)
+        return kept.fonts[std::size_t(kept.current)];
+    const std::string key = FontKey();
+    for (std::size_t i = 0; i < kept.fonts.size(); ++i)
+        if (kept.fonts[i].key == key) {
+            kept.current = int(i);
+            font_ = kept.fonts[i].font;
+            fontValid_ = true;
+            return kept.fonts[i];
+        }
+    // A new font takes the place of the oldest once a few are kept.
+    constexpr std::size_t kFonts = 4;
+    if (kept.fonts.size() >= kFonts)
+        kept.fonts.erase(kept.fonts.begin());
+    const QFont& font = Font();
+    kept.fonts.push_back(KeptFont{key, font, QFontMetrics(font).height(), {}});
+    kept.current = int(kept.fonts.size()) - 1;
+    return kept.fonts.back();
 }
 
-int Canvas::TextHeight(const std::string&) const { return QFontMetrics(Font()).height(); }
+// A text's pixels in the current font: kept on this canvas once the shared cache has them, so
+// the labels of a redraw need neither the font's key nor the text as a QString.
+const TextPixels& Canvas::KeptText(const std::string& text) const
+{
+    KeptFont& f = CurrentFont();
+    const auto it = f.texts.find(text);
+    if (it != f.texts.end())
+        return *it->second;
+    std::shared_ptr<const TextPixels> t = CachedTextPixels(f.key, f.font, QString::fromStdString(text), text);
+    if (t->seenOnce) {
+        keptFonts_.once = std::move(t);
+        return *keptFonts_.once;
+    }
+    if (f.texts.size() >= 4096)
+        f.texts.clear();
+    return *f.texts.emplace(text, std::move(t)).first->second;
+}
+
+int Canvas::TextWidth(const std::string& text) const
+{
+    // Labels ask for the widths of the same texts every frame.
+    return KeptText(text).width;
+}
+
+int Canvas::TextHeight(const std::string&) const { return CurrentFont().height; }
 
 void Canvas::TextOut(int x, int y, const std::string& text)
 {
-    const QString qtext = QString::fromStdString(text);
-    const std::shared_ptr<const TextPixels> kept = CachedTextPixels(FontKey(), Font(), qtext, text);
-    const TextPixels& t = *kept;
+    const TextPixels& t = KeptText(text);
     penPos_ = {x + t.width, y};
     if (!Ready() || text.empty())
         return;
@@ -565,9 +637,9 @@ void Canvas::TextOut(int x, int y, const std::string& text)
     if (!t.exact) {
         QPainter painter(&target_.bitmap->image_);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(Font());
+        painter.setFont(CurrentFont().font);
         painter.setPen(QColor::fromRgb(Rgb(fontColour_)));
-        painter.drawText(x, y + t.ascent, qtext);
+        painter.drawText(x, y + t.ascent, QString::fromStdString(text));
         return;
     }
     QImage& image = target_.bitmap->image_;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <QImage>
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -40,6 +42,7 @@ enum class BrushStyle { Solid, Clear };
 enum class CopyMode { SrcCopy, SrcPaint }; // SrcPaint: destination OR source
 
 class Bitmap;
+struct TextPixels;
 
 class Canvas {
 public:
@@ -154,6 +157,37 @@ private:
     bool Ready() const;
     void Begin(QPainter& painter) const; // pen and brush, no antialiasing
     std::string FontKey() const;   // the font settings as one text, for the texts' cache
+    // A font this canvas has drawn with: its cell height and the texts whose pixels are kept,
+    // so a label that comes back every frame costs one lookup by its text.
+    struct KeptFont {
+        std::string key;
+        QFont font;
+        int height = 0;
+        std::unordered_map<std::string, std::shared_ptr<const TextPixels>> texts;
+    };
+    // The last few fonts (labels switch between two or three each frame). A copied canvas keeps
+    // none: they are found again from the shared cache.
+    struct KeptFonts {
+        std::vector<KeptFont> fonts;
+        int current = -1;  // the entry of the font set now; -1 until a text asks for it
+        std::shared_ptr<const TextPixels> once;  // a text not kept yet, while it is drawn
+        KeptFonts() = default;
+        KeptFonts(const KeptFonts&) {}
+        KeptFonts& operator=(const KeptFonts&)
+        {
+            fonts.clear();
+            current = -1;
+            once.reset();
+            return *this;
+        }
+    };
+    KeptFont& CurrentFont() const;
+    const TextPixels& KeptText(const std::string& text) const;
+    void FontChanged()
+    {
+        fontValid_ = false;
+        keptFonts_.current = -1;
+    }
     // Where and how one-pixel lines are drawn, looked up once per polyline.
     struct LinePixels {
         uchar* bits = nullptr;
@@ -193,6 +227,7 @@ private:
     CanvasPoint penPos_;
     mutable QFont font_;
     mutable bool fontValid_ = false;
+    mutable KeptFonts keptFonts_;
     // FillAroundEllipse's last shape: its key, and each row's span [x0, x1) of the ellipse.
     struct EllipseRows {
         int width = -1, height = -1, penWidth = 0;
