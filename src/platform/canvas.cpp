@@ -38,6 +38,7 @@ struct TextPixels {
         int dy, x0, x1;
     };
     std::vector<Run> runs;
+    int left = 0, top = 0, right = 0, bottom = 0;  // the runs' extent, right and bottom outside
 };
 
 namespace {
@@ -135,8 +136,20 @@ TextPixels RenderTextPixels(const QFont& font, const QString& text)
             x = end - 1;
         }
     }
-    if (!t.exact)
+    if (!t.exact) {
         t.runs.clear();
+        return t;
+    }
+    if (!t.runs.empty()) {
+        t.left = t.runs.front().x0;
+        t.right = t.runs.front().x1;
+        t.top = t.runs.front().dy;
+        t.bottom = t.runs.back().dy + 1;
+        for (const TextPixels::Run& r : t.runs) {
+            t.left = std::min(t.left, r.x0);
+            t.right = std::max(t.right, r.x1);
+        }
+    }
     return t;
 }
 
@@ -307,27 +320,56 @@ void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long 
     const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const long long minorSpan = xMajor ? ady : adx;
     const long long major0 = xMajor ? fx : fy, minor0 = xMajor ? fy : fx;
-    const long long majorSize = xMajor ? t.width : t.height;
-    const long long minorSize = xMajor ? t.height : t.width;
-    // Only the steps whose major coordinate lies inside the image.
+    // The minor offset of step i is floor((2 i minorSpan + n) / 2n).
     long long first = 0, last = n - 1;
-    if (sMajor > 0) {
-        first = std::max(first, -major0);
-        last = std::min(last, majorSize - 1 - major0);
-    } else {
-        first = std::max(first, major0 - (majorSize - 1));
-        last = std::min(last, major0);
+    const auto in = [](long long v, long long size) {
+        return static_cast<unsigned long long>(v) < static_cast<unsigned long long>(size);
+    };
+    if (!in(fx, t.width) || !in(tx, t.width) || !in(fy, t.height) || !in(ty, t.height)) {
+        // Only the steps that lie inside the image: along the major axis directly, along the
+        // minor one (it moves one way only) where the offset is in range, in 128 bits for end
+        // points far outside.
+        const long long majorSize = xMajor ? t.width : t.height;
+        const long long minorSize = xMajor ? t.height : t.width;
+        if (sMajor > 0) {
+            first = std::max(first, -major0);
+            last = std::min(last, majorSize - 1 - major0);
+        } else {
+            first = std::max(first, major0 - (majorSize - 1));
+            last = std::min(last, major0);
+        }
+        if (!in(minor0, minorSize) || !in(minor0 + sMinor * minorSpan, minorSize)) {
+            long long lo = sMinor > 0 ? -minor0 : minor0 - (minorSize - 1);
+            long long hi = sMinor > 0 ? minorSize - 1 - minor0 : minor0;
+            lo = std::max(lo, 0LL);
+            hi = std::min(hi, minorSpan);
+            if (lo > hi) {
+                step += n;
+                return;
+            }
+            if (minorSpan > 0) {
+                const __int128 twoN = 2 * static_cast<__int128>(n), twoSpan = 2 * static_cast<__int128>(minorSpan);
+                // The first step whose offset reaches lo, the last whose offset stays within hi.
+                if (lo > 0)
+                    first = std::max(first, static_cast<long long>((twoN * lo - n + twoSpan - 1) / twoSpan));
+                const __int128 end = (twoN * (static_cast<__int128>(hi) + 1) - n - 1) / twoSpan;
+                if (end < last)
+                    last = static_cast<long long>(end);
+            }
+        }
+        if (first > last) {
+            step += n;
+            return;
+        }
     }
-    if (first > last) {
-        step += n;
-        return;
-    }
-    // The minor offset of step i is floor((2 i minorSpan + n) / 2n): its quotient and remainder
-    // at the first step (in 128 bits for end points far outside the image), then an integer
-    // error term. minorSpan <= n, so each step carries at most once.
+    // The offset's quotient and remainder at the first step, then an integer error term;
+    // minorSpan <= n, so each step carries at most once.
     const long long twoN = 2 * n, twoSpan = 2 * minorSpan;
     long long offset, error;
-    if (first < (1LL << 30) && minorSpan < (1LL << 30)) {
+    if (first == 0) {
+        offset = 0;
+        error = n;
+    } else if (first < (1LL << 30) && minorSpan < (1LL << 30)) {
         const long long start = 2 * first * minorSpan + n;
         offset = start / twoN;
         error = start % twoN;
@@ -336,55 +378,39 @@ void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long 
         offset = static_cast<long long>(start / twoN);
         error = static_cast<long long>(start % twoN);
     }
-    // Byte offsets: along the major axis every step, along the minor one on each carry.
+    // Byte offsets: along the major axis every step, along the minor one on each carry. Every
+    // step from first to last lies inside, so the loop stores without a test.
     const std::ptrdiff_t majorStep = xMajor ? sMajor * std::ptrdiff_t(4) : sMajor * t.bpl;
     const std::ptrdiff_t minorStep = xMajor ? sMinor * t.bpl : sMinor * std::ptrdiff_t(4);
-    long long minor = minor0 + sMinor * offset;
+    const long long minor = minor0 + sMinor * offset;
     const long long major = major0 + sMajor * first;
     std::ptrdiff_t at = xMajor ? minor * t.bpl + major * 4 : major * t.bpl + minor * 4;
-    const long long count = last - first + 1;
-    // The pixels come in runs that share the minor coordinate; each run is stored in a plain
-    // loop. The minor coordinate only ever moves one way, so a line that has left the image
-    // across it stays out, and one that lies outside and moves away never comes in.
-    const auto inside = [&](long long m) { return static_cast<unsigned long long>(m) < static_cast<unsigned long long>(minorSize); };
-    if (!inside(minor) && (minorSpan == 0 || (minor < 0) == (sMinor < 0))) {
-        step += n;
-        return;
-    }
-    int phase = t.period == 0 ? 0 : static_cast<int>((step + first) % t.period);
-    bool entered = false;
-    for (long long k = 0; k < count;) {
-        // Pixels left before the next carry: the smallest r with error + r * twoSpan >= twoN.
-        const long long left = count - k;
-        long long run = twoSpan == 0 ? left : (twoN - error + twoSpan - 1) / twoSpan;
-        const bool carries = run <= left;
-        if (!carries)
-            run = left;
-        if (inside(minor)) {
-            entered = true;
-            uchar* p = t.bits + at;
-            if (t.period == 0) {
-                for (long long j = 0; j < run; ++j, p += majorStep)
-                    *reinterpret_cast<QRgb*>(p) = t.colour;
-            } else {
-                for (long long j = 0; j < run; ++j, p += majorStep) {
-                    if (phase < t.on)
-                        *reinterpret_cast<QRgb*>(p) = t.colour;
-                    if (++phase == t.period)
-                        phase = 0;
-                }
+    uchar* const bits = t.bits;
+    const QRgb colour = t.colour;
+    if (t.period == 0) {
+        for (long long k = last - first + 1; k > 0; --k) {
+            *reinterpret_cast<QRgb*>(bits + at) = colour;
+            at += majorStep;
+            error += twoSpan;
+            if (error >= twoN) {
+                error -= twoN;
+                at += minorStep;
             }
-        } else if (entered) {
-            break;
-        } else if (t.period != 0) {
-            phase = static_cast<int>((phase + run) % t.period);
         }
-        if (!carries)
-            break;
-        k += run;
-        at += run * majorStep + minorStep;
-        error += run * twoSpan - twoN;
-        minor += sMinor;
+    } else {
+        int phase = static_cast<int>((step + first) % t.period);
+        for (long long k = last - first + 1; k > 0; --k) {
+            if (phase < t.on)
+                *reinterpret_cast<QRgb*>(bits + at) = colour;
+            if (++phase == t.period)
+                phase = 0;
+            at += majorStep;
+            error += twoSpan;
+            if (error >= twoN) {
+                error -= twoN;
+                at += minorStep;
+            }
+        }
     }
     step += n;
 }
@@ -646,6 +672,18 @@ void Canvas::TextOut(int x, int y, const std::string& text)
     const int w = image.width(), h = image.height();
     const QRgb colour = Rgb(fontColour_);
     uchar* bits = image.bits();
+    const long long lx = x, ly = y;
+    if (lx + t.left >= 0 && lx + t.right <= w && ly + t.top >= 0 && ly + t.bottom <= h) {
+        // Wholly inside, as nearly every label is: the runs without clipping.
+        const std::ptrdiff_t bpl = image.bytesPerLine();
+        const std::ptrdiff_t origin = y * bpl + x * std::ptrdiff_t(sizeof(QRgb));
+        for (const TextPixels::Run& r : t.runs) {
+            QRgb* run = reinterpret_cast<QRgb*>(bits + (origin + r.dy * bpl + r.x0 * std::ptrdiff_t(sizeof(QRgb))));
+            for (int i = 0, n = r.x1 - r.x0; i < n; ++i)
+                run[i] = colour;
+        }
+        return;
+    }
     for (const TextPixels::Run& r : t.runs) {
         const long long py = static_cast<long long>(y) + r.dy;
         const long long x0 = std::max(static_cast<long long>(x) + r.x0, 0LL);
