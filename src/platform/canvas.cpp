@@ -308,7 +308,9 @@ Canvas::LinePixels Canvas::LineTarget()
     return t;
 }
 
-void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long long& step)
+// Inlined into the polyline loop: most segments are a few pixels long, and the call itself then
+// costs as much as the pixels.
+[[gnu::always_inline]] inline void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long long& step)
 {
     const long long dx = static_cast<long long>(tx) - fx, dy = static_cast<long long>(ty) - fy;
     const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
