@@ -274,6 +274,33 @@ TEST(Canvas, ThinLinesStepExactlyAsTheDivisionGives)
     }
 }
 
+// Points of another type (the sky view's) go over in chunks: a long dashed polyline comes out as
+// from canvas points, its dashes running on across the chunks.
+TEST(Canvas, PolylinesOfOtherPointTypesGiveTheSamePixels)
+{
+    struct Other { int x, y; };
+    std::vector<Other> other;
+    std::vector<CanvasPoint> points;
+    for (int i = 0; i < 700; ++i) {
+        const int x = 5 + (i * 37) % 180, y = 3 + (i * i) % 90 - (i % 7 == 0 ? 200 : 0);
+        other.push_back({x, y});
+        points.push_back({x, y});
+    }
+    for (PenStyle style : {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot})
+        for (int width : {1, 2}) {
+            Bitmap a = BlackBitmap(190, 100), b = BlackBitmap(190, 100);
+            for (Bitmap* bm : {&a, &b}) {
+                bm->canvas().SetPenColour(kWhite);
+                bm->canvas().SetPenStyle(style);
+                bm->canvas().SetPenWidth(width);
+            }
+            a.canvas().Polyline(other.data(), other.size());
+            b.canvas().Polyline(points);
+            EXPECT_EQ(a.image(), b.image()) << int(style) << " width " << width;
+            EXPECT_GT(CountColour(a, kWhite), 1000);
+        }
+}
+
 TEST(Canvas, PenStylesAndWidths)
 {
     const auto drawn = [](PenStyle style, int width) {

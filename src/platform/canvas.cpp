@@ -563,14 +563,21 @@ void Canvas::Polyline(const CanvasPoint* points, std::size_t count)
         return;
     if (penWidth_ == 1) {
         long long step = 0;
-        const LinePixels target = LineTarget();
-        for (std::size_t i = 1; i < count; ++i)
-            ThinLine(target, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, step);
+        ThinPolyline(points, count, step);
         return;
     }
     QPainter painter(&target_.bitmap->image_);
     Begin(painter);
     painter.drawPolyline(ToPolygon(points, count));
+}
+
+void Canvas::ThinPolyline(const CanvasPoint* points, std::size_t count, long long& step)
+{
+    if (!Ready() || count < 2 || penStyle_ == PenStyle::Clear)
+        return;
+    const LinePixels target = LineTarget();
+    for (std::size_t i = 1; i < count; ++i)
+        ThinLine(target, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, step);
 }
 
 void Canvas::PolyBezier(const CanvasPoint* points, std::size_t count)

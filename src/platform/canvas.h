@@ -111,7 +111,25 @@ public:
     void PolyBezier(const std::vector<CanvasPoint>& points) { PolyBezier(points.data(), points.size()); }
     // Any type with int members x and y (ScreenPoint, CanvasPoint) can be drawn directly.
     template <typename P>
-    void Polyline(const P* points, std::size_t count) { Polyline(Convert(points, count)); }
+    void Polyline(const P* points, std::size_t count)
+    {
+        if (penWidth_ != 1) {
+            Polyline(Convert(points, count));
+            return;
+        }
+        // One-pixel pens step each segment on their own: the points go over in chunks on the
+        // stack, each starting at the last one's end, and dashes run on across them.
+        constexpr std::size_t kChunk = 128;
+        CanvasPoint chunk[kChunk];
+        long long step = 0;
+        for (std::size_t i = 0; i + 1 < count;) {
+            const std::size_t n = std::min(count - i, kChunk);
+            for (std::size_t j = 0; j < n; ++j)
+                chunk[j] = CanvasPoint{static_cast<int>(points[i + j].x), static_cast<int>(points[i + j].y)};
+            ThinPolyline(chunk, n, step);
+            i += n - 1;
+        }
+    }
     template <typename P>
     void Polygon(const P* points, std::size_t count) { Polygon(Convert(points, count)); }
     template <typename P>
@@ -198,6 +216,8 @@ private:
     };
     LinePixels LineTarget();
     static void ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long long& step);
+    // Polyline with the one-pixel pen, `step` carried on from the points before.
+    void ThinPolyline(const CanvasPoint* points, std::size_t count, long long& step);
     void BlitSame(const CanvasRect& to, const QImage& src, int sx, int sy);
     void BlitStretched(const CanvasRect& to, const QImage& src, const CanvasRect& from);
 
