@@ -7,6 +7,8 @@
 
 #include "sources.h"
 
+class QImage;
+
 namespace kestrune::mkdata {
 
 struct Report {
@@ -16,6 +18,10 @@ struct Report {
 
 // Writes `bytes` to root + name, making folders as needed; throws when it cannot.
 void WriteDataFile(const std::string& root, const std::string& name, const std::string& bytes);
+
+// The framework's BMP file of `image`, written straight into `out` (reserved to `sizeHint`);
+// false when it cannot be encoded.
+bool EncodeBmp(const QImage& image, std::string& out, std::size_t sizeHint = 0);
 
 // Star files; returns the J2000 positions by HIP number for the figure builder.
 struct StarPositions {

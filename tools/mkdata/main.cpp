@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QIODevice>
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,36 @@ void WriteDataFile(const std::string& root, const std::string& name, const std::
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     // Hundreds of files: each is whole when it appears, and the folder is synced once at the end.
     if (!kestrune::AtomicReplaceUnsynced(path, bytes)) throw SourceError("Could not write file " + path);
+}
+
+namespace {
+
+// A write-only device appending to a string: the encoded picture goes to the file without a
+// copy through a QByteArray.
+class StringDevice : public QIODevice {
+public:
+    explicit StringDevice(std::string& out) : out_(out) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        out_.append(data, std::size_t(size));
+        return size;
+    }
+
+private:
+    std::string& out_;
+};
+
+} // namespace
+
+bool EncodeBmp(const QImage& image, std::string& out, std::size_t sizeHint)
+{
+    out.clear();
+    out.reserve(sizeHint);
+    StringDevice device(out);
+    return image.save(&device, "BMP");
 }
 
 } // namespace kestrune::mkdata
