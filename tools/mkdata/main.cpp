@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QIODevice>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -88,6 +90,10 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return 2;
     }
+    // Pictures of a few MiB come and go by the hundred: kept in the heap rather than mapped
+    // and unmapped each time, their pages are not faulted in afresh for every picture.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
     // Drawing text into the symbol pictures needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
