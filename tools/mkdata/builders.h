@@ -30,7 +30,10 @@ struct StarPositions {
 };
 StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report& report);
 
-void BuildConstellations(const SourcePaths& src, const StarPositions& stars, const std::string& root, Report& report);
+// `outlines`: the constellation boundaries (ReadBoundaryOutlines), which the deep-sky builder
+// takes too.
+void BuildConstellations(const SourcePaths& src, const StarPositions& stars, const std::vector<Outline>& outlines,
+                         const std::string& root, Report& report);
 void BuildPictures(const SourcePaths& src, const std::string& root, Report& report);
 void BuildElements(const std::string& root, Report& report);
 void BuildPlanetPaths(const std::string& root, Report& report);

@@ -127,9 +127,11 @@ int main(int argc, char** argv)
         });
         try {
             StarPositions stars = BuildStars(src, root, report);
-            BuildConstellations(src, stars, root, report);
+            // Read once for the constellations and the deep-sky objects.
+            const std::vector<Outline> outlines = ReadBoundaryOutlines(src);
+            BuildConstellations(src, stars, outlines, root, report);
             BuildPictures(src, root, report);
-            BuildDeepSky(src, root, report);
+            BuildDeepSky(src, outlines, root, report);
             BuildElements(root, report);
         } catch (...) {
             locations.wait();
