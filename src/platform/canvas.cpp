@@ -6,12 +6,14 @@
 #include <QByteArray>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <sys/mman.h>
 #endif
 
 #include "platform/colour.h"
@@ -719,6 +722,52 @@ void Canvas::StretchDraw(const CanvasRect& to, const Bitmap& bitmap)
 
 // ---- Bitmap ----
 
+namespace {
+
+// An RGB32 image of at least a few megabytes (a full-screen sky) in memory the kernel may back
+// with 2 MB pages: in 4 kB pages it is thousands of page faults as it is first filled and as
+// many pages to free again, which for a one-shot chart take longer than drawing it. The block
+// starts on a 2 MB boundary and ends at the image's last 4 kB page, so it takes no more memory
+// than the framework's own allocation.
+struct MappedPixels {
+    void* start;
+    std::size_t length;
+};
+
+void UnmapPixels(void* info)
+{
+    auto* block = static_cast<MappedPixels*>(info);
+    ::munmap(block->start, block->length);
+    delete block;
+}
+
+QImage NewRgb32Image(int width, int height)
+{
+    constexpr std::size_t kHuge = std::size_t(2) << 20, kPage = 4096;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    if (bytes < 2 * kHuge)
+        return QImage(width, height, QImage::Format_RGB32);
+    const std::size_t length = (bytes + kPage - 1) / kPage * kPage;
+    void* mapped = ::mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return QImage(width, height, QImage::Format_RGB32);
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (from + kHuge - 1) & ~(kHuge - 1);
+    if (start > from)
+        ::munmap(mapped, start - from);
+    if (from + length + kHuge > start + length)
+        ::munmap(reinterpret_cast<void*>(start + length), from + length + kHuge - (start + length));
+    ::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+    auto* block = new MappedPixels{reinterpret_cast<void*>(start), length};
+    QImage image(static_cast<uchar*>(block->start), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
+                 UnmapPixels, block);
+    if (image.isNull())
+        UnmapPixels(block);
+    return image;
+}
+
+} // namespace
+
 Bitmap::Bitmap() { canvas_.target_.bitmap = this; }
 
 Bitmap::Bitmap(int width, int height) : Bitmap() { SetSize(width, height); }
@@ -760,7 +809,7 @@ void Bitmap::SetSize(int width, int height)
     }
     if (width == image_.width() && height == image_.height())
         return;
-    QImage resized(width, height, QImage::Format_RGB32);
+    QImage resized = NewRgb32Image(width, height);
     resized.fill(ColourToQRgb(kWhite));
     if (!image_.isNull()) {
         const int w = std::min(width, image_.width()), h = std::min(height, image_.height());
@@ -772,8 +821,14 @@ void Bitmap::SetSize(int width, int height)
 
 bool Bitmap::LoadFromFile(const std::string& path)
 {
-    QImage loaded;
-    if (!loaded.load(QString::fromStdString(path)))
+    const QString name = QString::fromStdString(path);
+    // As a BMP first: left to find the format itself, the reader loads and asks every image
+    // plugin (GIF, ICO, JPEG) before its own BMP reader, for each of the start-up's 87 symbols.
+    // No plugin takes a file that starts as a BMP does, so any other file is read as before.
+    QImageReader bmp(name, "bmp");
+    bmp.setAutoDetectImageFormat(false);
+    QImage loaded = bmp.read();
+    if (loaded.isNull() && !loaded.load(name))
         return false;
     SetImage(loaded);
     return true;
