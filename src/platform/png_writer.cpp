@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -77,12 +78,18 @@ void PackRow(unsigned char* to, const unsigned char* from, std::size_t w)
     put(c);
     std::size_t x = 1;
     for (; x + 4 <= w; x += 4) {
+        // Four pixels as twelve bytes in three words: each pixel's red, green and blue in its
+        // low three bytes (byte-swapped, shifted), stored little-endian.
         std::uint32_t q[4];
         std::memcpy(q, from + 4 * x, 16);
-        put(q[0]);
-        put(q[1]);
-        put(q[2]);
-        put(q[3]);
+        const std::uint32_t t0 = __builtin_bswap32(q[0]) >> 8, t1 = __builtin_bswap32(q[1]) >> 8;
+        const std::uint32_t t2 = __builtin_bswap32(q[2]) >> 8, t3 = __builtin_bswap32(q[3]) >> 8;
+        std::uint32_t words[3] = {t0 | t1 << 24, t1 >> 8 | t2 << 16, t2 >> 16 | t3 << 8};
+        if constexpr (std::endian::native == std::endian::big)
+            for (std::uint32_t& v : words)
+                v = __builtin_bswap32(v);
+        std::memcpy(p, words, 12);
+        p += 12;
     }
     for (; x < w; ++x) {
         std::memcpy(&c, from + 4 * x, 4);
