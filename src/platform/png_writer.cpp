@@ -12,6 +12,9 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kestrune {
 
@@ -62,12 +65,14 @@ bool Encodable(const QImage& image, std::size_t& w, std::size_t& h)
 // One row of w pixels (QRgb, blue first in memory) as its PNG row. `to` may lie at or before
 // `from` in the same buffer, as when the rows are packed where they lie: each pixel is read
 // before bytes are written over it, and no write reaches a pixel not yet read (the row's bytes
-// at `to` end 3 bytes per pixel apart, the pixels at `from` 4).
-void PackRow(unsigned char* to, const unsigned char* from, std::size_t w)
+// at `to` end 3 bytes per pixel apart, the pixels at `from` 4). The first pixel is packed apart:
+// the filter byte may cover it.
+template <class PackFour>
+[[gnu::always_inline]] inline void PackRowWith(unsigned char* to, const unsigned char* from, std::size_t w, PackFour packFour)
 {
     std::uint32_t c;
     std::memcpy(&c, from, 4);
-    to[0] = 0;  // may cover the first pixel, read above
+    to[0] = 0;
     unsigned char* p = to + 1;
     auto put = [&p](std::uint32_t v) {
         p[0] = static_cast<unsigned char>(v >> 16);
@@ -77,24 +82,68 @@ void PackRow(unsigned char* to, const unsigned char* from, std::size_t w)
     };
     put(c);
     std::size_t x = 1;
-    for (; x + 4 <= w; x += 4) {
-        // Four pixels as twelve bytes in three words: each pixel's red, green and blue in its
-        // low three bytes (byte-swapped, shifted), stored little-endian.
-        std::uint32_t q[4];
-        std::memcpy(q, from + 4 * x, 16);
-        const std::uint32_t t0 = __builtin_bswap32(q[0]) >> 8, t1 = __builtin_bswap32(q[1]) >> 8;
-        const std::uint32_t t2 = __builtin_bswap32(q[2]) >> 8, t3 = __builtin_bswap32(q[3]) >> 8;
-        std::uint32_t words[3] = {t0 | t1 << 24, t1 >> 8 | t2 << 16, t2 >> 16 | t3 << 8};
-        if constexpr (std::endian::native == std::endian::big)
-            for (std::uint32_t& v : words)
-                v = __builtin_bswap32(v);
-        std::memcpy(p, words, 12);
-        p += 12;
-    }
+    // Groups of four pixels, read whole before their bytes are written. A group may write 16
+    // bytes, the last 4 to be covered by the next: kept to groups whose 16 bytes end in the row.
+    for (; x + 6 <= w; x += 4, p += 12)
+        packFour(p, from + 4 * x);
     for (; x < w; ++x) {
         std::memcpy(&c, from + 4 * x, 4);
         put(c);
     }
+}
+
+// Four pixels as twelve bytes in three words: each pixel's red, green and blue in its low three
+// bytes (byte-swapped, shifted), stored little-endian.
+void PackFourPortable(unsigned char* p, const unsigned char* from)
+{
+    std::uint32_t q[4];
+    std::memcpy(q, from, 16);
+    const std::uint32_t t0 = __builtin_bswap32(q[0]) >> 8, t1 = __builtin_bswap32(q[1]) >> 8;
+    const std::uint32_t t2 = __builtin_bswap32(q[2]) >> 8, t3 = __builtin_bswap32(q[3]) >> 8;
+    std::uint32_t words[3] = {t0 | t1 << 24, t1 >> 8 | t2 << 16, t2 >> 16 | t3 << 8};
+    if constexpr (std::endian::native == std::endian::big)
+        for (std::uint32_t& v : words)
+            v = __builtin_bswap32(v);
+    std::memcpy(p, words, 12);
+}
+
+void PackRowPortable(unsigned char* to, const unsigned char* from, std::size_t w)
+{
+    PackRowWith(to, from, w, PackFourPortable);
+}
+
+#if defined(__x86_64__)
+// The same with one byte shuffle per four pixels, on processors that have it (SSSE3): a few
+// times quicker, the difference between packing a full-screen picture in about 1 ms and 4.
+struct PackFourShuffled {
+    __attribute__((target("ssse3"))) void operator()(unsigned char* p, const unsigned char* from) const
+    {
+        const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi8(pixels, order));
+    }
+};
+
+__attribute__((target("ssse3"))) void PackRowShuffled(unsigned char* to, const unsigned char* from, std::size_t w)
+{
+    PackRowWith(to, from, w, PackFourShuffled());
+}
+#endif
+
+bool& PortablePacking()
+{
+    static bool portable = false;
+    return portable;
+}
+
+void PackRow(unsigned char* to, const unsigned char* from, std::size_t w)
+{
+#if defined(__x86_64__)
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle && !PortablePacking())
+        return PackRowShuffled(to, from, w);
+#endif
+    PackRowPortable(to, from, w);
 }
 
 // The file of the packed rows in three parts: everything before the compressed stream (the
@@ -227,6 +276,8 @@ std::string EncodePng(QImage&& image)
     PngParts parts;
     return EncodeImage(std::move(image), parts) ? parts.Joined() : std::string();
 }
+
+void UsePortablePngPacking(bool on) { PortablePacking() = on; }
 
 bool WritePngFile(const QImage& image, const std::string& path)
 {

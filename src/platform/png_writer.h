@@ -20,4 +20,7 @@ std::string EncodePng(QImage&& image);
 bool WritePngFile(const QImage& image, const std::string& path);
 bool WritePngFile(QImage&& image, const std::string& path);
 
+// For tests: rows packed without the processor's byte shuffle, as where it has none.
+void UsePortablePngPacking(bool on);
+
 } // namespace kestrune
