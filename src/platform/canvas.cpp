@@ -819,25 +819,12 @@ void Bitmap::SetSize(int width, int height)
     image_ = std::move(resized);
 }
 
-bool Bitmap::LoadFromFile(const std::string& path)
-{
-    const QString name = QString::fromStdString(path);
-    // As a BMP first: left to find the format itself, the reader loads and asks every image
-    // plugin (GIF, ICO, JPEG) before its own BMP reader, for each of the start-up's 87 symbols.
-    // No plugin takes a file that starts as a BMP does, so any other file is read as before.
-    QImageReader bmp(name, "bmp");
-    bmp.setAutoDetectImageFormat(false);
-    QImage loaded = bmp.read();
-    if (loaded.isNull() && !loaded.load(name))
-        return false;
-    SetImage(loaded);
-    return true;
-}
+namespace {
 
-std::string BitmapFileDamage(const std::string& path)
+// What is wrong with the bytes of a ".bmp" file (see BitmapFileDamage).
+std::string BitmapDamage(const std::vector<std::uint8_t>& bytes)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
         return {};
     auto u32 = [&](std::size_t at) {
         return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
@@ -854,6 +841,51 @@ std::string BitmapFileDamage(const std::string& path)
         return "it ends " + std::to_string(need - std::int64_t(bytes.size())) + " bytes short of its " +
                std::to_string(width) + " x " + std::to_string(rows) + " pixels";
     return {};
+}
+
+// The picture in a file's bytes as a BMP. Left to find the format itself, the reader would load
+// and ask every image plugin (GIF, ICO, JPEG) before its own BMP reader; no plugin takes bytes
+// that start as a BMP does.
+QImage ReadBmp(const std::vector<std::uint8_t>& bytes)
+{
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+} // namespace
+
+bool Bitmap::LoadFromFile(const std::string& path)
+{
+    std::string damage;
+    return LoadFromFile(path, damage);
+}
+
+bool Bitmap::LoadFromFile(const std::string& path, std::string& damage)
+{
+    damage.clear();
+    std::vector<std::uint8_t> bytes;
+    QImage loaded;
+    if (ReadWholeFile(path, bytes))
+        loaded = ReadBmp(bytes);
+    // Any other picture under the name, read as the framework reads files.
+    if (loaded.isNull() && !loaded.load(QString::fromStdString(path)))
+        return false;
+    damage = BitmapDamage(bytes);
+    SetImage(loaded);
+    return true;
+}
+
+std::string BitmapFileDamage(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return {};
+    return BitmapDamage(bytes);
 }
 
 bool Bitmap::SaveToFile(const std::string& path) const
