@@ -8,6 +8,7 @@
 #include "astro/positions.h"
 #include "astro/precise_positions.h"
 #include "astro/projection.h"
+#include "astro/vsop87.h"
 
 using namespace kestrune;
 
@@ -160,3 +161,18 @@ static void BM_PrecisePositionsAll(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PrecisePositionsAll)->Unit(benchmark::kMicrosecond);
+
+// VSOP87 alone: the seven planets' heliocentric places at one moment, the largest part of the above.
+static void BM_Vsop87Planets(benchmark::State& state)
+{
+    double jd = 2461395.5;
+    for (auto _ : state) {
+        jd += 0.01;
+        for (int planet = 1; planet <= 7; ++planet) {
+            double p[3];
+            kestrune::Vsop87Heliocentric(planet, jd, p);
+            benchmark::DoNotOptimize(p);
+        }
+    }
+}
+BENCHMARK(BM_Vsop87Planets)->Unit(benchmark::kMicrosecond);

@@ -20,6 +20,7 @@
 #include "state/catalogue_loading.h"
 #include "state/current_object.h"
 #include "state/object_lists_data.h"
+#include "state/sky_model.h"
 
 using namespace kestrune;
 
@@ -229,5 +230,44 @@ void BM_EncodeSkyPng(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_EncodeSkyPng)->Unit(benchmark::kMillisecond);
+
+// BM_QuickRedraw with precise positions on: the stars and figures at their apparent places
+// (placed by the first redraw, before the timing).
+void BM_QuickRedrawPrecise(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = LoadedSky(int(state.range(0)));
+    s->Settings.PrecisePositions = true;
+    RedrawSky(*s, true);
+    for (auto _ : state) {
+        RedrawSky(*s, true);
+        benchmark::DoNotOptimize(s->SkyBitmap.image().constBits());
+    }
+    state.counters["stars"] = s->Stars.Loaded.count;
+    state.counters["labels"] = double(s->PlacedLabels.size());
+}
+BENCHMARK(BM_QuickRedrawPrecise)->Arg(1100)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// With precise positions on, every star, the figures and the boundaries placed anew, as when the
+// option is switched or the date moves half a day (a new day each time).
+void BM_PlaceCataloguesApparent(benchmark::State& state)
+{
+    if (!HaveData()) {
+        state.SkipWithError("no data folder: build it with kestrune-mkdata");
+        return;
+    }
+    auto s = LoadedSky(1100);
+    s->Settings.PrecisePositions = true;
+    for (auto _ : state) {
+        s->Settings.CurrentTime.julianDay += 1.0;
+        FollowPlacesOfDate(*s);
+        benchmark::DoNotOptimize(s->Stars.Loaded.ra.data());
+    }
+    state.counters["stars"] = s->Stars.Loaded.count;
+}
+BENCHMARK(BM_PlaceCataloguesApparent)->Unit(benchmark::kMillisecond);
 
 } // namespace

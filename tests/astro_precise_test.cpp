@@ -1,5 +1,5 @@
-// Precise positions: the Sun, Moon and planets from the ERFA theories against an independent
-// reference, Delta T, and the switch as the program uses it.
+// Precise positions: the Sun, Moon and planets from the theories against independent
+// references, Delta T, and the switch as the program uses it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,39 +32,62 @@ double SeparationArcsec(double ra1, double dec1, double ra2, double dec2)
     return AngularSeparation(ra1, dec1, ra2, dec2) * kArcsecPerRad;
 }
 
-// Geocentric apparent places of date from the npm package astronomy-engine 2.1.19
-// (tools/reference/precise_reference.js): Julian day (UT), body, right ascension and
-// declination in radians.
+// Geocentric apparent places of date from Moshier's theories fitted to the JPL ephemeris DE404,
+// as the npm package ephemeris 3.2.1 gives them (tools/reference/precise_reference.js --moshier):
+// Julian day (TT), body, right ascension and declination in radians.
 struct Reference {
-    double jd;
+    double tt;
     int body;
     double ra, dec;
 };
 const Reference kReference[] = {
-    {2415020.5, 0, 4.905180083256, -0.402527816155},          {2415020.5, 3, 4.977090500004, -0.412762376952},
-    {2415020.5, 4, 4.174445585316, -0.342114964980},          {2415020.5, 7, 1.480767942122, 0.385115378242},
-    {2415020.5, 100, 4.757984520437, -0.389582060276},        {2448604.32625612, 0, 4.547236133502, -0.404141021521},
-    {2448604.32625612, 3, 4.344170476269, -0.389267332105},   {2448604.32625612, 4, 2.894380462659, 0.126290150536},
-    {2448604.32625612, 7, 5.005252048890, -0.380503883607},   {2448604.32625612, 100, 6.007642348241, -0.027062950461},
-    {2480664.58465480, 0, 3.145386394080, -0.001641893840},   {2480664.58465480, 3, 2.741546713301, 0.190150402604},
-    {2480664.58465480, 4, 4.870454483330, -0.407736963506},   {2480664.58465480, 7, 2.180409623620, 0.335178433140},
-    {2480664.58465480, 100, 2.746768404750, 0.238461655875},
+    {2415020.5, 0, 4.905178317276, -0.402523832467},      {2415020.5, 1, 4.505300656267, -0.381755741898},
+    {2415020.5, 2, 5.396698810066, -0.354626164975},      {2415020.5, 3, 4.977091854073, -0.412762073870},
+    {2415020.5, 4, 4.174440985843, -0.342094641224},      {2415020.5, 5, 4.669284800524, -0.391379693465},
+    {2415020.5, 6, 4.337459237446, -0.382551309190},      {2415020.5, 7, 1.480757952173, 0.385131323356},
+    {2415020.5, 100, 4.757977985081, -0.389582190293},    {2448604.32625, 0, 4.547225026253, -0.404137321119},
+    {2448604.32625, 1, 4.338788002175, -0.336733911190},  {2448604.32625, 2, 3.790226198720, -0.212761468496},
+    {2448604.32625, 3, 4.344163235974, -0.389268278096},  {2448604.32625, 4, 2.894385671795, 0.126305135490},
+    {2448604.32625, 5, 5.347768941851, -0.345999743687},  {2448604.32625, 6, 4.952358158029, -0.405016233943},
+    {2448604.32625, 7, 5.005251314241, -0.380519049089},  {2448604.32625, 100, 6.007515196109, -0.027124195280},
+    {2480664.58465278, 0, 3.145362606294, -0.001631595804}, {2480664.58465278, 1, 3.504595649855, -0.179164556984},
+    {2480664.58465278, 2, 2.382687361931, 0.239422750640},  {2480664.58465278, 3, 2.741528670458, 0.190154544612},
+    {2480664.58465278, 4, 4.870422195715, -0.407747886827}, {2480664.58465278, 5, 5.229842699943, -0.366933550515},
+    {2480664.58465278, 6, 5.235408651039, -0.369315292254}, {2480664.58465278, 7, 2.180349321952, 0.335199910596},
+    {2480664.58465278, 100, 2.746362170363, 0.238648279213},
 };
 
-// What each theory holds to against the reference at the 95th percentile over 1900-2100, with a
-// little room: the Sun 2", the Moon 15"; the planets as Simon et al.'s 1994 series give them
-// (their own figures over 1000-3000 are 4" to 86"), about twice to twenty times better than
-// the element file's.
+// The Universal Time at which our Delta T gives a moment of Terrestrial Time.
+double UniversalOf(double tt)
+{
+    double jd = tt;
+    for (int k = 0; k < 3; ++k)
+        jd = tt - DeltaTSeconds(jd) / 86400.0;
+    return jd;
+}
+
+// What each theory holds to at the 95th percentile over 1900-2100: the Sun 2", the planets 5",
+// the Moon 15". Against Moshier's theories the largest differences are 0.05", 4.4" (Neptune,
+// where VSOP87's DE200 and Moshier's DE404 part) and 13".
 double Tolerance(int body)
 {
     switch (body) {
     case 0: return 2.0;
     case 100: return 15.0;
-    case 1: case 2: return 8.0;
-    case 3: return 25.0;
-    case 4: return 45.0;
-    case 7: return 20.0;
-    default: return 80.0;
+    default: return 5.0;
+    }
+}
+
+// astronomy-engine sums its own short extract of VSOP87, which moves its planets by 6" to 19"
+// (95th percentile over 1900-2100) from the full series: against it, that is the limit.
+double AstronomyEngineTolerance(int body)
+{
+    switch (body) {
+    case 0: return 2.0;
+    case 100: return 15.0;
+    case 1: case 2: case 3: return 9.0;
+    case 4: return 11.0;
+    default: return 22.0;
     }
 }
 
@@ -72,8 +95,8 @@ TEST(PrecisePositions, AgreeWithTheReferenceTable)
 {
     for (const Reference& r : kReference) {
         ApparentPlace p;
-        ASSERT_TRUE(PrecisePlace(r.body, r.jd, p)) << r.body;
-        EXPECT_LE(SeparationArcsec(p.ra, p.dec, r.ra, r.dec), Tolerance(r.body)) << r.body << " at " << r.jd;
+        ASSERT_TRUE(PrecisePlace(r.body, UniversalOf(r.tt), p)) << r.body;
+        EXPECT_LE(SeparationArcsec(p.ra, p.dec, r.ra, r.dec), Tolerance(r.body)) << r.body << " at " << r.tt;
     }
     ApparentPlace none;
     EXPECT_FALSE(PrecisePlace(8, 2451545.0, none)) << "Pluto keeps its elements";
@@ -82,21 +105,32 @@ TEST(PrecisePositions, AgreeWithTheReferenceTable)
 
 TEST(PrecisePositions, DeltaTFollowsThePublishedValues)
 {
-    // Espenak and Meeus's polynomials at the start of their pieces: 1900 -2.79 s, 1950 29.07 s,
-    // 2000 63.86 s; their 2005-2050 piece gives 75.1 s for 2026 (a prediction of 2006: the
-    // Earth has since turned faster, and 69 s was observed), 2100 202.7 s.
+    // Espenak and Meeus's polynomials before 1955 (1900 -2.79 s, 1950 29.07 s); from 1955 the
+    // observed values of the USNO and the IERS (1990 January 56.86 s, 2000 January 63.83 s, 2023
+    // May 69.18 s); past them the polynomials' growth from the last value, their 2100 202.7 s
+    // eased down to 201.0 s.
     const struct {
-        int year;
+        int year, month;
         double seconds, tolerance;
-    } cases[] = {{1900, -2.79, 0.1}, {1950, 29.07, 0.1}, {2000, 63.86, 0.1}, {2026, 75.1, 0.3}, {2100, 202.7, 1.0}};
+    } cases[] = {{1900, 1, -2.79, 0.1}, {1950, 1, 29.07, 0.1}, {1990, 1, 56.86, 0.01}, {2000, 1, 63.83, 0.01},
+                 {2023, 5, 69.18, 0.01}, {2026, 1, 70.8, 0.2}, {2100, 1, 201.0, 0.3}};
     for (const auto& c : cases) {
-        const double jd = JulianDayOf(MakeTime(c.year, 1, 1, 0, 0), 0.0f, false);
-        EXPECT_NEAR(DeltaTSeconds(jd), c.seconds, c.tolerance) << c.year;
+        const double jd = JulianDayOf(MakeTime(c.year, c.month, 1, 0, 0), 0.0f, false);
+        EXPECT_NEAR(DeltaTSeconds(jd), c.seconds, c.tolerance) << c.year << "-" << c.month;
     }
+    // No step where the polynomials give way to the table, nor where the table ends.
+    for (const double jd : {JulianDayOf(MakeTime(1955, 1, 1, 0, 0), 0.0f, false), 2460065.5})
+        EXPECT_NEAR(DeltaTSeconds(jd - 1e-6), DeltaTSeconds(jd + 1e-6), 0.05) << jd;
+    // Monthly values: halfway between two months, halfway between their values.
+    const double feb = JulianDayOf(MakeTime(2010, 2, 1, 0, 0), 0.0f, false);
+    const double mar = JulianDayOf(MakeTime(2010, 3, 1, 0, 0), 0.0f, false);
+    EXPECT_NEAR(DeltaTSeconds((feb + mar) / 2), (DeltaTSeconds(feb) + DeltaTSeconds(mar)) / 2, 1e-9);
 }
 
 // The whole comparison over 1900-2100: KESTRUNE_PRECISE_REFERENCE names a file that
-// tools/reference/precise_reference.js wrote. The 95th percentile of each body is printed.
+// tools/reference/precise_reference.js wrote. Where the file gives the reference's Terrestrial
+// Time, the places are compared at that moment, so the two tables of Delta T do not enter. The
+// median, 95th percentile and largest difference of each body are printed.
 TEST(PrecisePositions, AgainstAReferenceFile)
 {
     const char* path = std::getenv("KESTRUNE_PRECISE_REFERENCE");
@@ -105,24 +139,33 @@ TEST(PrecisePositions, AgainstAReferenceFile)
     std::ifstream in(path);
     ASSERT_TRUE(in.good()) << path;
     std::map<int, std::vector<double>> errors;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
+    bool astronomyEngine = true;  // files written before the package was named were its
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("# ", 0) == 0) {
+            astronomyEngine = line.find("astronomy-engine") != std::string::npos;
+            continue;
+        }
+        // jd (UT), body, ra, dec, distance (may be empty), jd (TT, may be missing)
+        std::vector<std::string> field;
         std::istringstream row(line);
-        double jd = 0, ra = 0, dec = 0;
-        int body = 0;
-        char comma = 0;
-        row >> jd >> comma >> body >> comma >> ra >> comma >> dec;
+        for (std::string f; std::getline(row, f, ',');)
+            field.push_back(f);
+        if (field.size() < 4 || field[0] == "jd")
+            continue;
+        const int body = std::stoi(field[1]);
+        const double ra = std::stod(field[2]), dec = std::stod(field[3]);
+        const double jd = field.size() >= 6 && !field[5].empty() ? UniversalOf(std::stod(field[5])) : std::stod(field[0]);
         ApparentPlace p;
         if (PrecisePlace(body, jd, p))
             errors[body].push_back(SeparationArcsec(p.ra, p.dec, ra, dec));
     }
+    ASSERT_FALSE(errors.empty()) << path;
     for (auto& [body, e] : errors) {
         std::sort(e.begin(), e.end());
         const double p95 = e[std::size_t(0.95 * double(e.size() - 1))];
         std::printf("body %3d: %zu moments, median %.2f\", p95 %.2f\", max %.2f\"\n", body, e.size(),
                     e[e.size() / 2], p95, e.back());
-        EXPECT_LE(p95, Tolerance(body)) << body;
+        EXPECT_LE(p95, astronomyEngine ? AstronomyEngineTolerance(body) : Tolerance(body)) << body;
     }
 }
 
@@ -132,13 +175,15 @@ TEST(PrecisePositions, TheSwitchMovesJupiterOntoTheReference)
     AppState s;
     if (!StartUpOnRealData(s, 800, 600, MakeTime(1991, 12, 1, 0, 0)))
         GTEST_SKIP() << "no data folder";
-    const Reference& ref = kReference[7];  // Jupiter, 1991-12-01
+    const Reference& ref = kReference[13];  // Jupiter, 1991-12-13
+    ASSERT_EQ(ref.body, 4);
+    const double jd = UniversalOf(ref.tt);
     s.Settings.Topocentric = false;
     s.Settings.PrecisePositions = false;
-    ASSERT_TRUE(BodyPosition(s, 4, ref.jd));
+    ASSERT_TRUE(BodyPosition(s, 4, jd));
     const BodyState mean = s.Elements.states[4];
     s.Settings.PrecisePositions = true;
-    ASSERT_TRUE(BodyPosition(s, 4, ref.jd));
+    ASSERT_TRUE(BodyPosition(s, 4, jd));
     const BodyState precise = s.Elements.states[4];
     const double meanError = SeparationArcsec(mean.longitude, mean.latitude, ref.ra, ref.dec);
     const double preciseError = SeparationArcsec(precise.longitude, precise.latitude, ref.ra, ref.dec);

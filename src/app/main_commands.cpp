@@ -214,6 +214,8 @@ void TMainF::ToggleSetting(bool& setting)
 void TMainF::PrecisePositionsClick()
 {
     state_.Settings.PrecisePositions = Action("PrecisePositions")->isChecked();
+    // The stars, deep-sky objects and figures move into the frame of the bodies.
+    PlaceCataloguesAnew(state_);
     GuardedRedrawSky(state_, false);
     if (OnClockTick)
         OnClockTick();  // an open object page shows the place anew

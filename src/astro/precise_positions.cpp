@@ -1,8 +1,13 @@
 #include "astro/precise_positions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 #include <erfa.h>
+
+#include "astro/vsop87.h"
 
 namespace kestrune {
 
@@ -58,11 +63,9 @@ const Moment& MomentAt(double tt)
     return m;
 }
 
-} // namespace
-
-double DeltaTSeconds(double jdUT)
+// Espenak and Meeus's polynomials (NASA, 2006) for a decimal year.
+double EspenakMeeus(double y)
 {
-    const double y = 2000.0 + (jdUT - kJ2000) / 365.25;
     if (y >= 1800.0 && y < 1860.0) {
         const double t = y - 1800.0;
         return 13.72 + t * (-0.332447 + t * (0.0068612 + t * (0.0041116 + t * (-0.00037436 +
@@ -102,6 +105,33 @@ double DeltaTSeconds(double jdUT)
     return -20.0 + 32.0 * u * u;
 }
 
+#include "astro/delta_t_table.inc"
+
+} // namespace
+
+double DeltaTSeconds(double jdUT)
+{
+    const double y = 2000.0 + (jdUT - kJ2000) / 365.25;
+    const std::size_t n = std::size(kDeltaTObserved);
+    if (!(jdUT >= kDeltaTObserved[0][0]))
+        return EspenakMeeus(y);
+    const double lastJd = kDeltaTObserved[n - 1][0], last = kDeltaTObserved[n - 1][1];
+    if (jdUT < lastJd) {
+        const auto* row = std::upper_bound(std::begin(kDeltaTObserved), std::end(kDeltaTObserved), jdUT,
+                                           [](double jd, const double (&r)[2]) { return jd < r[0]; });
+        const double* a = *(row - 1);
+        const double* b = *row;
+        return a[1] + (b[1] - a[1]) * (jdUT - a[0]) / (b[0] - a[0]);
+    }
+    // Past the observations, the polynomials' long-term growth, with the step between them and the
+    // last observed value eased out by 2150, where the polynomials join their parabola.
+    const double lastYear = 2000.0 + (lastJd - kJ2000) / 365.25;
+    if (y >= 2150.0)
+        return EspenakMeeus(y);
+    const double step = EspenakMeeus(lastYear) - last;
+    return EspenakMeeus(y) - step * (2150.0 - y) / (2150.0 - lastYear);
+}
+
 bool HasPreciseTheory(int body) { return body == 0 || Plan94Number(body) != 0 || body == 100; }
 
 bool PrecisePlace(int body, double jdUT, ApparentPlace& out)
@@ -129,15 +159,22 @@ bool PrecisePlace(int body, double jdUT, ApparentPlace& out)
             p[i] = -earthHelio[0][i];
         Aberrate(p, earthBary, earthHelio);
     } else {
-        // Where the planet was when the light left it, seen from where the Earth is now.
+        // Where the planet was when the light left it, seen from where the Earth is now. The light
+        // time needs the distance only roughly: Simon et al.'s short series give it to under a
+        // second (which moves no planet by 0.01"), two passes converge to a millisecond, and
+        // VSOP87 is summed once, at that moment.
         double pv[2][3];
         double tau = 0.0;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 2; ++k) {
             eraPlan94(tt - tau, 0.0, Plan94Number(body), pv);
             for (int i = 0; i < 3; ++i)
                 p[i] = pv[0][i] - earthHelio[0][i];
             tau = Norm(p) / kLightSpeedAuPerDay;
         }
+        double helio[3];
+        Vsop87Heliocentric(body, tt - tau, helio);
+        for (int i = 0; i < 3; ++i)
+            p[i] = helio[i] - earthHelio[0][i];
         Aberrate(p, earthBary, earthHelio);
     }
 

@@ -1,15 +1,17 @@
 #pragma once
 // Apparent places of date of the Sun, the Moon and the planets Mercury to Neptune from published
-// theories through ERFA (the IAU's SOFA routines): the Earth from VSOP2000 (eraEpv00), the
-// planets from Simon et al. 1994 (eraPlan94), the Moon from Meeus's ELP2000-82 series
-// (eraMoon98); light time, annual aberration, and IAU 2006/2000A precession-nutation to the true
-// equator and equinox of date. The theories run on Terrestrial Time, from Universal Time through
-// Espenak and Meeus's Delta T. No Qt here.
+// theories: the Earth from VSOP2000 (ERFA's eraEpv00), the planets from VSOP87 (astro/vsop87.h),
+// the Moon from Meeus's ELP2000-82 series (eraMoon98); light time, annual aberration, and IAU
+// 2006/2000A precession-nutation to the true equator and equinox of date, through ERFA (the
+// IAU's SOFA routines). The theories run on Terrestrial Time, from Universal Time through Delta T.
+// No Qt here.
 
 namespace kestrune {
 
-// Delta T = TT - UT in seconds for a Julian day of Universal Time: the polynomials of Espenak and
-// Meeus (NASA, 2006) from 1800 to 2150, their parabola outside.
+// Delta T = TT - UT in seconds for a Julian day of Universal Time: from 1955 the values the USNO
+// and the IERS observed (to 2023 May), before 1955 the polynomials of Espenak and Meeus (NASA,
+// 2006) from 1800, their parabola outside; after the observations the polynomials' growth from
+// the last observed value, joining them in 2150.
 double DeltaTSeconds(double jdUT);
 
 struct ApparentPlace {

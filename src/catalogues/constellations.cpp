@@ -47,12 +47,8 @@ void NoteLeftover(FileDamage& damage, const BinaryReader& in)
         damage.Note(std::to_string(in.remaining()) + " bytes follow its last record");
 }
 
-} // namespace
-
-void LoadConstellations(ConstellationData& data, const std::string& progPath)
+void ReadConstellationFiles(ConstellationData& data, const std::string& progPath)
 {
-    data = ConstellationData();
-
     BinaryReader in;
     std::string path = BoundaryFilePath(progPath);
     if (!OpenOrReport(in, path))
@@ -123,6 +119,21 @@ void LoadConstellations(ConstellationData& data, const std::string& progPath)
     }
     NoteLeftover(damage, in);
     damage.Report(path);
+}
+
+} // namespace
+
+void LoadConstellations(ConstellationData& data, const std::string& progPath)
+{
+    data = ConstellationData();
+    ReadConstellationFiles(data, progPath);
+    ConstellationData::FilePlaces& f = data.file;
+    f.boundaryRA = data.boundaryRA;
+    f.boundaryDec = data.boundaryDec;
+    f.figureRA = data.figureRA;
+    f.figureDec = data.figureDec;
+    f.labelRA.assign(data.labelRA.begin(), data.labelRA.end());
+    f.labelDec.assign(data.labelDec.begin(), data.labelDec.end());
 }
 
 } // namespace kestrune

@@ -24,6 +24,12 @@ struct ConstellationData {
     std::array<std::string, kConstellationNames> names;
     std::array<float, kConstellationNames> labelRA{}, labelDec{};
     int nameCount = 0;
+
+    // The files' places (boundaries at kBoundaryEpoch, the rest J2000) as read, from which
+    // precise positions place the set anew each time.
+    struct FilePlaces {
+        std::vector<float> boundaryRA, boundaryDec, figureRA, figureDec, labelRA, labelDec;
+    } file;
 };
 
 std::string BoundaryFilePath(const std::string& progPath);
@@ -32,7 +38,8 @@ std::string ConstellationNameFilePath(const std::string& progPath);
 
 // Reads boundaries, figures and names in that order. A missing file gives "Could not open file " +
 // path and leaves it and the files after it unread (their tables empty). The positions are as in
-// the files: the caller precesses them (boundaries from kBoundaryEpoch, the rest from kJ2000Epoch).
+// the files: the caller precesses them (boundaries from kBoundaryEpoch, the rest from kJ2000Epoch);
+// `file` keeps them as read.
 void LoadConstellations(ConstellationData& data, const std::string& progPath);
 
 } // namespace kestrune

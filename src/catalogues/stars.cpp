@@ -118,6 +118,8 @@ bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit)
         in.skip(std::size_t(zt.count[kStarMagSteps - 1][z] - want) * kSortedStarRecordSize);
     }
     st.count = i;
+    st.ra2000 = st.ra;
+    st.dec2000 = st.dec;
     if (unusable > 0)
         damage += (damage.empty() ? "" : "; ") + std::to_string(unusable) +
                   " stars without a finite position or with a symbol code outside 0..83";

@@ -32,6 +32,8 @@ struct StarZoneTable {
 struct StarRecord {
     std::vector<float> ra;       // radians, equinox of date once precessed
     std::vector<float> dec;
+    // The file's places (J2000), from which precise positions place the stars anew each time.
+    std::vector<float> ra2000, dec2000;
     std::vector<int32_t> number; // SAO number
     std::vector<int16_t> code;   // 7 * magnitude class + spectral class
     int count = 0;               // stars loaded
@@ -75,7 +77,7 @@ bool ReadStarZoneCounts(StarZoneTable& table, const std::string& progPath);
 
 // Loads the stars within `limit` (hundredths of a magnitude), replacing the previous load. A missing
 // star file gives "Could not open file " + path and keeps what was loaded. The caller precesses the
-// positions from kJ2000Epoch to the date shown.
+// positions from kJ2000Epoch to the date shown; ra2000 and dec2000 keep them as read.
 bool LoadStars(StarCatalogue& cat, const std::string& progPath, int limit);
 
 // The names of the loaded stars from the name file, with their magnitudes from the full records,

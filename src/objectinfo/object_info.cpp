@@ -89,7 +89,7 @@ void StarPositionOfDate(AppState& s, double jd, float& ra, float& dec)
     const CurrentObjectRecord& c = s.CurrentObject;
     ra = c.ra;
     dec = c.dec;
-    StarPlaceOfDate(ra, dec, c.pmRA, c.pmDec, jd, StarEpoch(s), s.Frames.precession);
+    StarPlaceOfDate(ra, dec, c.pmRA, c.pmDec, jd, StarEpoch(s), s.Frames.precession, s.Settings.PrecisePositions);
 }
 
 // Elevation and azimuth now, and rise and set of a place that holds still over the day (stars,
@@ -111,21 +111,9 @@ void HorizonTexts(const AppState& s, float ra, float dec, const TIME& t, const c
 // the sidereal time of now, not of the event).
 void BodyRiseSetTexts(AppState& s, int b, const TIME& t, TimedFieldTexts& out)
 {
-    const bool topocentric = s.Settings.Topocentric;
-    s.Settings.Topocentric = false;
-    const RiseSetPlaceAt place = [&](double when) {
-        RiseSetPlace p;
-        p.valid = BodyPosition(s, b, when);
-        const BodyState& st = s.Elements.states[std::size_t(b)];
-        p.ra = st.longitude;
-        p.dec = st.latitude;
-        if (b == Sun) p.altitude = kSunsetAltitude;
-        else if (b == Moon) p.altitude = MoonRiseSetAltitude(st.distance);
-        return p;
-    };
+    const RiseSetPlaceAt place = BodyRiseSetPlace(s, b);
     out.RiseTime = "Rising time: " + RiseTimeText(place, s.LocalSiderealTime, t, s.Observer);
     out.SetTime = "Setting time: " + SetTimeText(place, s.LocalSiderealTime, t, s.Observer);
-    s.Settings.Topocentric = topocentric;
     BodyPosition(s, b, t.julianDay);
 }
 
@@ -143,7 +131,7 @@ void StarPlaceOfDate(AppState& s, double jd, float ra0, float dec0, float pmRA, 
 {
     ra = ra0;
     dec = dec0;
-    StarPlaceOfDate(ra, dec, pmRA, pmDec, jd, StarEpoch(s), s.Frames.precession);
+    StarPlaceOfDate(ra, dec, pmRA, pmDec, jd, StarEpoch(s), s.Frames.precession, s.Settings.PrecisePositions);
 }
 
 const std::array<GreekLetter, 24>& GreekLetters() { return kGreek; }
@@ -158,7 +146,7 @@ void PositionOfDate(AppState& s, double jd, float& ra, float& dec)
     ra = s.CurrentObject.ra;
     dec = s.CurrentObject.dec;
     if (IsDeepSkyCategory(s.CurrentObject.category))
-        PrecessPosition(ra, dec, jd, kJ2000Epoch, s.Frames.precession);
+        CataloguePlaceOfDate(ra, dec, jd, kJ2000Epoch, s.Settings.PrecisePositions, s.Frames.precession);
 }
 
 TimedFieldTexts ComputeTimedFields(AppState& s, const TIME& t)

@@ -1272,7 +1272,7 @@ bool PlaceOfMoment(AppState& s, const SearchMatch& m, float& ra, float& dec)
     ra = m.ra;
     dec = m.dec;
     if (m.category >= RngcCategory && m.category <= Rc3Category)
-        PrecessPosition(ra, dec, jd, kJ2000Epoch, s.Frames.precession);
+        CataloguePlaceOfDate(ra, dec, jd, kJ2000Epoch, s.Settings.PrecisePositions, s.Frames.precession);
     return true;
 }
 

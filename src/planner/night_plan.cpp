@@ -76,6 +76,21 @@ PlanPositions::PlanPositions(const AppState& s)
 
 float PlanPositions::siderealTime(double jd) { return SiderealTimeAt(elements_, jd, longitude_); }
 
+double PlanPositions::riseSetAt(const SelectionEntry& e, double jd, float& ra, float& dec)
+{
+    if (e.category != PlanetCategory) {
+        at(e, jd, ra, dec);
+        return kStarRiseSetAltitude;
+    }
+    const bool topocentric = context_.topocentric;
+    context_.topocentric = false;
+    at(e, jd, ra, dec);
+    context_.topocentric = topocentric;
+    if (e.number == Moon)
+        return MoonRiseSetAltitude(elements_.states[std::size_t(Moon)].distance);
+    return StandardRiseSetAltitude(e.number);
+}
+
 void PlanPositions::at(const SelectionEntry& e, double jd, float& ra, float& dec)
 {
     if (e.category == PlanetCategory) {
@@ -90,7 +105,7 @@ void PlanPositions::at(const SelectionEntry& e, double jd, float& ra, float& dec
     }
     ra = e.ra;
     dec = e.dec;
-    PrecessPosition(ra, dec, jd, kJ2000Epoch, frames_.precession);
+    CataloguePlaceOfDate(ra, dec, jd, kJ2000Epoch, context_.precise, frames_.precession);
 }
 
 NightSky ComputeNightSky(const AppState& s)
@@ -198,7 +213,6 @@ std::vector<TonightRow> ComputeTonight(const AppState& s, const NightSky& night,
         r.entry = int(i);
         r.name = e.label;
         // Rise and set at the almanacs' altitudes, as the information window gives them.
-        const double altitude = StandardRiseSetAltitude(e.category == PlanetCategory ? e.number : -1);
         // The moment near t0 where the hour angle is `sign` times the semi-diurnal arc (-1 rise,
         // 0 transit, +1 set); a few steps follow a body's own motion.
         auto event = [&](double t0, int sign, bool& none) {
@@ -206,7 +220,7 @@ std::vector<TonightRow> ComputeTonight(const AppState& s, const NightSky& night,
             none = false;
             for (int it = 0; it < 4; ++it) {
                 float ra, dec;
-                pos.at(e, t, ra, dec);
+                const double altitude = pos.riseSetAt(e, t, ra, dec);
                 double target = 0.0;
                 if (sign != 0) {
                     const double h0 = HourAngleAtAltitude(dec, lat, altitude);
@@ -229,7 +243,7 @@ std::vector<TonightRow> ComputeTonight(const AppState& s, const NightSky& night,
         bool none = false;
         r.transit = event(night.edges.midnight, 0, none);
         float ra, dec;
-        pos.at(e, r.transit, ra, dec);
+        const double altitude = pos.riseSetAt(e, r.transit, ra, dec);
         const double h0 = HourAngleAtAltitude(dec, lat, altitude);
         if (h0 >= 0.0 && h0 <= kPi) {
             r.rise = event(r.transit - h0 / kSiderealRate, -1, none);

@@ -72,6 +72,9 @@ class PlanPositions {
 public:
     explicit PlanPositions(const AppState& s);
     void at(const SelectionEntry& e, double jd, float& ra, float& dec);
+    // For rise and set, as the information window takes them: a body's geocentric place (the
+    // Moon's standard altitude holds its parallax) and the standard altitude then.
+    double riseSetAt(const SelectionEntry& e, double jd, float& ra, float& dec);
     float siderealTime(double jd);
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "state/sky_model.h"
 #include "skyview/deepsky_layer.h"
 #include "skyview/layers.h"
 #include "skyview/telescope_layer.h"
@@ -82,6 +83,8 @@ bool PixelInSkyShape(const AppState& s, int x, int y)
 
 void RedrawSky(AppState& s, bool quick)
 {
+    // With precise positions the catalogues follow the date (and the switch) before they draw.
+    FollowPlacesOfDate(s);
     const AppSettings& set = s.Settings;
     const double jd = set.CurrentTime.julianDay;
     ++(quick ? s.QuickRedraws : s.FullRedraws);

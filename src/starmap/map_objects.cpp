@@ -203,7 +203,8 @@ void ProjectMapObjects(AppState& s, StarMap& map)
                     continue;
                 // From the catalogue place: the table itself is held at the sky view's date.
                 float ra = d.ra2000, dec = d.dec2000;
-                PrecessPosition(ra, dec, jd != 0.0 ? jd : epoch, epoch, precession);
+                CataloguePlaceOfDate(ra, dec, jd != 0.0 ? jd : epoch, epoch, set.PrecisePositions && jd != 0.0,
+                                     precession);
                 int x = 0, y = 0;
                 if (!MapToPixel(m, ra, dec, x, y))
                     continue;

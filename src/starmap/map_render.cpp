@@ -398,7 +398,7 @@ void DrawMapStarLabels(AppState& s, StarMap& map)
                 continue;
         }
         if (heldAt != 0.0)
-            PrecessPosition(ra, dec, heldAt, epoch, precession);
+            CataloguePlaceOfDate(ra, dec, heldAt, epoch, s.PlacesApparent, precession);
         if (!MapToPixel(m, ra, dec, x, y))
             continue;
         BinaryReader reader(std::vector<std::uint8_t>(rec, rec + kNameRecordSize));

@@ -96,7 +96,7 @@ bool DescribeObject(AppState& s, int category, int number, int extension, ChartT
         t.ra = obj.ra;
         t.dec = obj.dec;
         PrecessionCache cache;
-        PrecessPosition(t.ra, t.dec, jd, kJ2000Epoch, cache);
+        CataloguePlaceOfDate(t.ra, t.dec, jd, kJ2000Epoch, s.Settings.PrecisePositions, cache);
         t.ra = NormalizeAngle(t.ra);
     } else {
         return false;
@@ -166,9 +166,16 @@ ChartRow ChartRowTexts(AppState& s, const ChartTarget& t)
     r.dec = MapDeclinationText(t.dec);
     const TIME& now = s.Settings.CurrentTime;
     const float theta = s.LocalSiderealTime;
-    const double altitude = StandardRiseSetAltitude(t.category == PlanetCategory ? t.number : -1);
-    r.rise = RiseTimeText(t.ra, t.dec, theta, now, s.Observer, altitude);
-    r.set = SetTimeText(t.ra, t.dec, theta, now, s.Observer, altitude);
+    if (t.category == PlanetCategory) {
+        // A body is followed to its events, as the information window follows it.
+        const RiseSetPlaceAt place = BodyRiseSetPlace(s, t.number);
+        r.rise = RiseTimeText(place, theta, now, s.Observer);
+        r.set = SetTimeText(place, theta, now, s.Observer);
+        BodyPosition(s, t.number, now.julianDay);
+    } else {
+        r.rise = RiseTimeText(t.ra, t.dec, theta, now, s.Observer, kStarRiseSetAltitude);
+        r.set = SetTimeText(t.ra, t.dec, theta, now, s.Observer, kStarRiseSetAltitude);
+    }
     // A position that never rises has no transit worth going out for, but it has one.
     r.transit = TransitTimeText(t.ra, theta, now);
     r.highest = FormatFloat("#0", float(TransitAltitude(t.dec, s.Observer) * 180.0 / kPi)) + "\u00b0";

@@ -198,6 +198,7 @@ struct AppState {
     bool ZoneFileReported = false;   // a missing or damaged CityZones.dat was named once
     float LocalSiderealTime = 0.0f;
     FrameState Frames;          // obliquity, conversion caches, precession bookkeeping
+    bool PlacesApparent = false;  // the catalogues were last placed with precise positions on
 
     // Catalogues and element tables.
     StarCatalogue Stars;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "astro/apparent_places.h"
 #include "astro/elements.h"
 #include "astro/sky_time.h"
 #include "platform/messages.h"
@@ -200,7 +201,9 @@ std::string SetShownTime(AppState& s, const TIME& local, float zone, bool daylig
     set.CurrentTime.julianDay = JulianDayOf(set.CurrentTime, set.TimeZone, set.DaylightSaving);
     const double now = set.CurrentTime.julianDay;
     SiderealTimeStep(s);
-    if (std::fabs(now - previous) > 100.0) {
+    if (set.PrecisePositions) {
+        FollowPlacesOfDate(s);
+    } else if (std::fabs(now - previous) > 100.0) {
         PrecessCatalogue(s, kStarSet, now, previous);
         for (int c = 0; c < kDeepSkyCatalogues; ++c)
             if (set.UseCat[std::size_t(c)])
@@ -221,8 +224,119 @@ void PrecessVectors(std::vector<float>& ra, std::vector<float>& dec, std::size_t
 
 } // namespace
 
+namespace {
+
+// With precise positions on: every point of a set placed at its apparent place of date from the
+// file's places, so that no rounding builds up from one date to the next.
+void PlaceApparent(AppState& s, int dataSet, double date)
+{
+    const ApparentFrame& f = ApparentFrameAt(date);
+    if (dataSet == kStarSet) {
+        StarRecord& st = s.Stars.Loaded;
+        const std::size_t n = std::min({static_cast<std::size_t>(std::max(st.count, 0)), st.ra.size(),
+                                        st.dec.size(), st.ra2000.size(), st.dec2000.size()});
+        std::vector<float>& xyz = s.Stars.Directions.xyz;
+        s.Stars.Directions.count = -1;
+        xyz.resize(3 * n);
+        ToApparentPlaces(f, st.ra2000.data(), st.dec2000.data(), st.ra.data(), st.dec.data(), n, xyz.data());
+        if (n == static_cast<std::size_t>(std::max(st.count, 0)))
+            FinishStarDirections(s.Stars, date);
+    } else if (dataSet == kConstellationSet) {
+        ConstellationData& cd = s.Constellations;
+        const ConstellationData::FilePlaces& file = cd.file;
+        auto place = [&](const std::vector<float>& ra0, const std::vector<float>& dec0, float* ra, float* dec,
+                         std::size_t count) {
+            count = std::min({count, ra0.size(), dec0.size()});
+            ToApparentPlaces(f, ra0.data(), dec0.data(), ra, dec, count);
+        };
+        // The boundaries are drawn on the equator of 1875: to J2000 first, as the sky has them.
+        std::vector<float> ra(file.boundaryRA), dec(file.boundaryDec);
+        const std::size_t boundaries = std::min({cd.boundaryRA.size(), cd.boundaryDec.size(), ra.size(), dec.size()});
+        PrecessArrays(ra.data(), dec.data(), boundaries, kJ2000Epoch, kBoundaryEpoch, s.Frames.precession);
+        place(ra, dec, cd.boundaryRA.data(), cd.boundaryDec.data(), boundaries);
+        place(file.figureRA, file.figureDec, cd.figureRA.data(), cd.figureDec.data(),
+              std::min({static_cast<std::size_t>(std::max(cd.figurePointTotal, 0)), cd.figureRA.size(),
+                        cd.figureDec.size()}));
+        place(file.labelRA, file.labelDec, cd.labelRA.data(), cd.labelDec.data(),
+              std::min<std::size_t>(static_cast<std::size_t>(std::max(cd.nameCount, 0)), cd.labelRA.size()));
+    } else if (dataSet >= 0 && dataSet < kDeepSkyCatalogueCount) {
+        DeepSkyTable& t = s.DeepSky.Cat[std::size_t(dataSet)];
+        for (DeepSkyObject& o : t.objects) {
+            o.ra = o.ra2000;
+            o.dec = o.dec2000;
+            ToApparentPlace(f, o.ra, o.dec);
+        }
+        t.directions.from = nullptr;   // the sky layer's unit vectors are made again
+    } else if (dataSet < 0 || dataSet > 9) {
+        return;
+    }
+    RecordPrecession(s.Frames, dataSet, date);
+}
+
+// Annual aberration moves a star by up to 0.35" a day (and nutation less): held within half a
+// day of the date shown the catalogues stay within 0.2" of their places.
+constexpr double kApparentPlaceDays = 0.5;
+
+void PlaceEveryCatalogue(AppState& s, double date)
+{
+    PrecessCatalogue(s, kStarSet, date, 0.0);
+    for (int c = 0; c < kDeepSkyCatalogueCount; ++c)
+        if (s.DeepSky.Cat[std::size_t(c)].loaded)
+            PrecessCatalogue(s, c, date, 0.0);
+    PrecessCatalogue(s, kConstellationSet, date, 0.0);
+}
+
+} // namespace
+
+void PlaceCataloguesAnew(AppState& s)
+{
+    const double date = s.Settings.CurrentTime.julianDay;
+    if (!s.Settings.PrecisePositions) {
+        // Back to the files' places, then precessed as when they were loaded.
+        StarRecord& st = s.Stars.Loaded;
+        if (st.ra2000.size() == st.ra.size() && st.dec2000.size() == st.dec.size()) {
+            st.ra = st.ra2000;
+            st.dec = st.dec2000;
+        }
+        ConstellationData& cd = s.Constellations;
+        const ConstellationData::FilePlaces& file = cd.file;
+        if (file.boundaryRA.size() == cd.boundaryRA.size() && file.boundaryDec.size() == cd.boundaryDec.size()) {
+            cd.boundaryRA = file.boundaryRA;
+            cd.boundaryDec = file.boundaryDec;
+        }
+        if (file.figureRA.size() == cd.figureRA.size() && file.figureDec.size() == cd.figureDec.size()) {
+            cd.figureRA = file.figureRA;
+            cd.figureDec = file.figureDec;
+        }
+        if (file.labelRA.size() == cd.labelRA.size() && file.labelDec.size() == cd.labelDec.size()) {
+            std::copy(file.labelRA.begin(), file.labelRA.end(), cd.labelRA.begin());
+            std::copy(file.labelDec.begin(), file.labelDec.end(), cd.labelDec.begin());
+        }
+    }
+    PlaceEveryCatalogue(s, date);
+}
+
+bool FollowPlacesOfDate(AppState& s)
+{
+    if (s.PlacesApparent != s.Settings.PrecisePositions) {
+        PlaceCataloguesAnew(s);
+        return true;
+    }
+    const double now = s.Settings.CurrentTime.julianDay;
+    if (!s.Settings.PrecisePositions || !std::isfinite(now) ||
+        (s.Frames.PrecessionTarget != 0.0 && std::fabs(now - s.Frames.PrecessionTarget) <= kApparentPlaceDays))
+        return false;
+    PlaceEveryCatalogue(s, now);
+    return true;
+}
+
 void PrecessCatalogue(AppState& s, int dataSet, double date, double from)
 {
+    s.PlacesApparent = s.Settings.PrecisePositions;
+    if (s.Settings.PrecisePositions) {
+        PlaceApparent(s, dataSet, date);
+        return;
+    }
     PrecessionCache& cache = s.Frames.precession;
     if (dataSet == kStarSet) {
         // The star layer's unit vectors come out of the precession on the way.
@@ -284,11 +398,36 @@ void ComputeAllPositions(AppState& s, double jd)
     ComputeAllPositions(s.Elements, s.Frames, jd, MakePositionContext(s));
 }
 
+RiseSetPlaceAt BodyRiseSetPlace(AppState& s, int b)
+{
+    return [&s, b](double when) {
+        RiseSetPlace p;
+        const bool topocentric = s.Settings.Topocentric;
+        s.Settings.Topocentric = false;
+        p.valid = b >= 0 && b < kBodySlots && BodyPosition(s, b, when);
+        s.Settings.Topocentric = topocentric;
+        if (!p.valid)
+            return p;
+        const BodyState& st = s.Elements.states[std::size_t(b)];
+        p.ra = st.longitude;
+        p.dec = st.latitude;
+        p.altitude = b == Moon ? MoonRiseSetAltitude(st.distance) : StandardRiseSetAltitude(b);
+        return p;
+    };
+}
+
 void StarPlaceOfDate(float& ra, float& dec, float pmRA, float pmDec, double jd, double epoch,
-                     PrecessionCache& cache)
+                     PrecessionCache& cache, bool apparent)
 {
     // Arc seconds per year to radians per day.
     constexpr double kArcsecPerYearToRadPerDay = 1.327347e-8;
+    if (apparent) {
+        // Moved along its proper motion on the catalogue's equator, then seen from the Earth.
+        ra = float(ra + pmRA * (jd - epoch) * kArcsecPerYearToRadPerDay);
+        dec = float(dec + pmDec * (jd - epoch) * kArcsecPerYearToRadPerDay);
+        CataloguePlaceOfDate(ra, dec, jd, epoch, true, cache);
+        return;
+    }
     PrecessPosition(ra, dec, jd, epoch, cache);
     ra = float(ra + pmRA * (jd - epoch) * kArcsecPerYearToRadPerDay);
     dec = float(dec + pmDec * (jd - epoch) * kArcsecPerYearToRadPerDay);
@@ -302,7 +441,7 @@ bool PlaceOfDate(AppState& s, const CurrentObjectRecord& object, double jd, floa
         ra = object.ra;
         dec = object.dec;
         StarPlaceOfDate(ra, dec, object.pmRA, object.pmDec, jd, e != 0.0 ? e : kJ2000Epoch,
-                        s.Frames.precession);
+                        s.Frames.precession, s.Settings.PrecisePositions);
     } else if (category == PlanetCategory) {
         const int b = object.numberOf(PlanetCategory);
         if (b < 0 || b >= kBodySlots || !BodyPosition(s, b, jd))
@@ -314,7 +453,8 @@ bool PlaceOfDate(AppState& s, const CurrentObjectRecord& object, double jd, floa
         const double e = s.Frames.EpochOf(category);
         ra = object.ra;
         dec = object.dec;
-        PrecessPosition(ra, dec, jd, e != 0.0 ? e : kJ2000Epoch, s.Frames.precession);
+        CataloguePlaceOfDate(ra, dec, jd, e != 0.0 ? e : kJ2000Epoch, s.Settings.PrecisePositions,
+                             s.Frames.precession);
     } else {
         return false;
     }

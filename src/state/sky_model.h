@@ -5,7 +5,9 @@
 #include <string>
 
 #include "state/app_state.h"
+#include "astro/apparent_places.h"
 #include "astro/positions.h"
+#include "astro/riseset.h"
 #include "astro/projection.h"
 
 namespace kestrune {
@@ -73,7 +75,19 @@ std::string SetShownTime(AppState& s, const TIME& local, float zone, bool daylig
 // from its J2000 places, whatever the from-epoch). A from-epoch of 0 starts each set from its
 // catalogue epoch.
 // Afterwards PrecessionTarget is the date and the set's CatalogueEpoch J2000.
+// With precise positions on, every set is placed instead at its apparent place of date from the
+// files' places (CataloguePlaceOfDate), whatever the from-epoch.
 void PrecessCatalogue(AppState& s, int dataSet, double date, double from);
+
+// After precise positions were switched on or off: every loaded set placed anew at the date shown
+// from the files' places, as when it was loaded.
+void PlaceCataloguesAnew(AppState& s);
+// Called before each redraw: when the option was switched since the catalogues were placed (by
+// the menu or "Load Settings..."), PlaceCataloguesAnew; with precise positions on, the catalogues
+// also follow the date shown, placed anew when it has moved more than half a day from the date
+// they are held at. True when they were placed anew. Nothing with the option off and unchanged,
+// where only the date dialog's moves of more than 100 days precess them.
+bool FollowPlacesOfDate(AppState& s);
 
 // What SkyToScreen and ScreenToSky read from the state; build once per redraw or event.
 ProjectionContext MakeSkyProjection(const AppState& s);
@@ -87,13 +101,22 @@ PositionContext MakePositionContext(const AppState& s);
 bool BodyPosition(AppState& s, int index, double jd);
 void ComputeAllPositions(AppState& s, double jd);
 
+// Body b's place for its rise and set, followed as it moves (RiseTimeText asks it again at each
+// time found): its geocentric place (the Moon's standard altitude holds its parallax, and a
+// topocentric place would be for the sidereal time of now, not of the event) and its standard
+// altitude then. The element states are left at the last time asked: the caller computes the
+// moment it shows again.
+RiseSetPlaceAt BodyRiseSetPlace(AppState& s, int b);
+
 // A star's catalogue place (equinox `epoch`) carried to jd: precessed, then moved by its proper
-// motion (arc seconds per year).
+// motion (arc seconds per year); `apparent` (precise positions): moved by its proper motion, then
+// to its apparent place of date.
 void StarPlaceOfDate(float& ra, float& dec, float pmRA, float pmDec, double jd, double epoch,
-                     PrecessionCache& cache);
+                     PrecessionCache& cache, bool apparent = false);
 
 // Where the object truly stands at jd, in the equator and equinox of that date: a star as above,
-// a body as its position computes, a deep-sky object precessed from its catalogue's equinox.
+// a body as its position computes, a deep-sky object precessed from its catalogue's equinox (with
+// precise positions on, all three at their apparent places of date).
 // False for an object with no place (a find request, a body without elements). Radians.
 bool PlaceOfDate(AppState& s, const CurrentObjectRecord& object, double jd, float& ra, float& dec);
 

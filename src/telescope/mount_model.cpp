@@ -31,10 +31,10 @@ std::string TimeText(const TIME& t)
 
 } // namespace
 
-MountCoords ToMountFrame(float ra, float dec, double jd, MountFrame frame, PrecessionCache& cache)
+MountCoords ToMountFrame(float ra, float dec, double jd, MountFrame frame, PrecessionCache& cache, bool apparent)
 {
     if (frame == MountFrame::J2000)
-        PrecessPosition(ra, dec, kJ2000Epoch, jd, cache);
+        CataloguePlaceFromDate(ra, dec, jd, kJ2000Epoch, apparent, cache);
     MountCoords c;
     c.raHours = NormalizeAngle(double(ra)) * kRadToHours;
     if (c.raHours >= 24.0)
@@ -44,7 +44,7 @@ MountCoords ToMountFrame(float ra, float dec, double jd, MountFrame frame, Prece
 }
 
 bool FromMountFrame(const MountCoords& c, double jd, MountFrame frame, PrecessionCache& cache,
-                    float& ra, float& dec)
+                    float& ra, float& dec, bool apparent)
 {
     if (!std::isfinite(c.raHours) || !std::isfinite(c.decDeg) || c.raHours < 0.0 || c.raHours > 24.0 ||
         c.decDeg < -90.0 || c.decDeg > 90.0)
@@ -52,7 +52,7 @@ bool FromMountFrame(const MountCoords& c, double jd, MountFrame frame, Precessio
     ra = float(c.raHours / kRadToHours);
     dec = float(c.decDeg / kRadToDeg);
     if (frame == MountFrame::J2000)
-        PrecessPosition(ra, dec, jd, kJ2000Epoch, cache);
+        CataloguePlaceOfDate(ra, dec, jd, kJ2000Epoch, apparent, cache);
     ra = NormalizeAngle(ra);
     return true;
 }

@@ -20,12 +20,14 @@ struct MountCoords {
     double decDeg = 0.0;
 };
 
-// A place of date (radians) in the mount's frame at jd.
-MountCoords ToMountFrame(float ra, float dec, double jd, MountFrame frame, PrecessionCache& cache);
+// A place of date (radians) in the mount's frame at jd; `apparent`: the place is an apparent one
+// (precise positions), which a J2000 mount gets as its catalogue place.
+MountCoords ToMountFrame(float ra, float dec, double jd, MountFrame frame, PrecessionCache& cache,
+                         bool apparent = false);
 // What the mount reports, back to a place of date (radians); false for numbers no mount can
 // mean (not finite, right ascension outside [0, 24], declination outside [-90, 90]).
 bool FromMountFrame(const MountCoords& c, double jd, MountFrame frame, PrecessionCache& cache,
-                    float& ra, float& dec);
+                    float& ra, float& dec, bool apparent = false);
 
 // The property states of the protocol, as libindi numbers them.
 enum class MountLight { Idle = 0, Ok = 1, Busy = 2, Alert = 3 };

@@ -191,7 +191,7 @@ void TelescopeControl::OnEvent(const TelescopeEvent& e)
 void TelescopeControl::SetAim(const MountCoords& c)
 {
     float ra = 0.0f, dec = 0.0f;
-    if (!FromMountFrame(c, s_.Settings.CurrentTime.julianDay, frame_, cache_, ra, dec))
+    if (!FromMountFrame(c, s_.Settings.CurrentTime.julianDay, frame_, cache_, ra, dec, s_.Settings.PrecisePositions))
         return;
     s_.Telescope.valid = true;
     s_.Telescope.ra = ra;
@@ -259,7 +259,7 @@ bool TelescopeControl::SlewToObject()
     if (link_ != Link::On)
         return false;
     client_->Goto(TelescopeClient::Motion::Slew,
-                  ToMountFrame(ra, dec, s_.Settings.CurrentTime.julianDay, frame_, cache_));
+                  ToMountFrame(ra, dec, s_.Settings.CurrentTime.julianDay, frame_, cache_, s_.Settings.PrecisePositions));
     Sent();
     return true;
 }
@@ -274,7 +274,7 @@ bool TelescopeControl::SyncToObject()
         return false;
     }
     client_->Goto(TelescopeClient::Motion::Sync,
-                  ToMountFrame(ra, dec, s_.Settings.CurrentTime.julianDay, frame_, cache_));
+                  ToMountFrame(ra, dec, s_.Settings.CurrentTime.julianDay, frame_, cache_, s_.Settings.PrecisePositions));
     Sent();
     return true;
 }
