@@ -55,11 +55,13 @@ float Rad(double deg) { return float(deg * kPi / 180.0); }
 float HoursRad(double h, double m, double sec) { return float((h + m / 60 + sec / 3600) * kPi / 12); }
 float DegRad(double d, double m, double sec) { return Rad((d < 0 ? -1 : 1) * (std::fabs(d) + m / 60 + sec / 3600)); }
 
-// Runs the event loop until done() or the time runs out; true when done.
+// Runs the event loop until done() or the time runs out; true when done. The simulator moves
+// the mount in real time, so a loaded machine (the sanitizer build on two cores) gets four
+// times the time asked for; no test waits for something not to happen.
 template <class F>
 bool WaitFor(F done, int ms)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(4 * ms);
     while (!done()) {
         if (Clock::now() > deadline)
             return false;
