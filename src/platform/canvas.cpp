@@ -727,7 +727,7 @@ namespace {
 // An RGB32 image of at least a few megabytes (a full-screen sky) in memory the kernel may back
 // with 2 MB pages: in 4 kB pages it is thousands of page faults as it is first filled and as
 // many pages to free again, which for a one-shot chart take longer than drawing it. The block
-// starts on a 2 MB boundary.
+// starts on a 2 MB boundary and takes no more memory than the framework's own allocation.
 struct MappedPixels {
     void* start;
     std::size_t length;
@@ -746,10 +746,9 @@ QImage NewRgb32Image(int width, int height)
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
     if (bytes < 2 * kHuge)
         return QImage(width, height, QImage::Format_RGB32);
-    // To the end of its last 2 MB page where that adds little (a 1920 x 1080 image, 8.3 MB, ends
-    // 94 kB short of four), else of its last 4 kB page.
-    const std::size_t huge = (bytes + kHuge - 1) / kHuge * kHuge;
-    const std::size_t length = huge - bytes <= bytes / 16 ? huge : (bytes + kPage - 1) / kPage * kPage;
+    // To the end of its last 4 kB page: rounded up to 2 MB, a 1920 x 1080 image (8.3 MB) would
+    // take 94 kB more, the fewer page faults not worth it.
+    const std::size_t length = (bytes + kPage - 1) / kPage * kPage;
     void* mapped = ::mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         return QImage(width, height, QImage::Format_RGB32);

@@ -245,7 +245,7 @@ bool EncodeImage(QImage&& image, PngParts& parts)
     for (std::size_t y = 0; y < h; ++y)
         PackRow(bits + y * rowBytes, bits + y * 4 * w, w);
     // The last quarter of the pixels' memory now holds nothing: its whole pages are handed back
-    // while the stream is made, so the picture is never in memory more than once.
+    // before the compressor takes its own memory.
     const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
     const std::uintptr_t unused = (reinterpret_cast<std::uintptr_t>(bits + rowBytes * h) + page - 1) / page * page;
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(bits + 4 * w * h) / page * page;

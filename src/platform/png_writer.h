@@ -12,8 +12,8 @@ namespace kestrune {
 // another format, or too large to compress in memory.
 std::string EncodePng(const QImage& image);
 // The same bytes from an image given away: when no other QImage shares its pixels they are turned
-// into the PNG rows where they lie, so no second picture's worth of memory is taken. The image is
-// left null.
+// into the PNG rows where they lie, so no second picture's worth of memory is taken (an image
+// over a buffer of the caller's has that buffer overwritten). The image is left null.
 std::string EncodePng(QImage&& image);
 
 // Encodes and writes the file; false when encoding or writing fails.
