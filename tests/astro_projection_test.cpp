@@ -319,3 +319,33 @@ TEST(Projection, FastLogWithinAnUlpOverEveryExponent)
     EXPECT_TRUE(std::isnan(FastLog(-kInf)));
     EXPECT_TRUE(std::isnan(FastLog(std::numeric_limits<float>::quiet_NaN())));
 }
+
+TEST(Projection, FastSinCosWithinTwoTenMillionthsOverTheLinesReach)
+{
+    // Every quarter turn and each side of its edges, out to where a grid or reference line's
+    // parameter can go (a few turns either way) and well beyond.
+    double worst = 0.0;
+    const auto check = [&](float t) {
+        float s = 0.0f, c = 0.0f;
+        FastSinCos(t, s, c);
+        const double es = std::fabs(double(s) - std::sin(double(t))), ec = std::fabs(double(c) - std::cos(double(t)));
+        EXPECT_LE(es, 2e-7) << t;
+        EXPECT_LE(ec, 2e-7) << t;
+        worst = std::max({worst, es, ec});
+    };
+    for (int k = -200000; k <= 200000; ++k)
+        check(float(k) * 1e-4f);
+    for (int q = -40; q <= 40; ++q) {
+        const float edge = float(q) * 0.78539816f;
+        check(edge);
+        check(std::nextafter(edge, -1e9f));
+        check(std::nextafter(edge, 1e9f));
+    }
+    for (const float t : {1e3f, -1e3f, 9999.5f, -9999.5f, 1e-30f, -1e-30f})
+        check(t);
+    std::printf("[ measure  ] FastSinCos at most %.2g off\n", worst);
+    float s = 1.0f, c = 0.0f;
+    FastSinCos(0.0f, s, c);
+    EXPECT_EQ(s, 0.0f);
+    EXPECT_EQ(c, 1.0f);
+}

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <climits>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -14,6 +17,9 @@
 #include "platform/colour.h"
 #include "skyview/constellation_layer.h"
 #include "skyview/grid_layer.h"
+#include "skyview/highlight_layer.h"
+#include "skyview/line_points.h"
+#include "skyview/line_tracing.h"
 #include "skyview/stars_layer.h"
 #include "skyview_fixtures.h"
 #include "session/startup.h"
@@ -147,12 +153,28 @@ TEST(StarLayer, BatchProjectionGivesTheSinglePixelsBitForBit)
             f.cy = 540;
             std::vector<float> fx(count), fy(count), vz(count);
             StarPlanePixels(f, dirs.data(), count, fx.data(), fy.data(), vz.data());
+            // And the lines' runs of fixed length, from rows of x, y and z.
+            std::vector<float> rx(count), ry(count), rz(count);
+            for (int i0 = 0; i0 + kStarRun <= count; i0 += kStarRun) {
+                float x[kStarRun], y[kStarRun], z[kStarRun];
+                for (int j = 0; j < kStarRun; ++j) {
+                    x[j] = dirs[3 * (i0 + j)];
+                    y[j] = dirs[3 * (i0 + j) + 1];
+                    z[j] = dirs[3 * (i0 + j) + 2];
+                }
+                StarPlanePixelRows(f, x, y, z, &rx[i0], &ry[i0], &rz[i0]);
+            }
             for (int i = 0; i < count; ++i) {
                 float x, y, z;
                 StarPlanePixel(f, &dirs[3 * i], x, y, z);
                 EXPECT_EQ(std::memcmp(&x, &fx[i], 4), 0) << kind << " " << i << ": " << x << " " << fx[i];
                 EXPECT_EQ(std::memcmp(&y, &fy[i], 4), 0) << kind << " " << i << ": " << y << " " << fy[i];
                 EXPECT_EQ(std::memcmp(&z, &vz[i], 4), 0) << kind << " " << i;
+                if (i < count / kStarRun * kStarRun) {
+                    EXPECT_EQ(std::memcmp(&x, &rx[i], 4), 0) << kind << " row " << i;
+                    EXPECT_EQ(std::memcmp(&y, &ry[i], 4), 0) << kind << " row " << i;
+                    EXPECT_EQ(std::memcmp(&z, &rz[i], 4), 0) << kind << " row " << i;
+                }
             }
         }
     }
@@ -779,4 +801,148 @@ TEST(ReferenceLines, ZoomedInHorizonRunsAcrossTheView)
         ++seen;
     }
     EXPECT_GT(seen, 20);
+}
+
+namespace {
+
+// What a walk tells its sink, in order: pixels, labels and the ends of runs.
+struct WalkRecord {
+    struct Event { int kind, x, y; };  // 0 pixel, 1 label, 2 end of a run
+    std::vector<Event> events;
+    void Add(int x, int y) { events.push_back({0, x, y}); }
+    void Label(int x, int y) { events.push_back({1, x, y}); }
+    void EndRun() { events.push_back({2, 0, 0}); }
+    bool Full() const { return false; }
+};
+
+} // namespace
+
+TEST(Grid, LinesThroughTheKeptProjectionWalkAsThroughSkyToScreen)
+{
+    // Each line walked twice, its points through the batches of the kept projection and through
+    // SkyToScreen alone: the same pieces, labels and run ends, every pixel on SkyToScreen's or
+    // its neighbour. Views of every projection, wide and zoomed (the reference lines' two
+    // walks), mask on and off, both hemispheres.
+    struct View { int projection; float r0, az, el, lat; bool mask; };
+    const View views[] = {
+        {Stereographic, 1080.0f, 0.0f, 0.6f, 0.87266f, true},   {Stereographic, 8640.0f, 1.5f, 0.8f, 0.87266f, true},
+        {Stereographic, 700.0f, 3.0f, 1.2f, -0.6f, false},      {Lambert, 600.0f, 0.7f, 0.35f, 0.87266f, true},
+        {Lambert, 2500.0f, 3.1f, 1.4f, -0.6f, true},            {Plane, 600.0f, 3.5f, 1.05f, 0.87266f, true},
+        {Plane, 1600.0f, 0.0f, 0.52f, -0.33f, false},           {Mercator, 600.0f, 0.17f, 0.52f, 0.87266f, true},
+        {Mercator, 300.0f, 5.2f, -0.17f, 0.2f, false},          {Mercator, 1500.0f, 1.0f, 1.2f, 0.87266f, true},
+        {Stereographic, 20000.0f, 0.3f, 0.02f, 0.87266f, true},
+    };
+    long long points = 0, moved = 0;
+    int lines = 0;
+    for (const View& v : views) {
+        auto s = MakeSky(1200, 800, v.projection, v.r0, v.az, v.el, v.mask);
+        s->Observer.latitude = v.lat;
+        UpdateObserverTrig(s->Observer);
+        const SkyProjector project(*s);
+        const LineView view(*s);
+        const int zoom = int(std::min(v.r0 / 600.0f + 1.0f, 1000.0f));
+        const bool mercator = v.projection == Mercator;
+        const auto compare = [&](auto&& walk, const std::string& what) {
+            WalkRecord fast, exact;
+            walk(true, fast);
+            walk(false, exact);
+            ++lines;
+            ASSERT_EQ(fast.events.size(), exact.events.size()) << what;
+            for (std::size_t i = 0; i < fast.events.size(); ++i) {
+                const auto& a = fast.events[i];
+                const auto& b = exact.events[i];
+                ASSERT_EQ(a.kind, b.kind) << what << " event " << i;
+                const int by = std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+                EXPECT_LE(by, 1) << what << " event " << i << ": " << a.x << "," << a.y << " against " << b.x << ","
+                                 << b.y;
+                if (a.kind == 0) {
+                    ++points;
+                    moved += by > 0;
+                }
+            }
+        };
+        const std::string at = "projection " + std::to_string(v.projection) + " R0 " + std::to_string(int(v.r0));
+        // Whole hour circles, circles from the horizon up, and parallels round the circle.
+        for (int h = 0; h < 24; ++h) {
+            const float ra = float(h) * 15.0f * kDeg;
+            for (const float d0 : {-kHalfPiF, std::atan(-std::sin(ra - s->LocalSiderealTime + kHalfPiF) *
+                                                        s->Observer.cosLat / s->Observer.sinLat)}) {
+                const int n = zoom * (mercator ? 60 : 30);
+                compare([&](bool batched, WalkRecord& r) {
+                    auto p = HourCirclePoints(view, project, ra, d0, kHalfPiF, n);
+                    if (batched)
+                        TraceGridLine(d0, kHalfPiF, n, std::ref(p), r);
+                    else
+                        TraceGridLine(d0, kHalfPiF, n,
+                                      [&](float t, int& x, int& y) { return p.ThroughSkyToScreen(t, x, y); }, r);
+                }, at + " hour " + std::to_string(h));
+            }
+        }
+        for (int d = -80; d <= 80; d += 10) {
+            const int n = zoom * (mercator ? 120 : 80);
+            compare([&](bool batched, WalkRecord& r) {
+                auto p = ParallelPoints(view, project, float(d) * kDeg, 0.0f, kTwoPiF, n);
+                if (batched)
+                    TraceGridLine(0.0f, kTwoPiF, n, std::ref(p), r);
+                else
+                    TraceGridLine(0.0f, kTwoPiF, n, [&](float t, int& x, int& y) { return p.ThroughSkyToScreen(t, x, y); },
+                                  r);
+            }, at + " parallel " + std::to_string(d));
+        }
+        const bool wide = float(s->View.W) > v.r0;
+        float cdec = 0.0f, cra = 0.0f;
+        ScreenToSky(project.ctx, project.cx, project.cy, v.r0, project.cx, project.cy, cdec, cra);
+        for (const int frame : {Horizon, Ecliptic, Galactic}) {
+            const float l0 = FrameLongitudeOf(*s, frame, cdec, cra);
+            compare([&](bool batched, WalkRecord& r) {
+                auto p = ReferenceLinePoints(*s, view, project, frame, wide, l0);
+                if (batched)
+                    TraceReferenceLine(wide, l0, float(project.cx), v.r0, std::ref(p), r);
+                else
+                    TraceReferenceLine(wide, l0, float(project.cx), v.r0,
+                                       [&](float t, int& x, int& y) { return p.ThroughSkyToScreen(t, x, y); }, r);
+            }, at + " frame " + std::to_string(frame));
+        }
+    }
+    std::printf("[ measure  ] %d lines, %lld points: %lld moved by one pixel\n", lines, points, moved);
+}
+
+TEST(Highlights, MarksAsThePainterDrawsThemAnywhereOnTheImage)
+{
+    // The whole list's marks are written from one painted mark: the same pixels as painting each,
+    // in day and night colours, at the edges and corners and off the image.
+    for (const bool night : {false, true}) {
+        auto a = MakeSky(400, 300, Plane, 300.0f, 0.0f, 0.5f, false);
+        auto b = MakeSky(400, 300, Plane, 300.0f, 0.0f, 0.5f, false);
+        // Under pixels across the image and a few beyond its edges.
+        std::vector<HighlightEntry> entries;
+        const SkyProjector at(*a);
+        for (const int x : {-9, -3, 0, 5, 77, 200, 321, 394, 399, 406})
+            for (const int y : {-9, 0, 6, 150, 293, 299, 305}) {
+                HighlightEntry e;
+                ScreenToSky(at.ctx, x, y, at.scale, at.cx, at.cy, e.dec, e.ra);
+                entries.push_back(e);
+            }
+        for (AppState* s : {a.get(), b.get()}) {
+            s->Colours.HighLight = 0x3080F0;
+            s->SkyBitmap.canvas().SetNightVision(night);
+            s->Lists.Highlights = entries;
+        }
+        DrawHighlights(*a);
+        // As each mark was drawn before: the painter's circle per entry.
+        const SkyProjector project(*b);
+        int drawn = 0, edge = 0;
+        for (const HighlightEntry& e : entries) {
+            int x = INT_MIN, y = INT_MIN;
+            project(e.dec, NormalizeAngle(e.ra), x, y);
+            if (x == INT_MIN || !project.InFront(e.dec, NormalizeAngle(e.ra)))
+                continue;
+            DrawHighlightCircle(b->SkyBitmap.canvas(), x, y, b->Colours.HighLight);
+            ++drawn;
+            edge += x < 8 || y < 8 || x > 392 || y > 292;
+        }
+        EXPECT_GT(drawn, 50);
+        EXPECT_GT(edge, 30);
+        EXPECT_TRUE(a->SkyBitmap.image() == b->SkyBitmap.image()) << "night " << night;
+    }
 }

@@ -111,6 +111,27 @@ inline float FastLog(float v)
     return PickFloat(finite, r, edge);
 }
 
+// Sine and cosine together in float for the points of many lines at once, within 2e-7 of the
+// library's for |t| up to 1e4 (beyond it the reduction loses bits; the lines stay far inside).
+// The quarter turn is taken off in three parts and rounded to nearest by adding 1.5 * 2^23,
+// which needs no rounding instruction the base instruction set lacks.
+inline void FastSinCos(float t, float& s, float& c)
+{
+    constexpr float kRound = 12582912.0f;
+    const float q = (t * 0.63661977f + kRound) - kRound;
+    const int quarter = static_cast<int>(q);
+    const float r = ((t - q * 1.5703125f) - q * 4.837512969970703125e-4f) - q * 7.54978995489188216e-8f;
+    const float r2 = r * r;
+    const float sr = ((-1.9515295891e-4f * r2 + 8.3321608736e-3f) * r2 - 1.6666654611e-1f) * r2 * r + r;
+    const float cr = ((2.443315711809948e-5f * r2 - 1.388731625493765e-3f) * r2 + 4.166664568298827e-2f) * r2 * r2 -
+                     0.5f * r2 + 1.0f;
+    // Quarter k: (sin, cos) of r turned k times, sin(r + k pi/2).
+    const bool odd = (quarter & 1) != 0;
+    const float sv = PickFloat(odd, cr, sr), cv = PickFloat(odd, sr, cr);
+    s = std::bit_cast<float>(std::bit_cast<std::uint32_t>(sv) ^ (std::uint32_t(quarter & 2) << 30));
+    c = std::bit_cast<float>(std::bit_cast<std::uint32_t>(cv) ^ (std::uint32_t((quarter + 1) & 2) << 30));
+}
+
 // The projection step of a kind: a direction already turned so the view centre is (0, 0, 1)
 // (Mercator: (0, 1, 0)) to image-plane coordinates, pixels being (cx + X scale, cy - Y scale).
 void ProjectToImagePlane(int kind, SkyVector v, float& X, float& Y);

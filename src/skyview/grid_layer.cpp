@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 
 #include "state/sky_model.h"
 #include "astro/frames.h"
@@ -12,6 +16,7 @@
 #include "skyview/layers.h"
 #include "skyview/line_tracing.h"
 #include "skyview/night_vision.h"
+#include "skyview/line_points.h"
 
 namespace kestrune {
 
@@ -21,33 +26,19 @@ constexpr float kDeg15 = 0.2617994f;
 constexpr float kDeg10 = 0.17453293f;
 constexpr float kDeg80 = 1.3962634f;
 
-// Walks one grid line from t0 to t1 in n steps, storing visible points in PointBuffer and drawing
-// each visible piece with a label where it enters and where it leaves. point(t, x, y) projects.
-template <class Point>
-void WalkGridLine(AppState& s, float t0, float t1, int n, const std::string& label, Point point)
+// A grid label's text: hours ("#0" and "h") or degrees ("##0" and the degree sign). The same
+// few values come back every redraw, so their texts are kept; the parallels start where the
+// window does, which moves with the view, so the store is emptied now and then.
+std::string GridLabelText(bool degrees, float value)
 {
-    struct Sink {
-        AppState& s;
-        const std::string& label;
-        int j = 0;
-        void Add(int x, int y)
-        {
-            auto& buf = s.PointBuffer;
-            if (j == int(buf.size())) {  // a long line at high zoom: draw what is held and go on from its end
-                DrawPolyline(s, j - 1, false);
-                buf[0] = buf[j - 1];
-                j = 1;
-            }
-            buf[j++] = ScreenPoint{x, y};
-        }
-        void Label(int x, int y) { DrawGridLabel(s, x, y, label); }
-        void EndRun()
-        {
-            DrawPolyline(s, j - 1, false);
-            j = 0;
-        }
-    } sink{s, label};
-    TraceGridLine(t0, t1, n, point, sink);
+    static std::unordered_map<std::uint64_t, std::string> kept;
+    const std::uint64_t key = (std::uint64_t(degrees) << 32) | std::bit_cast<std::uint32_t>(value);
+    auto it = kept.find(key);
+    if (it == kept.end() && kept.size() >= 1024)
+        kept.clear();
+    if (it == kept.end())
+        it = kept.emplace(key, degrees ? FormatFloat("##0", value) + "\u00b0" : FormatFloat("#0", value) + "h").first;
+    return it->second;
 }
 
 } // namespace
@@ -90,6 +81,73 @@ void FrameToEquatorial(AppState& s, int frame, float lon, float lat, float& dec,
     }
 }
 
+
+const ReferenceCircle& ReferenceCircleOf(AppState& s, int frame)
+{
+    // One per frame for the main thread, where every redraw runs.
+    static std::array<ReferenceCircle, 3> kept;
+    ReferenceCircle& c = kept[frame == Horizon ? 0 : frame == Ecliptic ? 1 : 2];
+    float dec = 0.0f, ra = 0.0f;
+    FrameToEquatorial(s, frame, 1.0f, 0.0f, dec, ra);
+    if (c.ready && dec == c.probeDec && ra == c.probeRA)
+        return c;
+    // The conversion goes through arc sines, which lose most of their digits near a quarter
+    // turn: a few samples can be off by 1e-3 radians. Fitted twice by least squares, the second
+    // time without the samples far off the first fit.
+    constexpr int kFit = 64;
+    std::array<std::array<double, 3>, kFit> p;
+    std::array<double, kFit> cl, sl, off;
+    std::array<bool, kFit> use;
+    for (int i = 0; i < kFit; ++i) {
+        const float l = float(2.0 * kPi * i / kFit);
+        float d = 0.0f, r = 0.0f;
+        FrameToEquatorial(s, frame, l, 0.0f, d, r);
+        p[i] = {std::cos(double(d)) * std::cos(double(r)), std::cos(double(d)) * std::sin(double(r)), std::sin(double(d))};
+        cl[i] = std::cos(double(l));
+        sl[i] = std::sin(double(l));
+        use[i] = true;
+    }
+    double c1[3] = {}, c2[3] = {};
+    for (int pass = 0; pass < 2; ++pass) {
+        double cc = 0, cs = 0, ss = 0, pc[3] = {}, ps[3] = {};
+        for (int i = 0; i < kFit; ++i) {
+            if (!use[i])
+                continue;
+            cc += cl[i] * cl[i];
+            cs += cl[i] * sl[i];
+            ss += sl[i] * sl[i];
+            for (int k = 0; k < 3; ++k) {
+                pc[k] += p[i][k] * cl[i];
+                ps[k] += p[i][k] * sl[i];
+            }
+        }
+        const double det = cc * ss - cs * cs;
+        for (int k = 0; k < 3; ++k) {
+            c1[k] = (pc[k] * ss - ps[k] * cs) / det;
+            c2[k] = (ps[k] * cc - pc[k] * cs) / det;
+        }
+        for (int i = 0; i < kFit; ++i) {
+            double e = 0.0;
+            for (int k = 0; k < 3; ++k)
+                e += std::pow(c1[k] * cl[i] + c2[k] * sl[i] - p[i][k], 2);
+            off[i] = std::sqrt(e);
+        }
+        std::array<double, kFit> sorted = off;
+        std::nth_element(sorted.begin(), sorted.begin() + kFit / 2, sorted.end());
+        const double limit = std::max(4.0 * sorted[kFit / 2], 1e-6);
+        for (int i = 0; i < kFit; ++i)
+            use[i] = off[i] <= limit;
+    }
+    for (int k = 0; k < 3; ++k) {
+        c.c1[k] = float(c1[k]);
+        c.c2[k] = float(c2[k]);
+    }
+    c.probeDec = dec;
+    c.probeRA = ra;
+    c.ready = true;
+    return c;
+}
+
 SkyProjector::SkyProjector(const AppState& s)
     : ctx(MakeSkyProjection(s)),
       scale(s.Settings.R0), cx(s.View.cx), cy(s.View.cy)
@@ -104,10 +162,37 @@ void ComputeGridWindow(AppState& s)
     std::array<bool, 24> hourSeen{};
     bool any = false;
     int x = 0, y = 0;
-    for (int z = 0; z < 432; ++z) {
+    // The zones' corners, kept as unit vectors and projected a run at a time; those the kept
+    // projection cannot tell go through SkyToScreen.
+    constexpr int kCorners = 432, kRuns = (kCorners + kStarRun - 1) / kStarRun;
+    struct Corners {
+        float x[kRuns * kStarRun], y[kRuns * kStarRun], z[kRuns * kStarRun];
+    };
+    static const Corners corners = [] {
+        Corners c{};
+        for (int i = 0; i < kRuns * kStarRun; ++i) {
+            const int z = std::min(i, kCorners - 1);
+            const float ra = float(z / 18) * kPiF / 12.0f, dec = float(9 - z % 18) * kPiF / 18.0f;
+            c.x[i] = std::cos(dec) * std::cos(ra);
+            c.y[i] = std::cos(dec) * std::sin(ra);
+            c.z[i] = std::sin(dec);
+        }
+        return c;
+    }();
+    const LineView view(s);
+    int verdict[kRuns * kStarRun], px[kRuns * kStarRun], py[kRuns * kStarRun];
+    for (int r0 = 0; r0 < kRuns * kStarRun; r0 += kStarRun) {
+        float fx[kStarRun], fy[kStarRun], vz[kStarRun], up[kStarRun];
+        StarPlanePixelRows(view.f, corners.x + r0, corners.y + r0, corners.z + r0, fx, fy, vz);
+        for (int j = 0; j < kStarRun; ++j)
+            up[j] = view.zenith[0] * corners.x[r0 + j] + view.zenith[1] * corners.y[r0 + j] +
+                    view.zenith[2] * corners.z[r0 + j];
+        view.Judge(fx, fy, vz, up, view.mask, verdict + r0, px + r0, py + r0);
+    }
+    for (int z = 0; z < kCorners; ++z) {
         const float ra = float(z / 18) * kPiF / 12.0f;
         const float dec = float(9 - z % 18) * kPiF / 18.0f;
-        if (project(dec, ra, x, y)) {
+        if (verdict[z] == LineView::kAsk ? project(dec, ra, x, y) : verdict[z] == LineView::kShown) {
             hourSeen[z / 18] = true;
             any = true;
             minDec = std::min(minDec, dec);
@@ -211,6 +296,7 @@ void DrawGrid(AppState& s)
     c.SetFontSize(8);
     c.SetFontColour(s.Colours.GridLab);
     const SkyProjector project(s);
+    const LineView view(s);
 
     const bool mercator = set.Projection == Mercator;
     // Steps grow with the zoom; past a thousand times the image they are finer than float holds.
@@ -240,23 +326,17 @@ void DrawGrid(AppState& s)
         }
         d0 = std::max(d0, g.minDec);
         d1 = std::min(d1, g.maxDec);
-        const std::string label = FormatFloat("#0", hour * 3.819718634f) + "h";
-        WalkGridLine(s, d0, d1, zoom * (mercator ? 60 : 30), label,
-                     [&, circle = MakeHourTrig(project.ctx, a)](float d, int& x, int& y) {
-                         return SkyToScreen(project.ctx, std::cos(d), std::sin(d), circle, project.scale,
-                                            project.cx, project.cy, false, x, y);
-                     });
+        const std::string label = GridLabelText(false, hour * 3.819718634f);
+        const int n = zoom * (mercator ? 60 : 30);
+        WalkGridLine(s, d0, d1, n, label, HourCirclePoints(view, project, a, d0, d1, n));
     }
 
     const float decStep = set.MajLatInc > 0.0f ? set.MajLatInc : kDeg10;
     for (float d = g.minDec; d <= g.maxDec; d += decStep) {
-        const std::string label = FormatFloat("##0", d * 57.29577951f) + "\u00b0";
+        const std::string label = GridLabelText(true, d * 57.29577951f);
         // Along a parallel only the right ascension changes.
-        WalkGridLine(s, g.minRA, g.maxRA, zoom * (mercator ? 120 : 80), label,
-                     [&, cosD = std::cos(d), sinD = std::sin(d)](float a, int& x, int& y) {
-                         return SkyToScreen(project.ctx, cosD, sinD, a, project.scale, project.cx,
-                                            project.cy, false, x, y);
-                     });
+        const int n = zoom * (mercator ? 120 : 80);
+        WalkGridLine(s, g.minRA, g.maxRA, n, label, ParallelPoints(view, project, d, g.minRA, g.maxRA, n));
     }
 }
 
@@ -296,13 +376,11 @@ void DrawReferenceLine(AppState& s, int which)
     c.SetPenColour(which == 0 ? s.Colours.Hor : which == 1 ? s.Colours.Ecl : s.Colours.Gal);
     c.SetPenStyle(which == 0 ? PenStyle::Solid : PenStyle::Dash);
 
-    // The point of the line at longitude l, projected; false when it is not visible. x and y are
-    // written only when the point has a pixel.
-    auto point = [&](float l, int& x, int& y) {
-        float dec = 0.0f, ra = 0.0f;
-        FrameToEquatorial(s, frame, l, 0.0f, dec, ra);
-        return project(dec, ra, x, y);
-    };
+    // The points of the line at longitude l, projected; false when one is not visible. x and y
+    // are written only when the point has a pixel.
+    const LineView view(s);
+    const bool wide = float(v.W) > r0;
+    auto point = ReferenceLinePoints(s, view, project, frame, wide, l0);
 
     struct Sink {
         AppState& s;
@@ -319,7 +397,7 @@ void DrawReferenceLine(AppState& s, int which)
             j = 0;
         }
     } sink{s};
-    TraceReferenceLine(float(v.W) > r0, l0, float(v.cx), r0, point, sink);
+    TraceReferenceLine(wide, l0, float(v.cx), r0, std::ref(point), sink);
 
     int x = 0, y = 0;
     if (which == 0) {

@@ -7,6 +7,13 @@
 
 namespace kestrune {
 
+// The steps of the walks below, for callers that work out a line's points ahead of the walk:
+// a grid line's step and its fine step, and a reference line's step when zoomed in.
+inline float GridLineStep(float t0, float t1, int n) { return (t1 - t0) / float(n); }
+inline float GridLineFineStep(float u) { return 0.05f * u; }
+constexpr float kReferenceLineWideStep = 0.019634954084936207f;
+inline float ReferenceLineStep(float cx, float scale) { return cx * kPiF / (scale * 120.0f); }
+
 // Walks one grid line from t0 to t1 in n steps. point(t, x, y) projects the line's point at t and
 // tells whether it is visible. Where a visible piece begins and ends, the walk creeps forward by
 // a twentieth of a step to the edge; the sink hears:
@@ -16,10 +23,10 @@ namespace kestrune {
 template <class Point, class Sink>
 void TraceGridLine(float t0, float t1, int n, Point point, Sink& sink)
 {
-    const float u = (t1 - t0) / float(n);
+    const float u = GridLineStep(t0, t1, n);
     if (!(u > 0.0f))
         return;
-    const float f = 0.05f * u;
+    const float f = GridLineFineStep(u);
     int x = 0, y = 0;
     float t = t0;
     bool inside = point(t, x, y);
@@ -89,14 +96,13 @@ void TraceReferenceLine(bool wide, float l0, float cx, float scale, Point point,
 {
     int x = 0, y = 0;
     if (wide) {
-        const float step = 0.019634954084936207f;
-        for (float l = 0.0f; l <= kTwoPiF; l += step)
+        for (float l = 0.0f; l <= kTwoPiF; l += kReferenceLineWideStep)
             if (point(l, x, y) && !sink.Full())
                 sink.Add(x, y);
         sink.EndRun();
         return;
     }
-    const float k = cx * kPiF / (scale * 120.0f);
+    const float k = ReferenceLineStep(cx, scale);
     const float span = 4.0f * kPiF * cx / scale;
     const float end = l0 + span;
     // Zoomed in beyond what float angles resolve, a step would not move: nothing to draw.

@@ -129,6 +129,18 @@ StarProjection MakeStarProjection(const AppState& s)
 namespace {
 
 template <int Kind>
+void StarPlanePixelRowsOf(const StarProjection& f, const float* __restrict x, const float* __restrict y,
+                          const float* __restrict z, float* __restrict fx, float* __restrict fy,
+                          float* __restrict vz)
+{
+    const StarProjection g = f;  // a local copy the stores cannot alias
+    for (int j = 0; j < kStarRun; ++j) {
+        const float v[3] = {x[j], y[j], z[j]};
+        StarPlanePixelOf<Kind>(g, v, fx[j], fy[j], vz[j]);
+    }
+}
+
+template <int Kind>
 void StarPlanePixelsOf(const StarProjection& f, const float* __restrict p, int n, float* __restrict fx,
                        float* __restrict fy, float* __restrict vz)
 {
@@ -160,6 +172,17 @@ void StarPlanePixels(const StarProjection& f, const float* p, int n, float* fx, 
     case Plane: StarPlanePixelsOf<Plane>(f, p, n, fx, fy, vz); break;
     case Mercator: StarPlanePixelsOf<Mercator>(f, p, n, fx, fy, vz); break;
     default: StarPlanePixelsOf<Stereographic>(f, p, n, fx, fy, vz); break;
+    }
+}
+
+void StarPlanePixelRows(const StarProjection& f, const float* x, const float* y, const float* z, float* fx,
+                        float* fy, float* vz)
+{
+    switch (f.kind) {
+    case Lambert: StarPlanePixelRowsOf<Lambert>(f, x, y, z, fx, fy, vz); break;
+    case Plane: StarPlanePixelRowsOf<Plane>(f, x, y, z, fx, fy, vz); break;
+    case Mercator: StarPlanePixelRowsOf<Mercator>(f, x, y, z, fx, fy, vz); break;
+    default: StarPlanePixelRowsOf<Stereographic>(f, x, y, z, fx, fy, vz); break;
     }
 }
 

@@ -95,6 +95,12 @@ inline void StarPlanePixel(const StarProjection& f, const float* p, float& fx, f
 // StarPlanePixel of the n kept unit vectors from p on, in a loop that vectorises: the same
 // arithmetic, so the same pixels.
 void StarPlanePixels(const StarProjection& f, const float* p, int n, float* fx, float* fy, float* vz);
+// The same for exactly kStarRun unit vectors given as rows of x, y and z, as the grid and the
+// reference lines make their points: a loop of fixed length, which the compiler vectorises
+// where it leaves one of variable length alone.
+constexpr int kStarRun = 32;
+void StarPlanePixelRows(const StarProjection& f, const float* x, const float* y, const float* z, float* fx,
+                        float* fy, float* vz);
 
 // Whether the unrounded pixel lands on the image. Off the image or not a number fails.
 // Truncation toward zero: from -1 to 2 cx + 1, both exclusive, lands on the image. The tests

@@ -4,8 +4,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 #include <QRegularExpression>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "deepsky_build.h"
 #include "catalogues/deepsky_files.h"
 #include "platform/binary_io.h"
+#include "platform/png_reader.h"
 #include "catalogues/deepsky_records.h"
 
 namespace kestrune::mkdata {
@@ -34,6 +36,13 @@ std::string Lower(std::string s)
     return s;
 }
 
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 struct Job {
     std::string source;   // path of the PNG
     std::string target;   // name under Images/
@@ -43,8 +52,7 @@ struct Job {
 
 void Convert(Job& job, const std::string& root)
 {
-    QImageReader reader(QString::fromStdString(job.source));
-    QImage img = reader.read();
+    QImage img = ReadPngFile(job.source);
     if (img.isNull()) {
         job.error = "cannot read " + job.source;
         return;
@@ -54,6 +62,7 @@ void Convert(Job& job, const std::string& root)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    bytes.reserve(qsizetype(img.width()) * img.height() * 3 + 2048);   // written a row at a time
     // Grey pictures keep one byte a pixel.
     QImage out;
     if (img.allGray()) {
@@ -143,9 +152,11 @@ DeepSkyPictures::DeepSkyPictures(const SourcePaths& src, const std::string& root
         chosen_.push_back(std::move(pic));
     }
 
-    // Decoding the PNGs is most of the work: spread it over a few threads.
+    // Decoding the PNGs is most of the work: spread it over a few threads, no more than the
+    // cores the builder may run on. Each thread holds a picture's file, its inflated rows and its
+    // image at once: four keep the peak memory well under 200 MiB (six came to 195).
     QDir().mkpath(QString::fromStdString(root + "Images"));
-    const unsigned threads = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
+    const unsigned threads = std::min(4u, UsableCores());
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     for (unsigned t = 0; t < threads; ++t)
         pool_.emplace_back([this, next] {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "builders.h"
+#include "platform/png_reader.h"
 
 namespace kestrune::mkdata {
 
@@ -352,12 +353,12 @@ void DrawTextures(const SourcePaths& src, const std::string& root, Report& repor
         {"uranus", "ura_txt.bmp", false}, {"neptune", "nep_txt.bmp", true}, {"pluto", "plu_txt.bmp", true}};
     for (auto [in, out, westward] : maps) {
         std::string path = src.stellarium + "/textures/" + in + ".png";
-        QImage img(QString::fromStdString(path));
+        QImage img = ReadPngFile(path);
         if (img.isNull()) throw SourceError("cannot read " + path);
         SaveBmp(root, std::string("Planets/Bitmaps/") + out, Equirectangular(img, westward));
     }
     std::string moonPath = src.stellarium + "/textures/moon.png";
-    QImage moon(QString::fromStdString(moonPath));
+    QImage moon = ReadPngFile(moonPath);
     if (moon.isNull()) throw SourceError("cannot read " + moonPath);
     SaveBmp(root, "Planets/Bitmaps/Moon.bmp", MoonFace(moon, 256));
     report.add("Planets/Bitmaps: 9 textures of 360 x 181 and Moon.bmp (256 x 256) from stellarium's maps");

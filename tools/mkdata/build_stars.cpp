@@ -48,7 +48,8 @@ bool StarPositions::find(int hip, double& ra, double& dec) const
 StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report& report)
 {
     std::vector<std::string> diag;
-    std::vector<HipStar> hip = ReadHipparcosStars(src, diag);
+    const std::vector<BrightStar> brightStars = ReadBrightStars(src);
+    std::vector<HipStar> hip = ReadHipparcosStars(src, brightStars, diag);
     for (const auto& d : diag) report.add("  " + d);
 
     // Figures join stars by HIP number: the brightest component stands for its star.
@@ -60,21 +61,46 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
     // One star per SAO number: the brightest of the Hipparcos entries that carry it. Components
     // of one multiple star that share an SAO number are one star to the eye: they shine with
     // their combined light.
-    std::map<int, HipStar> bySao;
-    std::map<int, double> flux;
+    // Filled in the entries' order, then put in SAO order; `slotOfSao` says where each number is.
+    std::vector<int> slotOfSao(std::size_t(kSaoNumbers) + 1, -1);
+    std::vector<std::pair<int, HipStar>> bySao;
+    std::vector<double> flux;
+    bySao.reserve(hip.size());
+    flux.reserve(hip.size());
     std::size_t combined = 0, combinedHalf = 0;
     for (const auto& s : hip) {
         if (s.sao <= 0 || s.sao > kSaoNumbers) continue;
-        auto [it, fresh] = bySao.emplace(s.sao, s);
-        if (fresh) {
-            flux[s.sao] = std::pow(10.0, -0.4 * s.mag);
-        } else if (it->second.hip == s.hip) {
-            if (s.mag < it->second.mag) it->second = s;
-            flux[s.sao] += std::pow(10.0, -0.4 * s.mag);
-        } else if (s.mag < it->second.mag) {
-            it->second = s;
-            flux[s.sao] = std::pow(10.0, -0.4 * s.mag);
+        int& slot = slotOfSao[std::size_t(s.sao)];
+        if (slot < 0) {
+            slot = int(bySao.size());
+            bySao.emplace_back(s.sao, s);
+            flux.push_back(std::pow(10.0, -0.4 * s.mag));
+            continue;
         }
+        HipStar& star = bySao[std::size_t(slot)].second;
+        double& light = flux[std::size_t(slot)];
+        if (star.hip == s.hip) {
+            if (s.mag < star.mag) star = s;
+            light += std::pow(10.0, -0.4 * s.mag);
+        } else if (s.mag < star.mag) {
+            star = s;
+            light = std::pow(10.0, -0.4 * s.mag);
+        }
+    }
+    {
+        std::vector<std::pair<int, HipStar>> ordered;
+        std::vector<double> orderedFlux;
+        ordered.reserve(bySao.size());
+        orderedFlux.reserve(bySao.size());
+        for (std::size_t n = 1; n < slotOfSao.size(); ++n) {
+            int& slot = slotOfSao[n];
+            if (slot < 0) continue;
+            ordered.push_back(std::move(bySao[std::size_t(slot)]));
+            orderedFlux.push_back(flux[std::size_t(slot)]);
+            slot = int(ordered.size()) - 1;
+        }
+        bySao.swap(ordered);
+        flux.swap(orderedFlux);
     }
     // Hipparcos measured the V of each entry for all its components together, and the
     // component magnitudes of the zone files do not always add up to it (gamma PsA: 4.46 and
@@ -96,8 +122,10 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
         one(hipOfSao, s.sao, s.hip);
     }
     std::size_t entryLight = 0;
-    for (auto& [sao, s] : bySao) {
-        double m = -2.5 * std::log10(flux[sao]);
+    for (std::size_t k = 0; k < bySao.size(); ++k) {
+        const int sao = bySao[k].first;
+        HipStar& s = bySao[k].second;
+        double m = -2.5 * std::log10(flux[k]);
         if (s.systemMag < 98.0 && multiple.count(s.hip) && hipOfSao[sao] == s.hip && saoOfHip[s.hip] == sao) {
             m = s.systemMag;
             ++entryLight;
@@ -107,10 +135,11 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
         s.mag = Hundredths(m) / 100.0;   // as the files hold it, so the symbol matches the record
     }
     // The brightest entry of each HIP number carries the star's names.
-    std::map<int, int> leadOfHip;   // HIP -> SAO of its brightest written entry
+    std::unordered_map<int, int> leadOfHip;   // HIP -> SAO of its brightest written entry
+    leadOfHip.reserve(bySao.size());
     for (const auto& [sao, s] : bySao) {
         auto [it, fresh] = leadOfHip.emplace(s.hip, sao);
-        if (!fresh && s.mag < bySao[it->second].mag) it->second = sao;
+        if (!fresh && s.mag < bySao[std::size_t(slotOfSao[std::size_t(it->second)])].second.mag) it->second = sao;
     }
 
     // Zones, brightest first within each, so every limit step is a prefix of its zone.
@@ -149,9 +178,8 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
     full.bytes().reserve(std::size_t(kSaoNumbers) * kFullStarRecordSize);
     for (int n = 1; n <= kSaoNumbers; ++n) {
         FullStarRecord r;
-        auto it = bySao.find(n);
-        if (it != bySao.end()) {
-            const HipStar& s = it->second;
+        if (const int slot = slotOfSao[std::size_t(n)]; slot >= 0) {
+            const HipStar& s = bySao[std::size_t(slot)].second;
             r.number = n;
             r.ra = float(s.ra);
             r.dec = float(s.dec);
@@ -176,7 +204,7 @@ StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report
     // By the HR number the cross identification gives (the two disagree on some SAO numbers:
     // beta Lyr), else by SAO number.
     std::unordered_map<int, std::string> bscOfHr, bscOfSao;
-    for (const BrightStar& b : ReadBrightStars(src))
+    for (const BrightStar& b : brightStars)
         if (b.designation.size() == 10 && b.designation.find_first_not_of(' ') != std::string::npos) {
             bscOfHr.emplace(b.hr, b.designation);
             if (b.sao > 0) bscOfSao.emplace(b.sao, b.designation);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <algorithm>
@@ -260,6 +261,7 @@ std::vector<StelPlace> ReadStellariumPlaces(const SourcePaths& src, Tables& tabl
     in >> count;
     std::vector<StelPlace> out;
     out.reserve(count);
+    QHash<QString, std::string> states;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QString key, name, state, region, zone, planet, landscape;
         QChar role;
@@ -271,7 +273,10 @@ std::vector<StelPlace> ReadStellariumPlaces(const SourcePaths& src, Tables& tabl
         if (planet != QLatin1String("Earth") || zone.isEmpty()) continue;
         StelPlace p;
         p.name = Norm(name);
-        p.state = ProvinceNorm(state.toStdString());
+        // A few hundred states and provinces for some 26,000 places.
+        auto known = states.find(state);
+        if (known == states.end()) known = states.insert(state, ProvinceNorm(state.toStdString()));
+        p.state = known.value();
         p.latitude = latitude;
         p.longitude = longitude;
         p.zone = zone.toStdString();
@@ -486,6 +491,8 @@ std::vector<PlaceZone> FindPlaceZones(const SourcePaths& src, const std::vector<
                     const auto it = byCountry.find(code);
                     if (it == byCountry.end()) continue;
                     for (std::size_t i : it->second) {
+                        // No nearer than its difference in latitude (with room for rounding).
+                        if (std::fabs(stel[i].latitude - z.latitude) > nearDistance + 1e-6) continue;
                         if (pass > 1 && stel[i].state != province) continue;
                         if (pass == 2 && std::fabs(tables.ZoneFacts(stel[i].zone).first - c.timeZone) > 1e-6) continue;
                         const double d = Distance(z.latitude, z.longitude, stel[i].latitude, stel[i].longitude);

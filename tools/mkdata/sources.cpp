@@ -1,18 +1,20 @@
 #include "sources.h"
 
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "catalogues/star_file.h"
@@ -37,6 +39,10 @@ std::vector<std::string> ReadLines(const std::string& path)
     }
     return lines;
 }
+
+// Calls `f` with each line of a file as ReadLines gives them, without a string for each.
+template <typename F>
+void ForEachLine(const std::string& path, F f);
 
 std::vector<std::string> Split(const std::string& s, char sep)
 {
@@ -65,11 +71,118 @@ int ToInt(const std::string& s)
     return std::atoi(t.c_str());
 }
 
+std::string_view Trim(std::string_view s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return s.substr(b, e - b);
+}
+
+int ToInt(std::string_view s)
+{
+    const std::string_view t = Trim(s);
+    char number[32] = {};
+    if (t.size() >= sizeof number) return ToInt(std::string(t));
+    t.copy(number, t.size());
+    return std::atoi(number);
+}
+
+// The fields of `s` between the separators, as Split gives them, into `out`.
+void SplitFields(std::string_view s, char sep, std::vector<std::string_view>& out)
+{
+    out.clear();
+    for (std::size_t at = 0;;) {
+        const std::size_t next = s.find(sep, at);
+        if (next == std::string_view::npos) {
+            out.push_back(s.substr(at));
+            return;
+        }
+        out.push_back(s.substr(at, next - at));
+        at = next + 1;
+    }
+}
+
+// The number strtod reads at `p` (`end` is the string's terminating zero); false when there is
+// none. Plain decimals, most of what the sources hold, go through from_chars, several times
+// quicker and as exact; anything else (blanks first, a plus sign, hexadecimal) through strtod.
+bool StrtodNumber(const char* p, const char* end, double& v)
+{
+    const char* digit = p < end && *p == '-' ? p + 1 : p;
+    if (digit < end && std::isdigit(static_cast<unsigned char>(*digit))) {
+        const auto r = std::from_chars(p, end, v);
+        if (r.ec == std::errc() && (r.ptr == end || (*r.ptr != 'x' && *r.ptr != 'X'))) return true;
+    }
+    char* stop = nullptr;
+    v = std::strtod(p, &stop);
+    return stop != p;
+}
+
+// `line >> int >> double >> double` as a stream reads it. Plain numbers each followed by a blank
+// (the last by anything) are read in place: a string stream for each of a hundred thousand
+// lines costs more than the rest of the reading.
+bool ParseIntAndTwoNumbers(std::string_view line, int& i, double& a, double& b)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    auto skip = [&] { while (p < end && blank(*p)) ++p; };
+    // A number as digits and a point ("inf" and "nan" are not numbers to a stream).
+    auto numeric = [&] {
+        const char* q = p < end && *p == '-' ? p + 1 : p;
+        return q < end && (std::isdigit(static_cast<unsigned char>(*q)) || *q == '.');
+    };
+    skip();
+    const auto ri = std::from_chars(p, end, i);
+    bool plain = ri.ec == std::errc() && ri.ptr < end && blank(*ri.ptr);
+    if (plain) {
+        p = ri.ptr;
+        skip();
+        const auto ra = numeric() ? std::from_chars(p, end, a) : std::from_chars_result{p, std::errc::invalid_argument};
+        plain = ra.ec == std::errc() && ra.ptr < end && blank(*ra.ptr);
+        if (plain) {
+            p = ra.ptr;
+            skip();
+            const auto rb = numeric() ? std::from_chars(p, end, b) : std::from_chars_result{p, std::errc::invalid_argument};
+            plain = rb.ec == std::errc() && (rb.ptr == end || blank(*rb.ptr));
+        }
+    }
+    if (plain) return true;
+    std::istringstream is{std::string(line)};
+    return bool(is >> i >> a >> b);
+}
+
 BinaryReader OpenBinary(const std::string& path)
 {
     BinaryReader r = BinaryReader::FromFile(path);
     if (!r.ok() || r.size() == 0) throw SourceError("cannot read " + path);
     return r;
+}
+
+// The whole of a file.
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) throw SourceError("cannot read " + path);
+    std::string bytes(std::size_t(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) throw SourceError("cannot read " + path);
+    return bytes;
+}
+
+template <typename F>
+void ForEachLine(const std::string& path, F f)
+{
+    const std::string text = ReadWholeFile(path);
+    const std::string_view all(text);
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        f(line);
+        at = end + 1;
+    }
 }
 
 // ---- vectors ---------------------------------------------------------------------------------
@@ -147,10 +260,15 @@ std::vector<Vec> TriangleCentres(int level)
     return centres;
 }
 
-Vec ZonePosition(const Vec& c, double axisLength, int32_t x0, int32_t x1)
+// A zone's centre and the axes of its frame.
+struct ZoneFrame {
+    Vec c, a0, a1;
+    explicit ZoneFrame(const Vec& centre) : c(centre), a0(Normalised(Cross({0, 0, 1}, centre))), a1(Cross(centre, a0)) {}
+};
+
+Vec ZonePosition(const ZoneFrame& f, double axisLength, int32_t x0, int32_t x1)
 {
-    Vec a0 = Normalised(Cross({0, 0, 1}, c));
-    Vec a1 = Cross(c, a0);
+    const Vec &c = f.c, &a0 = f.a0, &a1 = f.a1;
     double u = axisLength * (double(x0) / 2147483648.0);
     double w = axisLength * (double(x1) / 2147483648.0);
     return Normalised({c[0] + u * a0[0] + w * a1[0], c[1] + u * a0[1] + w * a1[1], c[2] + u * a0[2] + w * a1[2]});
@@ -274,15 +392,20 @@ struct KstarsMag {
 std::vector<KstarsMag> ReadKstarsMagnitudes(const std::string& path)
 {
     std::vector<KstarsMag> out;
-    for (const auto& line : ReadLines(path)) {
-        if (line.size() < 51 || line[0] == '#') continue;
-        auto num = [&](std::size_t pos, std::size_t len) { return std::atof(line.substr(pos, len).c_str()); };
+    ForEachLine(path, [&](std::string_view line) {
+        if (line.size() < 51 || line[0] == '#') return;
+        auto num = [&](std::size_t pos, std::size_t len) {
+            char field[8] = {};
+            const std::size_t n = line.copy(field, len, pos);
+            double v = 0.0;
+            return StrtodNumber(field, field + n, v) ? v : 0.0;   // atof's zero when there is none
+        };
         // HHMMSS.SS sDDMMSS.S ... magnitude in columns 46-51.
         double ra = (num(0, 2) + num(2, 2) / 60.0 + num(4, 5) / 3600.0) * 15.0 * kDeg;
         double dec = (num(11, 2) + num(13, 2) / 60.0 + num(15, 4) / 3600.0) * kDeg;
         if (line[10] == '-') dec = -dec;
         out.push_back({FromRaDec(ra, dec), num(45, 6)});
-    }
+    });
     return out;
 }
 
@@ -304,13 +427,34 @@ int ColsOf(int band)
 void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::vector<KstarsMag>& ks,
                       std::vector<std::string>& diagnostics)
 {
-    std::unordered_map<long long, std::vector<std::size_t>> cells;
+    // The kstars stars by cell, in their order within a cell, with where each band begins.
+    std::vector<std::pair<long long, std::size_t>> byCell(ks.size());
     for (std::size_t k = 0; k < ks.size(); ++k) {
         double ra, dec;
         ToRaDec(ks[k].v, ra, dec);
         int b = BandOf(dec);
-        cells[Cell(b, ColOf(ra, b))].push_back(k);
+        byCell[k] = {Cell(b, ColOf(ra, b)), k};
     }
+    std::sort(byCell.begin(), byCell.end());
+    using Entry = std::pair<long long, std::size_t>;
+    using Range = std::pair<std::vector<Entry>::const_iterator, std::vector<Entry>::const_iterator>;
+    // Bands run from 0 (the south pole) to 1800 (the north pole).
+    constexpr int kBands = 1801;
+    std::vector<std::size_t> bandStart(kBands + 1);
+    for (int b = 0; b <= kBands; ++b)
+        bandStart[std::size_t(b)] = std::size_t(std::lower_bound(byCell.cbegin(), byCell.cend(), Entry(Cell(b, 0), 0)) - byCell.cbegin());
+    auto bandRange = [&](int b) -> Range {
+        if (b < 0 || b >= kBands) return {byCell.cend(), byCell.cend()};
+        return {byCell.cbegin() + std::ptrdiff_t(bandStart[std::size_t(b)]), byCell.cbegin() + std::ptrdiff_t(bandStart[std::size_t(b) + 1])};
+    };
+    auto cellRange = [&](int b, int c) -> Range {
+        const Range band = bandRange(b);
+        return std::equal_range(band.first, band.second, Entry(Cell(b, c), 0),
+                                [](const Entry& x, const Entry& y) { return x.first < y.first; });
+    };
+    // Columns of the bands a star's neighbourhood may reach, -1 to 1801.
+    std::vector<int> colsOfBand(kBands + 2);
+    for (int b = -1; b <= kBands; ++b) colsOfBand[std::size_t(b + 1)] = ColsOf(b);
     const double tol = std::pow(3.0 / 206264.806, 2);
     std::size_t refined = 0;
     for (auto& [hip, s] : stars) {
@@ -318,21 +462,23 @@ void RefineMagnitudes(std::unordered_map<long long, HipStar>& stars, const std::
         int b0 = BandOf(s.dec);
         const KstarsMag* best = nullptr;
         double bestD = tol;
+        auto look = [&](std::vector<Entry>::const_iterator from, std::vector<Entry>::const_iterator to) {
+            for (; from != to; ++from) {
+                double d = Dist2(v, ks[from->second].v);
+                if (d < bestD) { bestD = d; best = &ks[from->second]; }
+            }
+        };
         for (int b = b0 - 1; b <= b0 + 1; ++b) {
-            int cols = ColsOf(b);
-            int c0 = ColOf(s.ra, b);
+            const int cols = b >= -1 && b <= kBands ? colsOfBand[std::size_t(b + 1)] : ColsOf(b);
+            const int c0 = int(std::floor(s.ra / (2 * kPi) * cols)) % cols;   // ColOf(s.ra, b)
             // Near the poles a few arc seconds span many columns: look at the whole band there.
-            std::vector<int> look;
-            if (cols < 400)
-                for (int c = 0; c < cols; ++c) look.push_back(c);
-            else
-                look = {(c0 + cols - 1) % cols, c0, (c0 + 1) % cols};
-            for (int c : look) {
-                auto it = cells.find(Cell(b, c));
-                if (it == cells.end()) continue;
-                for (std::size_t k : it->second) {
-                    double d = Dist2(v, ks[k].v);
-                    if (d < bestD) { bestD = d; best = &ks[k]; }
+            if (cols < 400) {
+                const auto [from, to] = bandRange(b);
+                look(from, to);
+            } else {
+                for (int c : {(c0 + cols - 1) % cols, c0, (c0 + 1) % cols}) {
+                    const auto [from, to] = cellRange(b, c);
+                    look(from, to);
                 }
             }
         }
@@ -378,22 +524,21 @@ std::unordered_map<int, J2000Place> ReadJ2000Places(const std::string& path)
     // The file is one GeoJSON collection of 15 MB: its features are scanned in place, in order
     // ("id", then "mag" and "coordinates"), rather than parsed into a document many times its
     // size.
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SourceError("cannot read " + path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = ReadWholeFile(path);
     std::unordered_map<int, J2000Place> out;
     out.reserve(text.size() / 120);
     auto number = [&](std::size_t at, double& v) {
         if (at < text.size() && text[at] == '"') ++at;
-        char* end = nullptr;
-        v = std::strtod(text.c_str() + at, &end);
-        return end != text.c_str() + at;
+        return StrtodNumber(text.c_str() + at, text.c_str() + text.size(), v);
     };
-    for (std::size_t at = text.find("\"id\":"); at != std::string::npos; at = text.find("\"id\":", at)) {
+    const std::string_view all(text);
+    for (std::size_t at = all.find("\"id\":"), next; at != std::string::npos; at = next) {
         at += 5;
-        const std::size_t next = text.find("\"id\":", at);
-        const std::size_t mag = text.find("\"mag\":", at);
-        const std::size_t coords = text.find("\"coordinates\":[", at);
+        next = all.find("\"id\":", at);
+        // This feature's fields: none is looked for past it.
+        const std::string_view feature = all.substr(0, next);
+        const std::size_t mag = feature.find("\"mag\":", at);
+        const std::size_t coords = feature.find("\"coordinates\":[", at);
         double id = 0, m = 99, ra = 0, dec = 0;
         if (!number(at, id) || coords == std::string::npos || coords > next) continue;
         std::size_t c = coords + 15;
@@ -419,7 +564,8 @@ char ComponentLetter(int component)
     return component >= 0 && component < int(sizeof kLetters) - 1 ? kLetters[component] : '?';
 }
 
-std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std::string>& diagnostics)
+std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, const std::vector<BrightStar>& brightStars,
+                                        std::vector<std::string>& diagnostics)
 {
     const std::string dir = src.stellarium + "/stars/default/";
 
@@ -431,7 +577,7 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     // cross identification gives none, through the HD number, or the HR number where the line
     // has no HD (HIP 108917, xi Cep: HR 8417).
     std::unordered_map<int, int> bscSaoOfHd, bscSaoOfHr;
-    for (const BrightStar& b : ReadBrightStars(src)) {
+    for (const BrightStar& b : brightStars) {
         if (b.sao <= 0) continue;
         if (b.hd > 0) bscSaoOfHd.emplace(b.hd, b.sao);
         bscSaoOfHr.emplace(b.hr, b.sao);
@@ -440,13 +586,14 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     struct Ids { int sao = 0, hd = 0, hr = 0; };
     std::unordered_map<long long, Ids> ids;
     std::size_t fromBsc = 0;
-    for (const auto& line : ReadLines(dir + "cross-id.dat")) {
-        if (line.empty() || line[0] == '#') continue;
-        auto f = Split(line, '\t');
-        if (f.size() < 4) continue;
+    std::vector<std::string_view> f;
+    ForEachLine(dir + "cross-id.dat", [&](std::string_view line) {
+        if (line.empty() || line[0] == '#') return;
+        SplitFields(line, '\t', f);
+        if (f.size() < 4) return;
         int hip = ToInt(f[0]);
-        if (hip <= 0) continue;
-        const std::string comp = Trim(f[1]);
+        if (hip <= 0) return;
+        const std::string_view comp = Trim(f[1]);
         int sao = ToInt(f[2]);
         const int hd = ToInt(f[3]);
         // The file lists 17 Crateris (HD 100286/100287) under HIP 56820, a misprint of 56280:
@@ -464,7 +611,7 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
         if (e.sao == 0) e.sao = sao;
         if (e.hd == 0) e.hd = hd;
         if (e.hr == 0) e.hr = hr;
-    }
+    });
     // A component takes its own line, else the line of its whole star.
     auto idOf = [&](int hip, int component) -> const Ids* {
         auto it = ids.find(key(hip, ComponentLetter(component)));
@@ -478,14 +625,14 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
                           " cross identifications that had none");
 
     std::unordered_map<int, std::pair<double, double>> pm;
-    for (const auto& line : ReadLines(dir + "hip_pm.dat")) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream is(line);
+    ForEachLine(dir + "hip_pm.dat", [&](std::string_view line) {
+        if (line.empty() || line[0] == '#') return;
         int hip; double a, b;
-        if (is >> hip >> a >> b) pm[hip] = {a, b};
-    }
+        if (ParseIntAndTwoNumbers(line, hip, a, b)) pm[hip] = {a, b};
+    });
 
     std::vector<std::string> spectra = ReadLines(dir + "stars_hip_sp_0v0_4.cat");
+    for (auto& sp : spectra) sp = Trim(sp);
     // The list begins with an empty line: index 0 is "no type".
     auto hdPos = ReadKstarsPositionsByHD(src.kstars + "/unnamedstars.dat");
 
@@ -502,9 +649,11 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
         return FromRaDec(ra, dec);
     };
     std::unordered_map<long long, HipStar> byHip;   // by HIP and component
+    byHip.reserve(std::size_t(1) << 17);
     for (const char* name : {"stars_0_0v0_8.cat", "stars_1_0v0_8.cat", "stars_2_0v0_8.cat"}) {
         ZoneFile zf = ReadZoneFile(dir + name);
         std::vector<Vec> centres = TriangleCentres(zf.level);
+        std::vector<ZoneFrame> frames(centres.begin(), centres.end());
         const double axis = (3.0 - std::sqrt(5.0)) / double(1 << zf.level);
         std::vector<int> taken(centres.size(), -1);
         std::vector<double> residuals;
@@ -530,14 +679,14 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
                 if (Dist2(centres[c], refs[0].second) > 1.0) continue;
                 double err = 0;
                 for (const auto& [s, v] : refs)
-                    err += std::min(Dist2(ZonePosition(centres[c], axis, s->x0, s->x1), v), 1e-4);
+                    err += std::min(Dist2(ZonePosition(frames[c], axis, s->x0, s->x1), v), 1e-4);
                 if (err < bestErr) { bestErr = err; best = int(c); }
             }
             if (best < 0) continue;
             if (taken[std::size_t(best)] >= 0)
                 diagnostics.push_back(std::string(name) + ": zones " + std::to_string(taken[std::size_t(best)]) + " and " + std::to_string(z) + " fit one triangle");
             taken[std::size_t(best)] = int(z);
-            const Vec& c = centres[std::size_t(best)];
+            const ZoneFrame& c = frames[std::size_t(best)];
             for (const auto& [s, v] : refs)
                 residuals.push_back(std::sqrt(Dist2(ZonePosition(c, axis, s->x0, s->x1), v)) * 206264.806);
             for (const auto& s : zone) {
@@ -545,14 +694,16 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
                 double mag = (zf.magMin + s.mag * zf.magRange / zf.magSteps) / 1000.0;
                 auto it = byHip.find(key(s.hip, char(s.component)));
                 if (it != byHip.end() && it->second.mag <= mag) continue;   // one entry per component
-                HipStar h;
+                if (it == byHip.end()) it = byHip.emplace(key(s.hip, char(s.component)), HipStar()).first;
+                HipStar& h = it->second;
+                h = HipStar();
                 h.hip = s.hip;
                 h.component = s.component;
                 ToRaDec(ZonePosition(c, axis, s.x0, s.x1), h.ra, h.dec);
                 h.mag = mag;
                 h.bv = s.bv * 0.035614 - 0.5132;   // the byte's scale, fitted against kstars's B-V
                 h.hasBV = true;
-                if (s.sp > 0 && std::size_t(s.sp) < spectra.size()) h.spectral = Trim(spectra[std::size_t(s.sp)]);
+                if (s.sp > 0 && std::size_t(s.sp) < spectra.size()) h.spectral = spectra[std::size_t(s.sp)];
                 if (const auto* id = idOf(s.hip, s.component)) { h.sao = id->sao; h.hd = id->hd; h.hr = id->hr; }
                 auto m = pm.find(s.hip);
                 if (m != pm.end()) {
@@ -560,7 +711,6 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
                     h.pmDec = m->second.second;
                     h.hasPM = true;
                 }
-                byHip[key(s.hip, char(s.component))] = h;
             }
         }
         std::sort(residuals.begin(), residuals.end());
@@ -616,13 +766,19 @@ std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std:
     }
     diagnostics.push_back("places of epoch 1991.25 moved to their J2000 places for " + std::to_string(moved) + " stars");
     RefineMagnitudes(byHip, ReadKstarsMagnitudes(src.kstars + "/stars.dat"), diagnostics);
-    std::vector<HipStar> out;
-    out.reserve(byHip.size());
-    for (auto& entry : byHip) out.push_back(std::move(entry.second));
-    byHip = {};
-    std::sort(out.begin(), out.end(), [](const HipStar& a, const HipStar& b) {
-        return a.hip < b.hip || (a.hip == b.hip && (a.mag < b.mag || (a.mag == b.mag && a.component < b.component)));
+    // Sorted as pointers, then moved out once: no two entries share a number and component, so
+    // the order is the same whichever way it is sorted.
+    std::vector<HipStar*> order;
+    order.reserve(byHip.size());
+    for (auto& entry : byHip) order.push_back(&entry.second);
+    std::sort(order.begin(), order.end(), [](const HipStar* a, const HipStar* b) {
+        return a->hip < b->hip || (a->hip == b->hip && (a->mag < b->mag || (a->mag == b->mag && a->component < b->component)));
     });
+    std::vector<HipStar> out;
+    out.reserve(order.size());
+    for (HipStar* h : order) out.push_back(std::move(*h));
+    order = {};
+    byHip = {};
     return out;
 }
 
@@ -761,12 +917,24 @@ std::vector<City> ReadCities(const SourcePaths& src)
         if (!q.exec("SELECT Name, Province, Country, Latitude, Longitude, TZ, TZRule, Elevation FROM city"))
             throw SourceError(path + ": no city table");
         // Angles are written as  51° 39' 00" with a sign in front.
+        // The runs of digits and points are degrees, minutes and seconds.
         auto angle = [](const QString& text) {
-            QString t = text.trimmed();
-            bool neg = t.startsWith('-');
-            QStringList parts = t.remove('-').split(QRegularExpression(QStringLiteral("[^0-9.]+")), Qt::SkipEmptyParts);
+            const QString t = text.trimmed();
+            const bool neg = t.startsWith('-');
             double v = 0, scale = 1;
-            for (const QString& p : parts) { v += p.toDouble() * scale; scale /= 60.0; }
+            QString part;
+            auto take = [&] {
+                if (part.isEmpty()) return;
+                v += part.toDouble() * scale;
+                scale /= 60.0;
+                part.clear();
+            };
+            for (QChar ch : t) {
+                if (ch == '-') continue;
+                if ((ch >= '0' && ch <= '9') || ch == '.') part += ch;
+                else take();
+            }
+            take();
             return neg ? -v : v;
         };
         while (q.next()) {

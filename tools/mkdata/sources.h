@@ -66,8 +66,10 @@ struct StarNames {
 // The Hipparcos stars of stellarium's zone catalogues, joined with the cross identifications, the
 // proper motions and the spectral types, carried to epoch 2000.0. One entry per component, sorted
 // by HIP number and, within one number, brightest first.
-// `diagnostics` receives lines about the zone geometry fit.
-std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, std::vector<std::string>& diagnostics);
+// `diagnostics` receives lines about the zone geometry fit. `brightStars` is ReadBrightStars(src),
+// which the caller reads once for this and for the designations.
+std::vector<HipStar> ReadHipparcosStars(const SourcePaths& src, const std::vector<BrightStar>& brightStars,
+                                        std::vector<std::string>& diagnostics);
 
 StarNames ReadStarNames(const SourcePaths& src);
 
