@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/canvas.h"
 #include "platform/colour.h"
 #include "platform/convert.h"
+#include "platform/png_writer.h"
 
 namespace kestrune {
 namespace {
@@ -91,6 +94,42 @@ void BM_FormatFloat(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FormatFloat);
+
+// A 1920 x 1080 chart written as the render tool writes it: a dark sky with stars, lines and
+// labels stands in for a redraw. Arg 0: the image kept (its rows packed into a buffer of their
+// own); 1: the image given away (packed where the pixels lie). Each round draws it afresh,
+// untimed, as each launch of the tool does.
+void BM_EncodePng1080(benchmark::State& state)
+{
+    const bool give = state.range(0) != 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Bitmap sky(1920, 1080);
+        Canvas& c = sky.canvas();
+        c.SetBrushColour(RGBColour(80, 48, 128));
+        c.FillRect(0, 0, 1920, 1080);
+        c.SetBrushColour(kBlack);
+        c.SetPenColour(kBlack);
+        c.Ellipse(360, -600, 1560, 1400);
+        std::uint32_t seed = 12345;
+        for (int i = 0; i < 3000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            c.SetPixel(int(seed % 1920), int((seed >> 11) % 1080), RGBColour(255, 240, int(seed >> 24)));
+        }
+        c.SetPenColour(RGBColour(200, 160, 0));
+        for (int x = 400; x < 1600; x += 120) {
+            c.MoveTo(x, 0);
+            c.LineTo(x + 60, 1080);
+        }
+        state.ResumeTiming();
+        const std::string png = give ? EncodePng(std::move(sky.image())) : EncodePng(sky.image());
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_EncodePng1080)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kestrune

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
 #include <unistd.h>
 
 #include "platform/canvas.h"
@@ -647,6 +650,89 @@ TEST(PngWriter, DecodesToTheSamePixels)
 
     EXPECT_TRUE(EncodePng(QImage()).empty());
     EXPECT_FALSE(WritePngFile(b.image(), "/nonexistent-folder/sky.png"));
+}
+
+TEST(PngWriter, AnImageGivenAwayGivesTheSameBytes)
+{
+    // One pixel, widths whose rows pack to odd lengths or end just after a group of four, and a
+    // full-screen sky (pixels in 2 MB pages, rows packed where they lie and the freed quarter
+    // handed back); with the processor's byte shuffle and without.
+    for (const bool portable : {false, true}) {
+        for (const auto& [w, h] : {std::pair{1, 1}, {2, 3}, {5, 4}, {6, 2}, {7, 3}, {10, 2}, {257, 9}, {1920, 1080}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (portable ? " portable" : ""));
+            UsePortablePngPacking(portable);
+            const auto drawn = [w = w, h = h] {
+                Bitmap b(w, h);
+                for (int y = 0; y < h; y += 1 + h / 64)
+                    for (int x = 0; x < w; ++x)
+                        b.canvas().SetPixel(x, y, RGBColour((x * 5 + y) & 0xFF, (x * 7 + y * 3) & 0xFF, (255 - x) & 0xFF));
+                return b;
+            };
+            const Bitmap b = drawn();
+            const QImage before = b.image().copy();
+            const std::string expected = EncodePng(b.image());
+            ASSERT_FALSE(expected.empty());
+            QImage decoded;
+            ASSERT_TRUE(decoded.loadFromData(reinterpret_cast<const uchar*>(expected.data()), int(expected.size()), "PNG"));
+            EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), before);
+
+            // Shared with the bitmap: the bitmap keeps its pixels.
+            QImage shared = b.image();
+            EXPECT_EQ(EncodePng(std::move(shared)), expected);
+            EXPECT_TRUE(shared.isNull());
+            EXPECT_EQ(b.image(), before);
+
+            // The only holder: packed in place, the same file.
+            Bitmap owner = drawn();
+            EXPECT_EQ(EncodePng(std::move(owner.image())), expected);
+            EXPECT_TRUE(owner.image().isNull());
+
+            const std::string path = (std::filesystem::temp_directory_path() /
+                                      ("kestrune_png_given_" + std::to_string(::getpid()) + ".png")).string();
+            Bitmap written = drawn();
+            ASSERT_TRUE(WritePngFile(std::move(written.image()), path));
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+            std::filesystem::remove(path);
+        }
+    }
+    UsePortablePngPacking(false);
+    EXPECT_TRUE(EncodePng(QImage(4, 4, QImage::Format_Indexed8)).empty());
+    EXPECT_FALSE(WritePngFile(QImage(), "/nonexistent-folder/sky.png"));
+}
+
+TEST(Bitmap, AFullScreenBitmapBehavesAsASmallOne)
+{
+    // 1920 x 1080 and larger take their pixels from 2 MB pages of their own.
+    Bitmap sky(1920, 1080);
+    EXPECT_EQ(sky.canvas().Pixel(1919, 1079), kWhite);
+    EXPECT_EQ(sky.image().bytesPerLine(), 1920 * 4);
+    sky.canvas().SetPixel(1919, 1079, kRed);
+    Bitmap copy = sky;
+    copy.canvas().SetPixel(1919, 1079, kBlue);
+    EXPECT_EQ(sky.canvas().Pixel(1919, 1079), kRed);
+    EXPECT_EQ(copy.canvas().Pixel(1919, 1079), kBlue);
+    sky.SetSize(2000, 1100);
+    EXPECT_EQ(sky.canvas().Pixel(1919, 1079), kRed);
+    EXPECT_EQ(sky.canvas().Pixel(1999, 1099), kWhite);
+    sky.SetSize(100, 50);
+    EXPECT_EQ(sky.canvas().Pixel(99, 49), kWhite);
+    const QImage shown = copy.image();
+    copy = Bitmap();
+    EXPECT_EQ(shown.pixel(1919, 1079) & 0xFFFFFF, 0x0000FFu);  // the copy outlives its bitmap
+}
+
+TEST(Bitmap, LoadsAPictureOfAnotherFormatUnderABmpName)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / ("kestrune_png_as_" + std::to_string(::getpid()) + ".bmp")).string();
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    Bitmap b;
+    ASSERT_TRUE(b.LoadFromFile(path));
+    EXPECT_EQ(b.Width(), 3);
+    EXPECT_EQ(b.canvas().Pixel(2, 1), RGBColour(10, 20, 30));
+    std::filesystem::remove(path);
 }
 
 TEST(OrStamper, GivesTheSamePixelsAsAnOrCopyIncludingTheEdges)

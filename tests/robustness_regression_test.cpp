@@ -365,4 +365,11 @@ TEST(Regressions, ADamagedLocationFileIsNamedAndKeepsItsWholeRecords)
     EXPECT_EQ(cut->records.size(), 2u);
     ASSERT_EQ(rec.texts().size(), 1u);
     EXPECT_EQ(rec.texts()[0], "File " + path + " is damaged: it holds 2 locations where its count says 3");
+    // Each settings read reads only the head, and names the damage as the whole read does.
+    const auto head = ReadLocationFileHead(path);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->records, 2);
+    EXPECT_EQ(head->favourites, (std::vector<int>{0, 1}));
+    ASSERT_EQ(rec.texts().size(), 2u);
+    EXPECT_EQ(rec.texts()[1], rec.texts()[0]);
 }

@@ -11,6 +11,7 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTimeZone>
 
 #include <fstream>
 #include <memory>
@@ -142,6 +143,21 @@ TEST(ShippedZones, EveryPlaceShowsItsKnownLocalTime)
     }
     EXPECT_EQ(checked, 2 * 14 + 4 * 2 * 9);
     EXPECT_TRUE(messages.texts().empty());
+}
+
+// The zones file holds a place's zone exactly when the tz database loads it: listed names, old
+// names it keeps only as links, the framework's own UTC names, and none of made-up names.
+TEST(ZoneFile, HoldsTheZonesTheDatabaseLoads)
+{
+    for (const char* zone : {"America/Vancouver", "Europe/Kiev", "America/Thunder_Bay", "Asia/Calcutta",
+                             "US/Pacific", "UTC", "UTC+05:30", "Europe/Londn", "Mars/Olympus_Mons"}) {
+        SCOPED_TRACE(zone);
+        std::string problem;
+        const auto zones = ParseZoneFile(std::string(zone) + "\tPlace\n", problem);
+        const bool loads = QTimeZone(QByteArray(zone)).isValid();
+        EXPECT_EQ(zones.count("Place"), loads ? 1u : 0u);
+        EXPECT_EQ(problem.empty(), loads);
+    }
 }
 
 TEST(ZoneClock, TheRepeatedHourIsTheEarlierInstantAndTheSkippedHourTheOffsetBefore)

@@ -2,33 +2,48 @@
 
 #include <filesystem>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrune {
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
     struct stat st;
-    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(file);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return false;
     }
-    // Read to the end rather than trusting the size, which can change under us.
-    std::uint8_t chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool good = !std::ferror(file);
-    std::fclose(file);
-    if (!good)
-        bytes.clear();
+    // Read to the end rather than trusting the size, which can change under us; the size read
+    // first makes room for the whole file in one read, and the byte past it finds the end.
+    bytes.resize(std::size_t(st.st_size) + 1);
+    std::size_t have = 0;
+    bool good = true;
+    for (;;) {
+        if (have == bytes.size())
+            bytes.resize(bytes.size() + std::max<std::size_t>(bytes.size() / 2, 65536));
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n > 0) {
+            have += std::size_t(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            good = false;
+            break;
+        }
+    }
+    ::close(fd);
+    bytes.resize(good ? have : 0);
     return good;
 }
 

@@ -6,12 +6,14 @@
 #include <QByteArray>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <sys/mman.h>
 #endif
 
 #include "platform/colour.h"
@@ -838,6 +841,53 @@ void Canvas::StretchDraw(const CanvasRect& to, const Bitmap& bitmap)
 
 // ---- Bitmap ----
 
+namespace {
+
+// An RGB32 image of at least a few megabytes (a full-screen sky) in memory the kernel may back
+// with 2 MB pages: in 4 kB pages it is thousands of page faults as it is first filled and as
+// many pages to free again, which for a one-shot chart take longer than drawing it. The block
+// starts on a 2 MB boundary and takes no more memory than the framework's own allocation.
+struct MappedPixels {
+    void* start;
+    std::size_t length;
+};
+
+void UnmapPixels(void* info)
+{
+    auto* block = static_cast<MappedPixels*>(info);
+    ::munmap(block->start, block->length);
+    delete block;
+}
+
+QImage NewRgb32Image(int width, int height)
+{
+    constexpr std::size_t kHuge = std::size_t(2) << 20, kPage = 4096;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    if (bytes < 2 * kHuge)
+        return QImage(width, height, QImage::Format_RGB32);
+    // To the end of its last 4 kB page: rounded up to 2 MB, a 1920 x 1080 image (8.3 MB) would
+    // take 94 kB more, the fewer page faults not worth it.
+    const std::size_t length = (bytes + kPage - 1) / kPage * kPage;
+    void* mapped = ::mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return QImage(width, height, QImage::Format_RGB32);
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (from + kHuge - 1) & ~(kHuge - 1);
+    if (start > from)
+        ::munmap(mapped, start - from);
+    if (from + length + kHuge > start + length)
+        ::munmap(reinterpret_cast<void*>(start + length), from + length + kHuge - (start + length));
+    ::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+    auto* block = new MappedPixels{reinterpret_cast<void*>(start), length};
+    QImage image(static_cast<uchar*>(block->start), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
+                 UnmapPixels, block);
+    if (image.isNull())
+        UnmapPixels(block);
+    return image;
+}
+
+} // namespace
+
 Bitmap::Bitmap() { canvas_.target_.bitmap = this; }
 
 Bitmap::Bitmap(int width, int height) : Bitmap() { SetSize(width, height); }
@@ -879,7 +929,7 @@ void Bitmap::SetSize(int width, int height)
     }
     if (width == image_.width() && height == image_.height())
         return;
-    QImage resized(width, height, QImage::Format_RGB32);
+    QImage resized = NewRgb32Image(width, height);
     resized.fill(ColourToQRgb(kWhite));
     if (!image_.isNull()) {
         const int w = std::min(width, image_.width()), h = std::min(height, image_.height());
@@ -889,19 +939,12 @@ void Bitmap::SetSize(int width, int height)
     image_ = std::move(resized);
 }
 
-bool Bitmap::LoadFromFile(const std::string& path)
-{
-    QImage loaded;
-    if (!loaded.load(QString::fromStdString(path)))
-        return false;
-    SetImage(loaded);
-    return true;
-}
+namespace {
 
-std::string BitmapFileDamage(const std::string& path)
+// What is wrong with the bytes of a ".bmp" file (see BitmapFileDamage).
+std::string BitmapDamage(const std::vector<std::uint8_t>& bytes)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
         return {};
     auto u32 = [&](std::size_t at) {
         return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
@@ -918,6 +961,51 @@ std::string BitmapFileDamage(const std::string& path)
         return "it ends " + std::to_string(need - std::int64_t(bytes.size())) + " bytes short of its " +
                std::to_string(width) + " x " + std::to_string(rows) + " pixels";
     return {};
+}
+
+// The picture in a file's bytes as a BMP. Left to find the format itself, the reader would load
+// and ask every image plugin (GIF, ICO, JPEG) before its own BMP reader; no plugin takes bytes
+// that start as a BMP does.
+QImage ReadBmp(const std::vector<std::uint8_t>& bytes)
+{
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+} // namespace
+
+bool Bitmap::LoadFromFile(const std::string& path)
+{
+    std::string damage;
+    return LoadFromFile(path, damage);
+}
+
+bool Bitmap::LoadFromFile(const std::string& path, std::string& damage)
+{
+    damage.clear();
+    std::vector<std::uint8_t> bytes;
+    QImage loaded;
+    if (ReadWholeFile(path, bytes))
+        loaded = ReadBmp(bytes);
+    // Any other picture under the name, read as the framework reads files.
+    if (loaded.isNull() && !loaded.load(QString::fromStdString(path)))
+        return false;
+    damage = BitmapDamage(bytes);
+    SetImage(loaded);
+    return true;
+}
+
+std::string BitmapFileDamage(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return {};
+    return BitmapDamage(bytes);
 }
 
 bool Bitmap::SaveToFile(const std::string& path) const

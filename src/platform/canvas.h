@@ -283,6 +283,8 @@ public:
     // A ".bmp" file of any depth, held as 32-bit RGB. False (bitmap unchanged) when the file is
     // missing or not a readable bitmap.
     bool LoadFromFile(const std::string& path);
+    // The same, and what BitmapFileDamage says of the file, from one read of it.
+    bool LoadFromFile(const std::string& path, std::string& damage);
     bool SaveToFile(const std::string& path) const;
 
     Canvas& canvas() { return canvas_; }

@@ -25,8 +25,8 @@ void ReportMissing(const std::string& path)
 // A sheet smaller than its cells is kept (the cells it lacks draw nothing) and named.
 bool LoadBitmapOrReport(Bitmap& bmp, const std::string& path, int width, int height)
 {
-    if (FileExists(path) && bmp.LoadFromFile(path)) {
-        const std::string cut = BitmapFileDamage(path);
+    std::string cut;
+    if (FileExists(path) && bmp.LoadFromFile(path, cut)) {
         if (!cut.empty())
             ReportDamagedFile(path, cut);
         else if (bmp.Width() < width || bmp.Height() < height)
@@ -126,11 +126,11 @@ void LoadStarSymbols(AppState& s)
             const int n = c + 7 * (12 - d);
             const std::string path = s.Settings.ProgPath + "Symbols/Stars/" + std::to_string(n) + ".bmp";
             Bitmap symbol;
-            if (!FileExists(path) || !symbol.LoadFromFile(path)) {
+            std::string cut;
+            if (!FileExists(path) || !symbol.LoadFromFile(path, cut)) {
                 ShowMessage("Could not open file " + path);
                 continue;
             }
-            const std::string cut = BitmapFileDamage(path);
             if (!cut.empty())
                 ReportDamagedFile(path, cut);
             else if (symbol.Width() < d || symbol.Height() < d)

@@ -62,9 +62,10 @@ std::optional<RawLocationFile> ReadRawLocationFile(const std::string& path)
     const std::int32_t recordsSaid = n;
     n = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(in.remaining() / kLocationRecordSize));
     raw.records.resize(n);
-    for (auto& r : raw.records) {
-        std::vector<std::uint8_t> b = in.readBytes(kLocationRecordSize);
-        std::copy(b.begin(), b.end(), r.begin());
+    for (auto& r : raw.records) {  // n is no more than the whole records left
+        const std::uint8_t* b = in.bytes().data() + in.position();
+        std::copy(b, b + kLocationRecordSize, r.begin());
+        in.skip(kLocationRecordSize);
     }
     if (recordsSaid != n)
         return damaged("it holds " + std::to_string(n) + " locations where its count says " + std::to_string(recordsSaid));
@@ -157,6 +158,13 @@ std::optional<LocationFile> ReadLocationFile(const std::string& path)
     file.records.reserve(raw->records.size());
     for (const auto& r : raw->records) file.records.push_back(DecodeLocationRecord(r.data()));
     return file;
+}
+
+std::optional<LocationFileHead> ReadLocationFileHead(const std::string& path)
+{
+    auto raw = ReadRawLocationFile(path);
+    if (!raw) return std::nullopt;
+    return LocationFileHead{std::move(raw->favourites), static_cast<int>(raw->records.size())};
 }
 
 int CompareLocationNames(const std::string& a, const std::string& b)

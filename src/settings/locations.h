@@ -55,6 +55,13 @@ bool WriteLocationFile(const std::string& path, const LocationFile& file);
 // Reads a whole locations file; nullopt when it cannot be opened. A short or damaged file gives
 // what it holds.
 std::optional<LocationFile> ReadLocationFile(const std::string& path);
+// Its favourites and how many records it holds, read and checked as above (the same message for
+// a damaged file) without decoding the records: what each settings read needs.
+struct LocationFileHead {
+    std::vector<int> favourites;
+    int records = 0;
+};
+std::optional<LocationFileHead> ReadLocationFileHead(const std::string& path);
 
 // The order of the master list: case-insensitive, by the user's locale. <0, 0 or >0.
 int CompareLocationNames(const std::string& a, const std::string& b);

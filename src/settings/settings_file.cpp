@@ -455,7 +455,7 @@ void ReportRefused(const std::string& path, const std::vector<std::string>& refu
 }
 
 // The favourites head of the locations file, read on the first settings read of the run.
-void ReadLocationsHead(AppState& state, const LocationFile& file)
+void ReadLocationsHead(AppState& state, const LocationFileHead& file)
 {
     state.Locations.FavouriteList = file.favourites;
     state.Locations.HeadRead = true;
@@ -503,9 +503,9 @@ void ReadSettingsFile(AppState& state, const std::string& path, std::optional<Sk
     // The locations file is checked (and named if damaged) on every read, as the location must
     // be one of its records.
     const std::string cities = LocationFilePath(state);
-    const auto file = FileExists(cities) ? ReadLocationFile(cities) : std::nullopt;
+    const auto file = FileExists(cities) ? ReadLocationFileHead(cities) : std::nullopt;
     std::vector<std::string> refused = reader.refused();
-    if (file && state.Settings.location >= static_cast<int>(file->records.size())) {
+    if (file && state.Settings.location >= file->records) {
         refused.push_back("location=" + std::to_string(state.Settings.location));
         state.Settings.location = location;
     }

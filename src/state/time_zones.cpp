@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 namespace kestrune {
@@ -219,6 +220,28 @@ std::string FormatZoneFile(const std::vector<std::pair<std::string, std::string>
     return out;
 }
 
+namespace {
+
+// Whether the tz database holds a zone, kept for the run: the names it lists, else whether the
+// name loads (an old name it keeps only as a link). Loading each of the few hundred zones of the
+// file would read as many files of the database at every start-up.
+bool ZoneHeld(const std::string& zone)
+{
+    static const std::set<std::string> listed = [] {
+        std::set<std::string> ids;
+        for (const QByteArray& id : QTimeZone::availableTimeZoneIds()) ids.insert(id.toStdString());
+        return ids;
+    }();
+    if (listed.count(zone) > 0) return true;
+    static std::map<std::string, bool> loads;
+    auto k = loads.find(zone);
+    if (k == loads.end() && loads.size() > 4096) loads.clear();   // a file of made-up names
+    if (k == loads.end()) k = loads.emplace(zone, QTimeZone(QByteArray::fromStdString(zone)).isValid()).first;
+    return k->second;
+}
+
+} // namespace
+
 std::map<std::string, std::string> ParseZoneFile(const std::string& text, std::string& problem)
 {
     std::map<std::string, std::string> zones;
@@ -227,8 +250,6 @@ std::map<std::string, std::string> ParseZoneFile(const std::string& text, std::s
     std::string firstUnknown;
     std::istringstream lines(text);
     std::string line;
-    // Which names the tz database holds, kept for the run: the file names a few hundred zones.
-    static std::map<std::string, bool> known;
     while (std::getline(lines, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -240,11 +261,7 @@ std::map<std::string, std::string> ParseZoneFile(const std::string& text, std::s
         }
         const std::string zone = line.substr(0, tab);
         const std::string name = line.substr(tab + 1);
-        auto k = known.find(zone);
-        if (k == known.end() && known.size() > 4096) known.clear();   // a file of made-up names
-        if (k == known.end())
-            k = known.emplace(zone, QTimeZone(QByteArray::fromStdString(zone)).isValid()).first;
-        if (!k->second) {
+        if (!ZoneHeld(zone)) {
             if (unknown++ == 0) firstUnknown = zone + " (line " + std::to_string(lineNumber) + ")";
             continue;
         }

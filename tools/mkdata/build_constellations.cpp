@@ -24,12 +24,12 @@ const std::map<std::string, std::string> kSharedFigure = {
 
 } // namespace
 
-void BuildConstellations(const SourcePaths& src, const StarPositions& stars, const std::string& root, Report& report)
+void BuildConstellations(const SourcePaths& src, const StarPositions& stars, const std::vector<Outline>& outlines,
+                         const std::string& root, Report& report)
 {
     PrecessionCache cache;
 
     // Boundaries: one closed outline per constellation part; the rest of the groups are empty.
-    std::vector<Outline> outlines = ReadBoundaryOutlines(src);
     if (outlines.size() > std::size_t(kBoundaryGroups)) throw SourceError("more boundary outlines than groups");
     BinaryWriter bnd;
     std::size_t vertices = 0;

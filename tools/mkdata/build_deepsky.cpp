@@ -507,7 +507,8 @@ bool Inside(const std::vector<std::pair<double, double>>& poly, double ra, doubl
 
 } // namespace
 
-DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Report& report)
+DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::vector<Outline>& outlines, const std::string& root,
+                          Report& report)
 {
     const std::vector<StelDso> stel = ReadStellariumDso(src);
     std::map<std::string, std::vector<int>> stelCitations;
@@ -798,7 +799,6 @@ DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Repor
     // ---- Constellation names for the Messier texts -------------------------------------------
     std::map<std::string, std::string> constellationName;
     for (const auto& l : ReadConstellationLabels(src)) constellationName[Lower(l.abbreviation)] = l.name;
-    const std::vector<Outline> outlines = ReadBoundaryOutlines(src);
     auto constellationAt = [&](double ra, double dec) -> std::string {
         for (const auto& o : outlines)
             if (o.vertices.size() > 2 && Inside(o.vertices, ra, dec)) return o.name;

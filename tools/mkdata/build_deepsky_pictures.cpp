@@ -1,7 +1,6 @@
 // Images/: stellarium's nebula pictures of objects in our catalogues, as ".bmp" pictures named
 // after the object, with the picture list that maps catalogue numbers to them and the credits.
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
@@ -59,10 +58,6 @@ void Convert(Job& job, const std::string& root)
     }
     if (img.width() > kPictureSide || img.height() > kPictureSide)
         img = img.scaled(kPictureSide, kPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    bytes.reserve(qsizetype(img.width()) * img.height() * 3 + 2048);   // written a row at a time
     // Grey pictures keep one byte a pixel.
     QImage out;
     if (img.allGray()) {
@@ -72,12 +67,14 @@ void Convert(Job& job, const std::string& root)
     } else {
         out = img.convertToFormat(QImage::Format_RGB888);
     }
-    if (!out.save(&buffer, "BMP")) {
+    // Reserved whole: the encoder writes a row at a time.
+    std::string bytes;
+    if (!EncodeBmp(out, bytes, std::size_t(img.width()) * std::size_t(img.height()) * 3 + 2048)) {
         job.error = "cannot encode " + job.target;
         return;
     }
     try {
-        WriteDataFile(root, "Images/" + job.target, std::string(bytes.constData(), std::size_t(bytes.size())));
+        WriteDataFile(root, "Images/" + job.target, bytes);
         job.ok = true;
     } catch (const std::exception& e) {
         job.error = e.what();

@@ -1,7 +1,6 @@
 // Pictures: the star, planet, deep-sky and compass symbols drawn here; the planet textures and
 // the Moon's face made from stellarium's maps; the map's blank sheet and the "no image" picture.
 
-#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -22,12 +21,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 void SaveBmp(const std::string& root, const std::string& name, const QImage& image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
+    std::string bytes;
+    if (!EncodeBmp(image.convertToFormat(QImage::Format_RGB888), bytes))
         throw SourceError("cannot encode " + name);
-    WriteDataFile(root, name, std::string(bytes.constData(), std::size_t(bytes.size())));
+    WriteDataFile(root, name, bytes);
 }
 
 QImage Black(int w, int h)

@@ -7,6 +7,8 @@
 
 #include "sources.h"
 
+class QImage;
+
 namespace kestrune::mkdata {
 
 struct Report {
@@ -17,6 +19,10 @@ struct Report {
 // Writes `bytes` to root + name, making folders as needed; throws when it cannot.
 void WriteDataFile(const std::string& root, const std::string& name, const std::string& bytes);
 
+// The framework's BMP file of `image`, written straight into `out` (reserved to `sizeHint`);
+// false when it cannot be encoded.
+bool EncodeBmp(const QImage& image, std::string& out, std::size_t sizeHint = 0);
+
 // Star files; returns the J2000 positions by HIP number for the figure builder.
 struct StarPositions {
     std::vector<std::pair<int, std::pair<double, double>>> byHip;   // sorted by HIP
@@ -24,7 +30,10 @@ struct StarPositions {
 };
 StarPositions BuildStars(const SourcePaths& src, const std::string& root, Report& report);
 
-void BuildConstellations(const SourcePaths& src, const StarPositions& stars, const std::string& root, Report& report);
+// `outlines`: the constellation boundaries (ReadBoundaryOutlines), which the deep-sky builder
+// takes too.
+void BuildConstellations(const SourcePaths& src, const StarPositions& stars, const std::vector<Outline>& outlines,
+                         const std::string& root, Report& report);
 void BuildPictures(const SourcePaths& src, const std::string& root, Report& report);
 void BuildElements(const std::string& root, Report& report);
 void BuildPlanetPaths(const std::string& root, Report& report);

@@ -26,7 +26,9 @@ struct DeepSkyBuild {
 };
 
 // Writes every deep-sky file under `root`.
-DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::string& root, Report& report);
+// `outlines`: the constellation boundaries, for the constellation of each Messier object.
+DeepSkyBuild BuildDeepSky(const SourcePaths& src, const std::vector<Outline>& outlines, const std::string& root,
+                          Report& report);
 
 // The stellarium record of an object by catalogue ("M", "NGC", "IC", "B", "LDN", "UGC", "PGC")
 // and number; nullptr when there is none.

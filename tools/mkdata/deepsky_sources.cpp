@@ -5,11 +5,15 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 namespace kestrune::mkdata {
@@ -53,9 +57,58 @@ double Num(const std::string& s, double none)
 
 } // namespace
 
+namespace {
+
+// The members of a gzip file inflated through libdeflate, each sized by its trailer; nothing when
+// a member does not inflate to that size (the stream reader then decides).
+std::optional<std::string> InflateGzip(const std::string& packed)
+{
+    struct Free {
+        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    };
+    const std::unique_ptr<libdeflate_decompressor, Free> inflater(libdeflate_alloc_decompressor());
+    if (!inflater || packed.size() < 18) return std::nullopt;
+    // Most files are one member, whose size the last four bytes give.
+    const auto* end = reinterpret_cast<const unsigned char*>(packed.data() + packed.size());
+    std::size_t guess = std::size_t(end[-4]) | std::size_t(end[-3]) << 8 | std::size_t(end[-2]) << 16 |
+                        std::size_t(end[-1]) << 24;
+    std::string out;
+    for (std::size_t at = 0; at < packed.size();) {
+        const std::size_t have = out.size();
+        for (std::size_t room = std::max<std::size_t>(guess, 1 << 16);; room *= 2) {
+            if (room > (std::size_t(1) << 32)) return std::nullopt;
+            out.resize(have + room);
+            std::size_t used = 0, produced = 0;
+            const libdeflate_result r = libdeflate_gzip_decompress_ex(
+                inflater.get(), packed.data() + at, packed.size() - at, out.data() + have, room, &used, &produced);
+            if (r == LIBDEFLATE_SUCCESS) {
+                out.resize(have + produced);
+                at += used;
+                break;
+            }
+            if (r != LIBDEFLATE_INSUFFICIENT_SPACE) return std::nullopt;
+        }
+        guess = out.size();
+    }
+    return out;
+}
+
+} // namespace
+
 // The whole of a file, gunzipped when it is a gzip file.
 std::string ReadMaybeGzip(const std::string& path)
 {
+    {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in) return {};
+        std::string packed(std::size_t(std::max<std::streamoff>(0, in.tellg())), '\0');
+        in.seekg(0);
+        if (!in.read(packed.data(), std::streamsize(packed.size()))) return {};
+        if (packed.size() < 2 || static_cast<unsigned char>(packed[0]) != 0x1f ||
+            static_cast<unsigned char>(packed[1]) != 0x8b)
+            return packed;
+        if (std::optional<std::string> out = InflateGzip(packed)) return std::move(*out);
+    }
     gzFile f = gzopen(path.c_str(), "rb");
     if (!f) return {};
     gzbuffer(f, 1 << 17);

@@ -4,6 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QIODevice>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +29,36 @@ void WriteDataFile(const std::string& root, const std::string& name, const std::
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     // Hundreds of files: each is whole when it appears, and the folder is synced once at the end.
     if (!kestrune::AtomicReplaceUnsynced(path, bytes)) throw SourceError("Could not write file " + path);
+}
+
+namespace {
+
+// A write-only device appending to a string: the encoded picture goes to the file without a
+// copy through a QByteArray.
+class StringDevice : public QIODevice {
+public:
+    explicit StringDevice(std::string& out) : out_(out) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        out_.append(data, std::size_t(size));
+        return size;
+    }
+
+private:
+    std::string& out_;
+};
+
+} // namespace
+
+bool EncodeBmp(const QImage& image, std::string& out, std::size_t sizeHint)
+{
+    out.clear();
+    out.reserve(sizeHint);
+    StringDevice device(out);
+    return image.save(&device, "BMP");
 }
 
 } // namespace kestrune::mkdata
@@ -56,6 +90,10 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return 2;
     }
+    // Pictures of a few MiB come and go by the hundred: kept in the heap rather than mapped
+    // and unmapped each time, their pages are not faulted in afresh for every picture.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
     // Drawing text into the symbol pictures needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -89,9 +127,11 @@ int main(int argc, char** argv)
         });
         try {
             StarPositions stars = BuildStars(src, root, report);
-            BuildConstellations(src, stars, root, report);
+            // Read once for the constellations and the deep-sky objects.
+            const std::vector<Outline> outlines = ReadBoundaryOutlines(src);
+            BuildConstellations(src, stars, outlines, root, report);
             BuildPictures(src, root, report);
-            BuildDeepSky(src, root, report);
+            BuildDeepSky(src, outlines, root, report);
             BuildElements(root, report);
         } catch (...) {
             locations.wait();

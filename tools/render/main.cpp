@@ -18,6 +18,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/app_state.h"
@@ -595,7 +596,8 @@ int main(int argc, char** argv)
     if (o.tonight)
         return RenderTonight(s, o);
 
-    if (!WritePngFile(s.SkyBitmap.image(), o.out)) {
+    // The picture is not drawn on again: the writer packs its rows where they lie.
+    if (!WritePngFile(std::move(s.SkyBitmap.image()), o.out)) {
         std::fprintf(stderr, "kestrune-render: Could not write file %s\n", o.out.c_str());
         return 1;
     }
