@@ -30,13 +30,6 @@ using namespace kestrune;
 
 namespace {
 
-constexpr double kArcsecPerRad = 206264.80624709636;
-
-double ArcsecBetween(double ra1, double dec1, double ra2, double dec2)
-{
-    return AngularSeparation(ra1, dec1, ra2, dec2) * kArcsecPerRad;
-}
-
 // Apparent places of date of fixed catalogue directions from the npm package astronomy-engine
 // 2.1.19 (tools/reference/star_reference.js): Julian day (UT), J2000 place, apparent place (rad).
 struct StarReference {

@@ -25,13 +25,6 @@ using namespace kestrune;
 
 namespace {
 
-constexpr double kArcsecPerRad = 206264.80624709636;
-
-double SeparationArcsec(double ra1, double dec1, double ra2, double dec2)
-{
-    return AngularSeparation(ra1, dec1, ra2, dec2) * kArcsecPerRad;
-}
-
 // Geocentric apparent places of date from Moshier's theories fitted to the JPL ephemeris DE404,
 // as the npm package ephemeris 3.2.1 gives them (tools/reference/precise_reference.js --moshier):
 // Julian day (TT), body, right ascension and declination in radians.
@@ -96,7 +89,7 @@ TEST(PrecisePositions, AgreeWithTheReferenceTable)
     for (const Reference& r : kReference) {
         ApparentPlace p;
         ASSERT_TRUE(PrecisePlace(r.body, UniversalOf(r.tt), p)) << r.body;
-        EXPECT_LE(SeparationArcsec(p.ra, p.dec, r.ra, r.dec), Tolerance(r.body)) << r.body << " at " << r.tt;
+        EXPECT_LE(ArcsecBetween(p.ra, p.dec, r.ra, r.dec), Tolerance(r.body)) << r.body << " at " << r.tt;
     }
     ApparentPlace none;
     EXPECT_FALSE(PrecisePlace(8, 2451545.0, none)) << "Pluto keeps its elements";
@@ -157,7 +150,7 @@ TEST(PrecisePositions, AgainstAReferenceFile)
         const double jd = field.size() >= 6 && !field[5].empty() ? UniversalOf(std::stod(field[5])) : std::stod(field[0]);
         ApparentPlace p;
         if (PrecisePlace(body, jd, p))
-            errors[body].push_back(SeparationArcsec(p.ra, p.dec, ra, dec));
+            errors[body].push_back(ArcsecBetween(p.ra, p.dec, ra, dec));
     }
     ASSERT_FALSE(errors.empty()) << path;
     for (auto& [body, e] : errors) {
@@ -185,11 +178,11 @@ TEST(PrecisePositions, TheSwitchMovesJupiterOntoTheReference)
     s.Settings.PrecisePositions = true;
     ASSERT_TRUE(BodyPosition(s, 4, jd));
     const BodyState precise = s.Elements.states[4];
-    const double meanError = SeparationArcsec(mean.longitude, mean.latitude, ref.ra, ref.dec);
-    const double preciseError = SeparationArcsec(precise.longitude, precise.latitude, ref.ra, ref.dec);
+    const double meanError = ArcsecBetween(mean.longitude, mean.latitude, ref.ra, ref.dec);
+    const double preciseError = ArcsecBetween(precise.longitude, precise.latitude, ref.ra, ref.dec);
     EXPECT_LE(preciseError, Tolerance(4));
     EXPECT_LT(preciseError, meanError / 2.0) << "the switch takes Jupiter towards the reference";
-    EXPECT_NEAR(SeparationArcsec(mean.longitude, mean.latitude, precise.longitude, precise.latitude), meanError,
+    EXPECT_NEAR(ArcsecBetween(mean.longitude, mean.latitude, precise.longitude, precise.latitude), meanError,
                 preciseError + 1.0);
 }
 

@@ -10,6 +10,7 @@
 #include "session/startup.h"
 #include "platform/messages.h"
 #include "astro/sky_time.h"
+#include "astro/frames.h"
 
 namespace kestrune {
 
@@ -21,6 +22,12 @@ inline std::string RegressionInput(const std::string& name)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The angle between two places (radians) in arc seconds.
+inline double ArcsecBetween(double ra1, double dec1, double ra2, double dec2)
+{
+    return AngularSeparation(ra1, dec1, ra2, dec2) * 206264.80624709636;
 }
 
 // A date-time record; the Julian day is left 0, as a record fresh from the clock has it.
