@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 #include <filesystem>
@@ -276,6 +277,33 @@ TEST(Canvas, ThinLinesStepExactlyAsTheDivisionGives)
     }
 }
 
+// Points of another type (the sky view's) go over in chunks: a long dashed polyline comes out as
+// from canvas points, its dashes running on across the chunks.
+TEST(Canvas, PolylinesOfOtherPointTypesGiveTheSamePixels)
+{
+    struct Other { int x, y; };
+    std::vector<Other> other;
+    std::vector<CanvasPoint> points;
+    for (int i = 0; i < 700; ++i) {
+        const int x = 5 + (i * 37) % 180, y = 3 + (i * i) % 90 - (i % 7 == 0 ? 200 : 0);
+        other.push_back({x, y});
+        points.push_back({x, y});
+    }
+    for (PenStyle style : {PenStyle::Solid, PenStyle::Dash, PenStyle::Dot})
+        for (int width : {1, 2}) {
+            Bitmap a = BlackBitmap(190, 100), b = BlackBitmap(190, 100);
+            for (Bitmap* bm : {&a, &b}) {
+                bm->canvas().SetPenColour(kWhite);
+                bm->canvas().SetPenStyle(style);
+                bm->canvas().SetPenWidth(width);
+            }
+            a.canvas().Polyline(other.data(), other.size());
+            b.canvas().Polyline(points);
+            EXPECT_EQ(a.image(), b.image()) << int(style) << " width " << width;
+            EXPECT_GT(CountColour(a, kWhite), 1000);
+        }
+}
+
 TEST(Canvas, PenStylesAndWidths)
 {
     const auto drawn = [](PenStyle style, int width) {
@@ -473,6 +501,73 @@ TEST(Canvas, TextOutGivesThePaintersPixelsEverywhere)
                     EXPECT_EQ(c.PenPos().x, at.x + c.TextWidth(text));
                 }
     }
+}
+
+// One canvas writing the same labels frame after frame while its font goes back and forth
+// between more fonts than it keeps, some set again to what they already are: every text comes
+// out as the painter draws it, and each font's cell and widths stay its own.
+TEST(Canvas, KeptTextsFollowTheFontThroughRepeatedFrames)
+{
+    struct Font { const char* name; const char* family; int size; bool bold; int height; };
+    const Font fonts[] = {{"Arial", "Liberation Sans", 8, false, 0},       {"Arial", "Liberation Sans", 8, true, 0},
+                          {"Times New Roman", "Liberation Serif", 10, false, 0}, {"Arial", "Liberation Sans", 11, false, 0},
+                          {"Courier New", "Liberation Mono", 9, false, 0},     {"Arial", "Liberation Sans", 0, false, 17}};
+    const char* texts[] = {"12h", "-40\u00b0", "Betelgeuse", "M 42"};
+    Bitmap got = BlackBitmap(160, 60);
+    Canvas& c = got.canvas();
+    c.SetBrushStyle(BrushStyle::Clear);
+    c.SetFontColour(kWhite);
+    for (int frame = 0; frame < 4; ++frame)
+        for (const Font& f : fonts) {
+            // Each setting twice, as the layers set what may already be set.
+            for (int again = 0; again < 2; ++again) {
+                c.SetFontName(f.name);
+                c.SetFontSize(f.size);
+                if (f.height > 0)
+                    c.SetFontHeight(f.height);
+                c.SetFontBold(f.bold);
+            }
+            QFont font{QString::fromLatin1(f.family)};
+            font.setStyleStrategy(QFont::NoAntialias);
+            font.setBold(f.bold);
+            if (f.height > 0) {
+                font.setPixelSize(100);
+                const QFontMetricsF m(font);
+                font.setPixelSize(int(std::lround(f.height * 100.0 / (m.ascent() + m.descent()))));
+            } else {
+                font.setPixelSize(int(std::lround(f.size * 96.0 / 72.0)));
+            }
+            const QFontMetrics metrics(font);
+            EXPECT_EQ(c.TextHeight("Ag"), metrics.height()) << f.family << f.size;
+            EXPECT_EQ(c.Font(), font);
+            for (const char* text : texts) {
+                c.SetBrushColour(kBlack);
+                c.FillRect(0, 0, 160, 60);
+                c.SetBrushStyle(BrushStyle::Clear);
+                c.TextOut(3 + frame, 20, text);
+                Bitmap expected = BlackBitmap(160, 60);
+                {
+                    QPainter painter(&expected.image());
+                    painter.setRenderHint(QPainter::TextAntialiasing, false);
+                    painter.setFont(font);
+                    painter.setPen(ColourToQColor(kWhite));
+                    painter.drawText(3 + frame, 20 + metrics.ascent(), QString::fromUtf8(text));
+                }
+                EXPECT_EQ(got.image(), expected.image()) << f.family << f.size << " '" << text << "' frame " << frame;
+                EXPECT_EQ(c.TextWidth(text), metrics.horizontalAdvance(QString::fromUtf8(text)));
+            }
+        }
+    // A copy of the canvas writes the same, from its own start.
+    Bitmap copy = got;
+    copy.canvas().SetBrushColour(kBlack);
+    copy.canvas().FillRect(0, 0, 160, 60);
+    copy.canvas().SetBrushStyle(BrushStyle::Clear);
+    copy.canvas().TextOut(3, 20, "Betelgeuse");
+    got.canvas().SetBrushColour(kBlack);
+    got.canvas().FillRect(0, 0, 160, 60);
+    got.canvas().SetBrushStyle(BrushStyle::Clear);
+    got.canvas().TextOut(3, 20, "Betelgeuse");
+    EXPECT_EQ(copy.image(), got.image());
 }
 
 TEST(Canvas, ArialResolvesToLiberationSans)

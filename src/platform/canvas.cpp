@@ -30,6 +30,20 @@
 
 namespace kestrune {
 
+// A text as the painter draws it in a font without antialiasing: its cell and the runs of pen
+// pixels, relative to the cell's top-left corner. Grid and object labels repeat the same few
+// texts every frame, and laying them out each time costs more than the rest of the grid.
+struct TextPixels {
+    bool exact = false;     // false: the painter draws this text
+    bool seenOnce = false;  // measured only: its pixels are kept when it comes again
+    int width = 0, ascent = 0, height = 0;
+    struct Run {
+        int dy, x0, x1;
+    };
+    std::vector<Run> runs;
+    int left = 0, top = 0, right = 0, bottom = 0;  // the runs' extent, right and bottom outside
+};
+
 namespace {
 
 CanvasRect Normalised(CanvasRect r)
@@ -82,19 +96,6 @@ inline const QRgb* Row(const QImage& image, const uchar* bits, int y)
     return reinterpret_cast<const QRgb*>(bits + static_cast<std::ptrdiff_t>(y) * image.bytesPerLine());
 }
 
-// A text as the painter draws it in a font without antialiasing: its cell and the runs of pen
-// pixels, relative to the cell's top-left corner. Grid and object labels repeat the same few
-// texts every frame, and laying them out each time costs more than the rest of the grid.
-struct TextPixels {
-    bool exact = false;     // false: the painter draws this text
-    bool seenOnce = false;  // measured only: its pixels are kept when it comes again
-    int width = 0, ascent = 0, height = 0;
-    struct Run {
-        int dy, x0, x1;
-    };
-    std::vector<Run> runs;
-};
-
 // The cell only: what a text seen once needs, as the painter draws it anyway.
 TextPixels MeasureText(const QFont& font, const QString& text)
 {
@@ -138,8 +139,20 @@ TextPixels RenderTextPixels(const QFont& font, const QString& text)
             x = end - 1;
         }
     }
-    if (!t.exact)
+    if (!t.exact) {
         t.runs.clear();
+        return t;
+    }
+    if (!t.runs.empty()) {
+        t.left = t.runs.front().x0;
+        t.right = t.runs.front().x1;
+        t.top = t.runs.front().dy;
+        t.bottom = t.runs.back().dy + 1;
+        for (const TextPixels::Run& r : t.runs) {
+            t.left = std::min(t.left, r.x0);
+            t.right = std::max(t.right, r.x1);
+        }
+    }
     return t;
 }
 
@@ -170,35 +183,47 @@ std::shared_ptr<const TextPixels> CachedTextPixels(const std::string& fontKey, c
 
 // ---- Canvas settings ----
 
+// Setting what is already set keeps the font and its kept texts: the layers set their font on
+// every redraw.
 void Canvas::SetFontName(const std::string& name)
 {
+    if (name == fontName_)
+        return;
     fontName_ = name;
-    fontValid_ = false;
+    FontChanged();
 }
 
 void Canvas::SetFontSize(int points)
 {
+    if (points == fontSize_ && fontHeight_ == 0)
+        return;
     fontSize_ = points;
     fontHeight_ = 0;
-    fontValid_ = false;
+    FontChanged();
 }
 
 void Canvas::SetFontHeight(int pixels)
 {
+    if (pixels == fontHeight_)
+        return;
     fontHeight_ = pixels;
-    fontValid_ = false;
+    FontChanged();
 }
 
 void Canvas::SetFontBold(bool bold)
 {
+    if (bold == fontBold_)
+        return;
     fontBold_ = bold;
-    fontValid_ = false;
+    FontChanged();
 }
 
 void Canvas::SetFontItalic(bool italic)
 {
+    if (italic == fontItalic_)
+        return;
     fontItalic_ = italic;
-    fontValid_ = false;
+    FontChanged();
 }
 
 std::string Canvas::FontKey() const
@@ -286,7 +311,9 @@ Canvas::LinePixels Canvas::LineTarget()
     return t;
 }
 
-void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long long& step)
+// Inlined into the polyline loop: most segments are a few pixels long, and the call itself then
+// costs as much as the pixels.
+[[gnu::always_inline]] inline void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long long& step)
 {
     const long long dx = static_cast<long long>(tx) - fx, dy = static_cast<long long>(ty) - fy;
     const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -298,27 +325,56 @@ void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long 
     const int sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const long long minorSpan = xMajor ? ady : adx;
     const long long major0 = xMajor ? fx : fy, minor0 = xMajor ? fy : fx;
-    const long long majorSize = xMajor ? t.width : t.height;
-    const long long minorSize = xMajor ? t.height : t.width;
-    // Only the steps whose major coordinate lies inside the image.
+    // The minor offset of step i is floor((2 i minorSpan + n) / 2n).
     long long first = 0, last = n - 1;
-    if (sMajor > 0) {
-        first = std::max(first, -major0);
-        last = std::min(last, majorSize - 1 - major0);
-    } else {
-        first = std::max(first, major0 - (majorSize - 1));
-        last = std::min(last, major0);
+    const auto in = [](long long v, long long size) {
+        return static_cast<unsigned long long>(v) < static_cast<unsigned long long>(size);
+    };
+    if (!in(fx, t.width) || !in(tx, t.width) || !in(fy, t.height) || !in(ty, t.height)) {
+        // Only the steps that lie inside the image: along the major axis directly, along the
+        // minor one (it moves one way only) where the offset is in range, in 128 bits for end
+        // points far outside.
+        const long long majorSize = xMajor ? t.width : t.height;
+        const long long minorSize = xMajor ? t.height : t.width;
+        if (sMajor > 0) {
+            first = std::max(first, -major0);
+            last = std::min(last, majorSize - 1 - major0);
+        } else {
+            first = std::max(first, major0 - (majorSize - 1));
+            last = std::min(last, major0);
+        }
+        if (!in(minor0, minorSize) || !in(minor0 + sMinor * minorSpan, minorSize)) {
+            long long lo = sMinor > 0 ? -minor0 : minor0 - (minorSize - 1);
+            long long hi = sMinor > 0 ? minorSize - 1 - minor0 : minor0;
+            lo = std::max(lo, 0LL);
+            hi = std::min(hi, minorSpan);
+            if (lo > hi) {
+                step += n;
+                return;
+            }
+            if (minorSpan > 0) {
+                const __int128 twoN = 2 * static_cast<__int128>(n), twoSpan = 2 * static_cast<__int128>(minorSpan);
+                // The first step whose offset reaches lo, the last whose offset stays within hi.
+                if (lo > 0)
+                    first = std::max(first, static_cast<long long>((twoN * lo - n + twoSpan - 1) / twoSpan));
+                const __int128 end = (twoN * (static_cast<__int128>(hi) + 1) - n - 1) / twoSpan;
+                if (end < last)
+                    last = static_cast<long long>(end);
+            }
+        }
+        if (first > last) {
+            step += n;
+            return;
+        }
     }
-    if (first > last) {
-        step += n;
-        return;
-    }
-    // The minor offset of step i is floor((2 i minorSpan + n) / 2n): its quotient and remainder
-    // at the first step (in 128 bits for end points far outside the image), then an integer
-    // error term. minorSpan <= n, so each step carries at most once.
+    // The offset's quotient and remainder at the first step, then an integer error term;
+    // minorSpan <= n, so each step carries at most once.
     const long long twoN = 2 * n, twoSpan = 2 * minorSpan;
     long long offset, error;
-    if (first < (1LL << 30) && minorSpan < (1LL << 30)) {
+    if (first == 0) {
+        offset = 0;
+        error = n;
+    } else if (first < (1LL << 30) && minorSpan < (1LL << 30)) {
         const long long start = 2 * first * minorSpan + n;
         offset = start / twoN;
         error = start % twoN;
@@ -327,33 +383,38 @@ void Canvas::ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long 
         offset = static_cast<long long>(start / twoN);
         error = static_cast<long long>(start % twoN);
     }
-    // Byte offsets: along the major axis every step, along the minor one on each carry.
+    // Byte offsets: along the major axis every step, along the minor one on each carry. Every
+    // step from first to last lies inside, so the loop stores without a test.
     const std::ptrdiff_t majorStep = xMajor ? sMajor * std::ptrdiff_t(4) : sMajor * t.bpl;
     const std::ptrdiff_t minorStep = xMajor ? sMinor * t.bpl : sMinor * std::ptrdiff_t(4);
-    long long minor = minor0 + sMinor * offset;
+    const long long minor = minor0 + sMinor * offset;
     const long long major = major0 + sMajor * first;
     std::ptrdiff_t at = xMajor ? minor * t.bpl + major * 4 : major * t.bpl + minor * 4;
-    const long long count = last - first + 1;
-    auto advance = [&] {
-        at += majorStep;
-        error += twoSpan;
-        if (error >= twoN) {
-            error -= twoN;
-            minor += sMinor;
-            at += minorStep;
-        }
-    };
+    uchar* const bits = t.bits;
+    const QRgb colour = t.colour;
     if (t.period == 0) {
-        for (long long k = 0; k < count; ++k, advance())
-            if (minor >= 0 && minor < minorSize)
-                *reinterpret_cast<QRgb*>(t.bits + at) = t.colour;
+        for (long long k = last - first + 1; k > 0; --k) {
+            *reinterpret_cast<QRgb*>(bits + at) = colour;
+            at += majorStep;
+            error += twoSpan;
+            if (error >= twoN) {
+                error -= twoN;
+                at += minorStep;
+            }
+        }
     } else {
         int phase = static_cast<int>((step + first) % t.period);
-        for (long long k = 0; k < count; ++k, advance()) {
-            if (phase < t.on && minor >= 0 && minor < minorSize)
-                *reinterpret_cast<QRgb*>(t.bits + at) = t.colour;
+        for (long long k = last - first + 1; k > 0; --k) {
+            if (phase < t.on)
+                *reinterpret_cast<QRgb*>(bits + at) = colour;
             if (++phase == t.period)
                 phase = 0;
+            at += majorStep;
+            error += twoSpan;
+            if (error >= twoN) {
+                error -= twoN;
+                at += minorStep;
+            }
         }
     }
     step += n;
@@ -505,14 +566,21 @@ void Canvas::Polyline(const CanvasPoint* points, std::size_t count)
         return;
     if (penWidth_ == 1) {
         long long step = 0;
-        const LinePixels target = LineTarget();
-        for (std::size_t i = 1; i < count; ++i)
-            ThinLine(target, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, step);
+        ThinPolyline(points, count, step);
         return;
     }
     QPainter painter(&target_.bitmap->image_);
     Begin(painter);
     painter.drawPolyline(ToPolygon(points, count));
+}
+
+void Canvas::ThinPolyline(const CanvasPoint* points, std::size_t count, long long& step)
+{
+    if (!Ready() || count < 2 || penStyle_ == PenStyle::Clear)
+        return;
+    const LinePixels target = LineTarget();
+    for (std::size_t i = 1; i < count; ++i)
+        ThinLine(target, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, step);
 }
 
 void Canvas::PolyBezier(const CanvasPoint* points, std::size_t count)
@@ -547,19 +615,58 @@ void Canvas::LineTo(int x, int y)
 
 // ---- text ----
 
-int Canvas::TextWidth(const std::string& text) const
+Canvas::KeptFont& Canvas::CurrentFont() const
 {
-    // Labels ask for the widths of the same texts every frame: from the texts' cache.
-    return CachedTextPixels(FontKey(), Font(), QString::fromStdString(text), text)->width;
+    KeptFonts& kept = keptFonts_;
+    if (kept.current >= 0)
+        return kept.fonts[std::size_t(kept.current)];
+    const std::string key = FontKey();
+    for (std::size_t i = 0; i < kept.fonts.size(); ++i)
+        if (kept.fonts[i].key == key) {
+            kept.current = int(i);
+            font_ = kept.fonts[i].font;
+            fontValid_ = true;
+            return kept.fonts[i];
+        }
+    // A new font takes the place of the oldest once a few are kept.
+    constexpr std::size_t kFonts = 4;
+    if (kept.fonts.size() >= kFonts)
+        kept.fonts.erase(kept.fonts.begin());
+    const QFont& font = Font();
+    kept.fonts.push_back(KeptFont{key, font, QFontMetrics(font).height(), {}});
+    kept.current = int(kept.fonts.size()) - 1;
+    return kept.fonts.back();
 }
 
-int Canvas::TextHeight(const std::string&) const { return QFontMetrics(Font()).height(); }
+// A text's pixels in the current font: kept on this canvas once the shared cache has them, so
+// the labels of a redraw need neither the font's key nor the text as a QString.
+const TextPixels& Canvas::KeptText(const std::string& text) const
+{
+    KeptFont& f = CurrentFont();
+    const auto it = f.texts.find(text);
+    if (it != f.texts.end())
+        return *it->second;
+    std::shared_ptr<const TextPixels> t = CachedTextPixels(f.key, f.font, QString::fromStdString(text), text);
+    if (t->seenOnce) {
+        keptFonts_.once = std::move(t);
+        return *keptFonts_.once;
+    }
+    if (f.texts.size() >= 4096)
+        f.texts.clear();
+    return *f.texts.emplace(text, std::move(t)).first->second;
+}
+
+int Canvas::TextWidth(const std::string& text) const
+{
+    // Labels ask for the widths of the same texts every frame.
+    return KeptText(text).width;
+}
+
+int Canvas::TextHeight(const std::string&) const { return CurrentFont().height; }
 
 void Canvas::TextOut(int x, int y, const std::string& text)
 {
-    const QString qtext = QString::fromStdString(text);
-    const std::shared_ptr<const TextPixels> kept = CachedTextPixels(FontKey(), Font(), qtext, text);
-    const TextPixels& t = *kept;
+    const TextPixels& t = KeptText(text);
     penPos_ = {x + t.width, y};
     if (!Ready() || text.empty())
         return;
@@ -568,15 +675,27 @@ void Canvas::TextOut(int x, int y, const std::string& text)
     if (!t.exact) {
         QPainter painter(&target_.bitmap->image_);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(Font());
+        painter.setFont(CurrentFont().font);
         painter.setPen(QColor::fromRgb(Rgb(fontColour_)));
-        painter.drawText(x, y + t.ascent, qtext);
+        painter.drawText(x, y + t.ascent, QString::fromStdString(text));
         return;
     }
     QImage& image = target_.bitmap->image_;
     const int w = image.width(), h = image.height();
     const QRgb colour = Rgb(fontColour_);
     uchar* bits = image.bits();
+    const long long lx = x, ly = y;
+    if (lx + t.left >= 0 && lx + t.right <= w && ly + t.top >= 0 && ly + t.bottom <= h) {
+        // Wholly inside, as nearly every label is: the runs without clipping.
+        const std::ptrdiff_t bpl = image.bytesPerLine();
+        const std::ptrdiff_t origin = y * bpl + x * std::ptrdiff_t(sizeof(QRgb));
+        for (const TextPixels::Run& r : t.runs) {
+            QRgb* run = reinterpret_cast<QRgb*>(bits + (origin + r.dy * bpl + r.x0 * std::ptrdiff_t(sizeof(QRgb))));
+            for (int i = 0, n = r.x1 - r.x0; i < n; ++i)
+                run[i] = colour;
+        }
+        return;
+    }
     for (const TextPixels::Run& r : t.runs) {
         const long long py = static_cast<long long>(y) + r.dy;
         const long long x0 = std::max(static_cast<long long>(x) + r.x0, 0LL);

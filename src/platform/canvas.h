@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <QImage>
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -40,6 +42,7 @@ enum class BrushStyle { Solid, Clear };
 enum class CopyMode { SrcCopy, SrcPaint }; // SrcPaint: destination OR source
 
 class Bitmap;
+struct TextPixels;
 
 class Canvas {
 public:
@@ -108,7 +111,25 @@ public:
     void PolyBezier(const std::vector<CanvasPoint>& points) { PolyBezier(points.data(), points.size()); }
     // Any type with int members x and y (ScreenPoint, CanvasPoint) can be drawn directly.
     template <typename P>
-    void Polyline(const P* points, std::size_t count) { Polyline(Convert(points, count)); }
+    void Polyline(const P* points, std::size_t count)
+    {
+        if (penWidth_ != 1) {
+            Polyline(Convert(points, count));
+            return;
+        }
+        // One-pixel pens step each segment on their own: the points go over in chunks on the
+        // stack, each starting at the last one's end, and dashes run on across them.
+        constexpr std::size_t kChunk = 128;
+        CanvasPoint chunk[kChunk];
+        long long step = 0;
+        for (std::size_t i = 0; i + 1 < count;) {
+            const std::size_t n = std::min(count - i, kChunk);
+            for (std::size_t j = 0; j < n; ++j)
+                chunk[j] = CanvasPoint{static_cast<int>(points[i + j].x), static_cast<int>(points[i + j].y)};
+            ThinPolyline(chunk, n, step);
+            i += n - 1;
+        }
+    }
     template <typename P>
     void Polygon(const P* points, std::size_t count) { Polygon(Convert(points, count)); }
     template <typename P>
@@ -154,6 +175,37 @@ private:
     bool Ready() const;
     void Begin(QPainter& painter) const; // pen and brush, no antialiasing
     std::string FontKey() const;   // the font settings as one text, for the texts' cache
+    // A font this canvas has drawn with: its cell height and the texts whose pixels are kept,
+    // so a label that comes back every frame costs one lookup by its text.
+    struct KeptFont {
+        std::string key;
+        QFont font;
+        int height = 0;
+        std::unordered_map<std::string, std::shared_ptr<const TextPixels>> texts;
+    };
+    // The last few fonts (labels switch between two or three each frame). A copied canvas keeps
+    // none: they are found again from the shared cache.
+    struct KeptFonts {
+        std::vector<KeptFont> fonts;
+        int current = -1;  // the entry of the font set now; -1 until a text asks for it
+        std::shared_ptr<const TextPixels> once;  // a text not kept yet, while it is drawn
+        KeptFonts() = default;
+        KeptFonts(const KeptFonts&) {}
+        KeptFonts& operator=(const KeptFonts&)
+        {
+            fonts.clear();
+            current = -1;
+            once.reset();
+            return *this;
+        }
+    };
+    KeptFont& CurrentFont() const;
+    const TextPixels& KeptText(const std::string& text) const;
+    void FontChanged()
+    {
+        fontValid_ = false;
+        keptFonts_.current = -1;
+    }
     // Where and how one-pixel lines are drawn, looked up once per polyline.
     struct LinePixels {
         uchar* bits = nullptr;
@@ -164,6 +216,8 @@ private:
     };
     LinePixels LineTarget();
     static void ThinLine(const LinePixels& t, int fx, int fy, int tx, int ty, long long& step);
+    // Polyline with the one-pixel pen, `step` carried on from the points before.
+    void ThinPolyline(const CanvasPoint* points, std::size_t count, long long& step);
     void BlitSame(const CanvasRect& to, const QImage& src, int sx, int sy);
     void BlitStretched(const CanvasRect& to, const QImage& src, const CanvasRect& from);
 
@@ -193,6 +247,7 @@ private:
     CanvasPoint penPos_;
     mutable QFont font_;
     mutable bool fontValid_ = false;
+    mutable KeptFonts keptFonts_;
     // FillAroundEllipse's last shape: its key, and each row's span [x0, x1) of the ellipse.
     struct EllipseRows {
         int width = -1, height = -1, penWidth = 0;

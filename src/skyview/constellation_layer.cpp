@@ -102,8 +102,20 @@ void DrawConstellationFigures(AppState& s)
     const float wrap = s.Settings.R0 * kPiF / 2.0f;
     const int total = cd.figurePointTotal;
     const int lines = int(cd.figurePointCounts.size());
+    // The connected points go out as one polyline each: with the solid one-pixel pen the same
+    // pixels as a line to each point, and the canvas finds the bitmap once per run.
+    auto& run = s.PointBuffer;
+    const int cap = int(run.size());
+    int n = 0;
+    auto flush = [&] {
+        if (n > 1)
+            c.Polyline(run.data(), std::size_t(n));
+        n = 0;
+    };
     int point = 0;
     int line = 0;
+    int lastX = 0, lastY = 0;
+    bool any = false;
     for (int f = 0; f < int(cd.figurePolylines.size()); ++f) {
         for (int l = 0; l < cd.figurePolylines[f] && line < lines; ++l, ++line) {
             int prevX = 0, prevY = 0;
@@ -115,16 +127,31 @@ void DrawConstellationFigures(AppState& s)
                 // out mirrored onto the front, so the pen lifts there.
                 const bool front = project(dec, ra, x, y, true) || project.InFront(dec, ra);
                 const bool wraps = mercator && float(std::abs(x - prevX)) >= wrap;
-                if (k > 0 && penDown && front && !wraps && x - prevX < W && y - prevY < H)
-                    c.LineTo(x, y);
-                else
-                    c.MoveTo(x, y);
+                if (k > 0 && penDown && front && !wraps && x - prevX < W && y - prevY < H) {
+                    if (n == cap) {
+                        // A full buffer goes out; the run goes on from its last point.
+                        const ScreenPoint from = run[std::size_t(n - 1)];
+                        flush();
+                        run[std::size_t(n++)] = from;
+                    }
+                    run[std::size_t(n++)] = ScreenPoint{x, y};
+                } else {
+                    flush();
+                    run[std::size_t(n++)] = ScreenPoint{x, y};
+                }
                 penDown = front;
                 prevX = x;
                 prevY = y;
+                lastX = x;
+                lastY = y;
+                any = true;
             }
         }
     }
+    flush();
+    // The pen ends where the last point put it, as line-to and move-to leave it.
+    if (any)
+        c.MoveTo(lastX, lastY);
 }
 
 } // namespace kestrune
